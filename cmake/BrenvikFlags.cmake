@@ -1,0 +1,19 @@
+# Compiler flags for our own targets. Strokes must replay bit for bit, so no
+# fast-math and no fused multiply-add contraction anywhere in the tree.
+add_library(brenvik_flags INTERFACE)
+target_compile_options(brenvik_flags INTERFACE
+  -Wall -Wextra
+  -ffp-contract=off
+  -fno-fast-math
+  # __FILE__ relative to the project root, never an absolute build path.
+  -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=
+)
+if(BRENVIK_WERROR)
+  target_compile_options(brenvik_flags INTERFACE -Werror)
+endif()
+
+if(BRENVIK_SANITIZE)
+  set(_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_compile_options(brenvik_flags INTERFACE ${_san})
+  target_link_options(brenvik_flags INTERFACE ${_san})
+endif()

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Configures and builds one configuration of the tree.
+#   scripts/build.sh test     sanitizer build with the test suites (build/test)
+#   scripts/build.sh release  optimised build with the program and benchmarks (build/release)
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+kind="${1:-release}"
+jobs="${BRENVIK_JOBS:-$(nproc)}"
+
+case "$kind" in
+  test)
+    args=(-DCMAKE_BUILD_TYPE=Debug -DBRENVIK_SANITIZE=ON -DBRENVIK_WERROR=ON
+          -DBRENVIK_BUILD_TESTS=ON -DBRENVIK_BUILD_BENCH=OFF) ;;
+  release)
+    args=(-DCMAKE_BUILD_TYPE=Release -DBRENVIK_SANITIZE=OFF
+          -DBRENVIK_BUILD_TESTS=OFF -DBRENVIK_BUILD_BENCH=ON) ;;
+  *) echo "usage: $0 test|release" >&2; exit 2 ;;
+esac
+
+dir="${BRENVIK_BUILD_DIR:-$here/build/$kind}"
+cmake -S "$here" -B "$dir" -G Ninja "${args[@]}" >/dev/null
+cmake --build "$dir" -j "$jobs"

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test configuration and runs every suite.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$here/scripts/install_deps.sh"
+bash "$here/scripts/build.sh" test
+dir="${BRENVIK_BUILD_DIR:-$here/build/test}"
+cd "$dir"
+ctest --output-on-failure -j "${BRENVIK_JOBS:-$(nproc)}" "$@"
