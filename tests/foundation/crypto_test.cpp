@@ -1,4 +1,3 @@
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QSettings>
 
@@ -9,6 +8,8 @@
 
 #include "crypto.h"
 #include "digest_salt.h"
+#include "settings.h"
+#include "settings_sandbox.h"
 
 namespace {
 
@@ -122,14 +123,15 @@ TEST(Crypto, DigestTextOfASharedBrushHas52PlainSymbols)
 
 TEST(DigestSalt, DefaultsToTheShippedValueAndFollowsTheSetting)
 {
-  QSettings settings;
-  settings.remove("brush_share/digest_salt");
-  const QString shipped = DefaultDigestSalt();
+  SettingsSandbox sandbox;
+  ASSERT_TRUE(sandbox.IsValid());
+  const QString shipped = SettingsDefaults::GetInstance().GetDefault("brush_share", "digest_salt");
   EXPECT_EQ(shipped.size(), 10);
   for (QChar c : shipped)
     EXPECT_TRUE(c.isLetterOrNumber() && c.unicode() < 128) << c.toLatin1();
   EXPECT_EQ(DigestSalt(), shipped);
 
+  QSettings settings;
   settings.setValue("brush_share/digest_salt", "Other12345");
   settings.sync();
   EXPECT_EQ(DigestSalt(), QString("Other12345"));

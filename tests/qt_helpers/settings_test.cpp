@@ -68,6 +68,7 @@ const std::vector<DefaultCase>& AllDefaults()
     {"wacom", "checked_BrushEraserParameterIds::STEP", "1"},
     {"wacom", "val_BrushEraserParameterIds::STEP", "0"},
     {"dialog_info", "show_dialog_id_0", "1"},
+    {"brush_share", "digest_salt", "Kq7Tz2Wm9R"},
   };
   return cases;
 }
@@ -82,10 +83,10 @@ protected:
 
 } // namespace
 
-TEST(SettingsDefaultsTable, HoldsExactlyTheFortyFiveEntries)
+TEST(SettingsDefaultsTable, HoldsExactlyTheFortySixEntries)
 {
   const SettingsDefaults& defaults = SettingsDefaults::GetInstance();
-  EXPECT_EQ(AllDefaults().size(), 45u);
+  EXPECT_EQ(AllDefaults().size(), 46u);
   EXPECT_EQ(defaults.GetTable().size(), AllDefaults().size());
   for (const DefaultCase& c : AllDefaults()) {
     SCOPED_TRACE(std::string(c.group) + "/" + c.key);

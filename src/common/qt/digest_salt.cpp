@@ -1,15 +1,10 @@
 #include "digest_salt.h"
 
-#include <QSettings>
-
-QString DefaultDigestSalt()
-{
-  return QStringLiteral("Kq7Tz2Wm9R");
-}
+#include "settings.h"
 
 QString DigestSalt()
 {
-  QSettings settings;
+  Settings settings;
   settings.beginGroup(QStringLiteral("brush_share"));
-  return settings.value(QStringLiteral("digest_salt"), DefaultDigestSalt()).toString();
+  return settings.value(QStringLiteral("digest_salt")).toString();
 }

@@ -53,6 +53,9 @@ SettingsDefaults::SettingsDefaults()
       {"wacom/checked_BrushEraserParameterIds::STEP", "1"},
       {"wacom/val_BrushEraserParameterIds::STEP", "0"},
       {"dialog_info/show_dialog_id_0", "1"},
+      // Appended to the text of a shared brush before it is hashed; the
+      // online library checks the digest with the same salt.
+      {"brush_share/digest_salt", "Kq7Tz2Wm9R"},
     }
 {
 }
