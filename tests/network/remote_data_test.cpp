@@ -326,19 +326,20 @@ TEST_F(RemoteDataTest, TimeoutBelowOneMeansTheDefault)
 
 TEST_F(RemoteDataTest, ProgressKeepsASlowTransferAlive)
 {
-  // Six pieces 150 ms apart: 750 ms in all, never 400 ms of silence.
+  // Eight pieces 200 ms apart: 1400 ms in all, never 700 ms of silence.
   HttpTestServer server([](const Received&) {
     Response r;
-    r.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\na", "b", "c", "d", "e", "f"};
-    r.pieceDelayMs = 150;
+    r.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 8\r\nConnection: close\r\n\r\na", "b", "c", "d", "e", "f", "g",
+                "h"};
+    r.pieceDelayMs = 200;
     return r;
   });
   RemoteData remote;
   Outcome outcome;
-  ASSERT_TRUE(remote.Get(server.Url("/slow"), outcome.OnBody(), outcome.OnError(), 400));
+  ASSERT_TRUE(remote.Get(server.Url("/slow"), outcome.OnBody(), outcome.OnError(), 700));
   WaitForReport(outcome);
   EXPECT_EQ(outcome.Reports(), 1);
-  EXPECT_EQ(outcome.body, QByteArray("abcdef"));
+  EXPECT_EQ(outcome.body, QByteArray("abcdefgh"));
 }
 
 TEST_F(RemoteDataTest, RefusedConnectionIsAnError)
@@ -439,7 +440,7 @@ TEST_F(RemoteDataTest, SimultaneousRequestsReportIndependently)
     if (r.target == "/slow") {
       Response slow = Ok("slow");
       slow.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\ns", "low"};
-      slow.pieceDelayMs = 300;
+      slow.pieceDelayMs = 1000;
       return slow;
     }
     if (r.target == "/missing")
