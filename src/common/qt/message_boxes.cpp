@@ -1,0 +1,81 @@
+#include "message_boxes.h"
+
+#include <new>
+#include <utility>
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include "application_constants.h"
+
+namespace {
+
+// A guarded pointer: boxes shown after the main window is gone (start-up
+// failures, the last error before exit) then simply have no parent.
+QPointer<QWidget>& RegisteredParent()
+{
+  static QPointer<QWidget> parent;
+  return parent;
+}
+
+MessageBoxHook& Hook()
+{
+  static MessageBoxHook hook;
+  return hook;
+}
+
+void ShowBox(MessageBoxKind::Enum kind, const QString& text)
+{
+  QWidget* parent = MessageBoxParent(nullptr);
+  const QString title = GetProductTitle();
+  if (Hook()) {
+    Hook()(kind, title, text, parent);
+    return;
+  }
+  switch (kind) {
+  case MessageBoxKind::CRITICAL: QMessageBox::critical(parent, title, text, QMessageBox::Ok); break;
+  case MessageBoxKind::WARNING: QMessageBox::warning(parent, title, text, QMessageBox::Ok); break;
+  case MessageBoxKind::INFORMATION: QMessageBox::information(parent, title, text, QMessageBox::Ok); break;
+  }
+}
+
+} // namespace
+
+QWidget* MessageBoxParent(QWidget* widget)
+{
+  if (widget) {
+    RegisteredParent() = widget;
+    return widget;
+  }
+  return RegisteredParent().data();
+}
+
+QWidget* DialogParent(QWidget* widget) { return MessageBoxParent(widget); }
+
+void ShowErrorMessage(const QString& text) { ShowBox(MessageBoxKind::CRITICAL, text); }
+
+void ShowWarningMessage(const QString& text) { ShowBox(MessageBoxKind::WARNING, text); }
+
+void ShowInfoMessage(const QString& text) { ShowBox(MessageBoxKind::INFORMATION, text); }
+
+void ShowExceptionMessage(const std::exception& e, const QString& text)
+{
+  // One pass: a "%1" inside the caller's text (a file name, say) must stay
+  // as it is and not swallow the exception text.
+  ShowErrorMessage(QStringLiteral("%1\n\nError: %2").arg(text, ExceptionText(e)));
+}
+
+QString ExceptionText(const std::exception& e)
+{
+  if (dynamic_cast<const std::bad_alloc*>(&e))
+    return QStringLiteral("Not enough memory");
+  return QString::fromUtf8(e.what());
+}
+
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
+{
+  MessageBoxHook previous = std::move(Hook());
+  Hook() = std::move(hook);
+  return previous;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+
+#include <QString>
+
+class QWidget;
+
+// With a widget: remember it as the parent of message boxes and dialogs and
+// return it. With null: return the remembered widget, or null when none was
+// registered or it has been destroyed since.
+QWidget* MessageBoxParent(QWidget* widget = nullptr);
+// The same operation over the same remembered widget.
+QWidget* DialogParent(QWidget* widget = nullptr);
+
+// Modal boxes with one Ok button, titled with the product title and parented
+// to the registered widget; each returns when the user closes the box.
+void ShowErrorMessage(const QString& text);
+void ShowWarningMessage(const QString& text);
+void ShowInfoMessage(const QString& text);
+// "<text>\n\nError: <ExceptionText(e)>" in an error box.
+void ShowExceptionMessage(const std::exception& e, const QString& text);
+
+// "Not enough memory" for an allocation failure, otherwise what() as UTF-8.
+QString ExceptionText(const std::exception& e);
+
+struct MessageBoxKind
+{
+  enum Enum
+  {
+    CRITICAL,
+    WARNING,
+    INFORMATION
+  };
+};
+
+// When set, the Show* helpers call the hook with what they would show
+// instead of opening a modal box (tests install one, so nothing blocks).
+using MessageBoxHook =
+  std::function<void(MessageBoxKind::Enum kind, const QString& title, const QString& text, QWidget* parent)>;
+// Installs the hook (an empty function restores the real boxes) and returns
+// the one it replaces. GUI thread only.
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);

@@ -1,0 +1,86 @@
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "message_box_recorder.h"
+#include "message_boxes.h"
+
+namespace {
+
+struct DerivedBadAlloc : std::bad_alloc
+{
+  const char* what() const noexcept override { return "derived"; }
+};
+
+} // namespace
+
+TEST(ExceptionText, MemoryFailuresAndOtherErrors)
+{
+  EXPECT_EQ(ExceptionText(std::bad_alloc()), QStringLiteral("Not enough memory"));
+  EXPECT_EQ(ExceptionText(std::bad_array_new_length()), QStringLiteral("Not enough memory"));
+  EXPECT_EQ(ExceptionText(DerivedBadAlloc()), QStringLiteral("Not enough memory"));
+  EXPECT_EQ(ExceptionText(std::runtime_error("Invalid image format (7).")), QStringLiteral("Invalid image format (7)."));
+  EXPECT_EQ(ExceptionText(std::runtime_error("Datei \xc3\xa4")), QString::fromUtf8("Datei \xc3\xa4"));
+}
+
+TEST(MessageBoxes, ShowHelpersUseKindTitleTextAndRegisteredParent)
+{
+  MessageBoxRecorder recorder;
+  auto window = std::make_unique<QWidget>();
+  EXPECT_EQ(MessageBoxParent(window.get()), window.get());
+  EXPECT_EQ(MessageBoxParent(nullptr), window.get());
+  EXPECT_EQ(DialogParent(), window.get());
+
+  ShowErrorMessage(QStringLiteral("e"));
+  ShowWarningMessage(QStringLiteral("w"));
+  ShowInfoMessage(QStringLiteral("i"));
+  ShowExceptionMessage(std::bad_alloc(), QStringLiteral("Unable to initialize the application."));
+  ShowExceptionMessage(std::runtime_error("disk full"), QStringLiteral("Cannot save %1 or %2 as 50%1.png"));
+
+  struct Expected
+  {
+    MessageBoxKind::Enum kind;
+    QString text;
+  };
+  const Expected expected[] = {
+    {MessageBoxKind::CRITICAL, QStringLiteral("e")},
+    {MessageBoxKind::WARNING, QStringLiteral("w")},
+    {MessageBoxKind::INFORMATION, QStringLiteral("i")},
+    {MessageBoxKind::CRITICAL, QStringLiteral("Unable to initialize the application.\n\nError: Not enough memory")},
+    // Markers in the caller's text stay as they are.
+    {MessageBoxKind::CRITICAL, QStringLiteral("Cannot save %1 or %2 as 50%1.png\n\nError: disk full")},
+  };
+  ASSERT_EQ(recorder.Boxes().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(recorder.Boxes()[i].kind, expected[i].kind);
+    EXPECT_EQ(recorder.Boxes()[i].title, QStringLiteral("Brenvik 3"));
+    EXPECT_EQ(recorder.Boxes()[i].text, expected[i].text);
+    EXPECT_EQ(recorder.Boxes()[i].parent.data(), window.get());
+  }
+
+  // Once the window is gone the boxes have no parent instead of a dangling one.
+  window.reset();
+  EXPECT_EQ(MessageBoxParent(nullptr), nullptr);
+  recorder.Clear();
+  ShowErrorMessage(QStringLiteral("after"));
+  ASSERT_EQ(recorder.Boxes().size(), 1u);
+  EXPECT_EQ(recorder.Boxes()[0].parent.data(), nullptr);
+}
+
+TEST(MessageBoxes, RecordersNestAndRestoreThePreviousHook)
+{
+  MessageBoxRecorder outer;
+  {
+    MessageBoxRecorder inner;
+    ShowInfoMessage(QStringLiteral("inner"));
+    EXPECT_EQ(inner.Boxes().size(), 1u);
+  }
+  ShowInfoMessage(QStringLiteral("outer"));
+  ASSERT_EQ(outer.Boxes().size(), 1u);
+  EXPECT_EQ(outer.Boxes()[0].text, QStringLiteral("outer"));
+}
