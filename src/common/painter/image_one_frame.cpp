@@ -3,7 +3,6 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <iostream>
@@ -16,6 +15,9 @@
 
 #include "debug_assert.h"
 #include "image_one_frame_iterator.h"
+#include "singleton.h"
+#include "statistics.h"
+#include "timer.h"
 
 namespace {
 
@@ -182,7 +184,7 @@ BoundingBox<int> ImageOneFrame::DrawOnImage(Image* pTarget, ImageOneFrameMixMode
 BoundingBox<int> ImageOneFrame::DrawOnImageThreads(Image* pTarget, ImageOneFrameMixMode::Enum mix, int threads)
 {
   BRENVIK_ASSERT(pTarget);
-  const auto start = std::chrono::steady_clock::now();
+  const Timer timer;
   const int32_t length = GetLength();
   const int64_t sceneCount = static_cast<int64_t>(mWidth) * mHeight;
   BoundingBox<int> shared;
@@ -237,8 +239,7 @@ BoundingBox<int> ImageOneFrame::DrawOnImageThreads(Image* pTarget, ImageOneFrame
   }
   pTarget->Update(result);
 
-  const std::chrono::duration<float> elapsed = std::chrono::steady_clock::now() - start;
-  (void)elapsed;
+  Singleton<StatisticsBunch>::GetInstance()->Add("timer_one_frame_draw_on_img", timer.Elapsed());
   return result;
 }
 
