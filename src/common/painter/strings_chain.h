@@ -16,6 +16,8 @@ struct StringsMouseFollowMode
     FOLLOW = 1,
     RIBBON = 2
   };
+  // Tells enum parameters the valid range: stored values index per-mode sets.
+  friend constexpr int ParameterEnumValueCount(Enum) { return 3; }
 };
 
 // One state (frame) of the chain: positions, velocities and masses of all
