@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "brush_eraser.h"
+#include "brush_simple.h"
 #include "image.h"
 #include "scoped_guard.h"
 #include "viewport.h"
@@ -266,6 +267,7 @@ void BrushDab<IdEnum>::UpdateMask()
 template <typename IdEnum>
 void BrushDab<IdEnum>::RefreshMask()
 {
+  SanitizeParameterValues();
   const bool changed = mParameters.GetFloat(IdEnum::SIZE)->Changed() ||
                        mParameters.GetFloat(IdEnum::OPACITY)->Changed() ||
                        mParameters.GetFloat(IdEnum::HARDNESS)->Changed();
@@ -273,7 +275,6 @@ void BrushDab<IdEnum>::RefreshMask()
     entry.second->UpdateTargetVar();
   // A preset or a direct write may hold a size the mask cannot cover.
   mSize = dab_detail::ClampDabSize(mSize);
-  SanitizeWorkingVariables();
   if (changed)
     UpdateMask();
 }
@@ -311,3 +312,4 @@ void BrushDab<IdEnum>::WidenPaintedBox(float cx, float cy)
 }
 
 template class BrushDab<BrushEraserParameterIds::Enum>;
+template class BrushDab<BrushSimpleParameterIds::Enum>;

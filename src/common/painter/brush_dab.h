@@ -148,8 +148,9 @@ protected:
   virtual bool AdvancePath(Coord2d<float> const& p, float spacing, bool force) = 0;
   // Stamps one dab at mPathPos into mpImage.
   virtual void StampDab() = 0;
-  // Keeps working variables of the derived brush usable after a refresh.
-  virtual void SanitizeWorkingVariables() {}
+  // Brings parameter values read from outside that the derived brush cannot
+  // use back into range, before they reach its working variables.
+  virtual void SanitizeParameterValues() {}
 
   // Visits the pixels of a dab at mPathPos: rows outer, columns inner, pixels
   // outside the image skipped; f(pixel, maskValue).
