@@ -194,7 +194,9 @@ void BrushDab<IdEnum>::ForEachFootprintPixel(F&& f)
       const int col = static_cast<int>(cx + static_cast<float>(dx));
       if (col < 0 || col >= mWidth)
         continue;
-      f(rowPixels[col], mMask.At(dx, dy));
+      // The mask is symmetric, so (dy, dx) names the same value and walks it
+      // contiguously along a row.
+      f(rowPixels[col], mMask.At(dy, dx));
     }
   }
 }
