@@ -513,6 +513,39 @@ TEST(DabStroke, UnusablePositionsPaintNothing)
   }
 }
 
+TEST(DabStroke, EmptyTargetImagePaintsNothing)
+{
+  DabRig rig(0, 0);
+  RecordingEraser eraser(&rig.mouse, &rig.viewport);
+  eraser.SetImage(&rig.image);
+  rig.PressAt(0.0f, 0.0f);
+  eraser.StartDrawing();
+  eraser.Update();
+  rig.MoveTo(3.0f, 1.0f);
+  eraser.Update();
+  EXPECT_TRUE(eraser.mDabs.empty());
+  EXPECT_FALSE(rig.image.mChanged);
+}
+
+// A working variable written behind the brush's back (UpdateTargetVar called
+// from outside) is clamped before the mask or the cursor use it.
+TEST(DabSize, SizeWrittenFromOutsideIsClampedBeforeUse)
+{
+  DabRig rig(100, 100);
+  BrushEraser eraser(&rig.mouse, &rig.viewport);
+  eraser.SetImage(&rig.image);
+  ParameterFloat* size = eraser.mParameters.GetFloat(Ids::SIZE);
+  size->mValue = -40.0f;
+  size->UpdateTargetVar();
+  rig.mouse.pos = Coord2d<float>(50.0f, 50.0f);
+  EXPECT_EQ(eraser.GenerateCursor()->mCount, 3);
+  size->mValue = 900.0f;
+  size->UpdateTargetVar();
+  rig.PressAt(50.0f, 50.0f);
+  eraser.StartDrawing();
+  EXPECT_EQ(eraser.GetSize(), 249.0f);
+}
+
 TEST(DabStroke, DabJustOutsideTheLeftEdgeStillPaintsColumnZero)
 {
   DabRig rig(50, 50);

@@ -91,6 +91,8 @@ bool DabReachesImage(float cx, float cy, float size, int width, int height)
 {
   // A pixel is touched only when some centre + offset lands in (-1, width),
   // offsets running over -size..size; the margins here are a little wider.
+  if (width <= 0 || height <= 0)
+    return false;
   const float reach = size + 2.0f;
   const bool inX = cx > -reach && cx < static_cast<float>(width) + reach && cx + reach < kIntLimit;
   const bool inY = cy > -reach && cy < static_cast<float>(height) + reach && cy + reach < kIntLimit;
@@ -238,7 +240,8 @@ void BrushDab<IdEnum>::Update()
 template <typename IdEnum>
 RenderPoints* BrushDab<IdEnum>::GenerateCursor()
 {
-  dab_detail::GenerateDabCursor(mCursorPoints, *mpMouse, mSize, mScale, mpViewport->GetViewImage());
+  dab_detail::GenerateDabCursor(mCursorPoints, *mpMouse, dab_detail::ClampDabSize(mSize), mScale,
+                                mpViewport->GetViewImage());
   return &mCursorPoints;
 }
 
@@ -261,6 +264,8 @@ void BrushDab<IdEnum>::DecreaseBrushSize()
 template <typename IdEnum>
 void BrushDab<IdEnum>::UpdateMask()
 {
+  // SIZE may have reached mSize without the refresh's clamp.
+  mSize = dab_detail::ClampDabSize(mSize);
   mMask.Build(mSize, mHardness, mOpacity);
 }
 

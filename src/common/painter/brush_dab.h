@@ -75,9 +75,10 @@ inline float DitherNoise()
   return static_cast<float>(PseudoRandom::Next()) * kTwoPowMinus31 * 0.004f - 0.002f;
 }
 
-// Whether a dab of radius size at (cx, cy) can reach a pixel of a width x height
-// image. Centres that fail (not-a-number included) are skipped whole: they
-// could paint nothing, and their pixel positions might not fit an int.
+// Whether a dab of radius size (within [MIN_SIZE, MAX_SIZE]) at (cx, cy) can
+// reach a pixel of a width x height image. Centres that fail (not-a-number
+// included) are skipped whole: they could paint nothing, and their pixel
+// positions might not fit an int.
 bool DabReachesImage(float cx, float cy, float size, int width, int height);
 
 // The cursor ring of a dab brush of radius size (canvas pixels) around the
@@ -179,10 +180,13 @@ template <typename IdEnum>
 template <typename F>
 void BrushDab<IdEnum>::ForEachFootprintPixel(F&& f)
 {
-  ColorAucPremul* pixels = mpImage->GetPixels();
   const float s = mSize;
   const float cx = mPathPos.x;
   const float cy = mPathPos.y;
+  // Every pixel position below then fits an int.
+  if (!dab_detail::DabReachesImage(cx, cy, s, mWidth, mHeight))
+    return;
+  ColorAucPremul* pixels = mpImage->GetPixels();
   const int start = static_cast<int>(-s);
   for (int dy = start; static_cast<float>(dy) <= s; ++dy) {
     // Offsets landing between -1 and 0 truncate to row (column) 0.

@@ -32,7 +32,7 @@ void BrushEraser::StampDab()
     if (!(m < 1.0f))
       return;
     float x = m + dab_detail::DitherNoise();
-    x = x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
+    x = x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
 
     // Products are truncated, so a channel never rises and alpha never grows.
     int a = static_cast<int>(static_cast<float>(pixel.A) * x);

@@ -61,8 +61,9 @@ void BrushSimple::Render_Impl<Mode>::f(BrushSimple* pBrush)
     const float e = m + dab_detail::DitherNoise();
     if (colour.A == 0)
       return;
-    if (e < 1.0f)
-      blend_composite::BlendPixel<Kernel, true>(pixel, colour, e < 0.0f ? 0.0f : e);
+    const float o = e > 0.0f ? e : 0.0f;
+    if (o < 1.0f)
+      blend_composite::BlendPixel<Kernel, true>(pixel, colour, o);
     else
       blend_composite::BlendPixel<Kernel, false>(pixel, colour, 1.0f);
   });
