@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "brush_eraser.h"
+#include "image.h"
+#include "mouse.h"
+#include "viewport.h"
+
+// A viewport whose view image a test can supply.
+class TestViewport : public Viewport
+{
+public:
+  void SetViewImage(std::unique_ptr<Image> image) { mpViewImage = std::move(image); }
+};
+
+// Pointer state, viewport and target image of a dab brush, driven the way the
+// painting tick drives them.
+struct DabRig
+{
+  Mouse mouse;
+  TestViewport viewport;
+  Image image;
+
+  DabRig(int width, int height) : image(width, height)
+  {
+    viewport.SetCanvasSize(width, height);
+    // Only what the brushes report counts.
+    image.mChanged = false;
+    image.mChangedRegion = BoundingBox<int>();
+  }
+
+  // A tick with a move event to (x, y).
+  void MoveTo(float x, float y)
+  {
+    mouse.pos_prev = mouse.pos;
+    mouse.pos = Coord2d<float>(x, y);
+    mouse.moved = true;
+  }
+  // A tick without a move event.
+  void Stay()
+  {
+    mouse.pos_prev = mouse.pos;
+    mouse.moved = false;
+  }
+  void PressAt(float x, float y)
+  {
+    mouse.pos = Coord2d<float>(x, y);
+    mouse.pos_prev = mouse.pos;
+    mouse.pos_press = mouse.pos;
+    mouse.moved = false;
+    mouse.button_pressed = 1;
+  }
+};
+
+// An eraser that records where it stamps.
+class RecordingEraser : public BrushEraser
+{
+public:
+  using BrushEraser::BrushEraser;
+  std::vector<Coord2d<float>> mDabs;
+
+protected:
+  void StampDab() override
+  {
+    mDabs.push_back(GetPathPos());
+    BrushEraser::StampDab();
+  }
+};
