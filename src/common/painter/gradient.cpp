@@ -1,14 +1,19 @@
 #include "gradient.h"
 
 #include <algorithm>
-#include <utility>
+#include <cstdio>
 
+#include <unistd.h>
+
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QSize>
 #include <QStringList>
+
+#include "metadata_handler.h"
 
 namespace
 {
@@ -282,6 +287,56 @@ bool Gradient::FromMetadata(const QString& text, QString* error)
     SetEnabled(k, parsed.enabled[k]);
   for (int k = 0; k < kStopsCount; ++k)
     SetColor(k, QColor(parsed.colors[k].r, parsed.colors[k].g, parsed.colors[k].b, 255));
+  return true;
+}
+
+namespace
+{
+bool Fail(QString* error, const QString& message)
+{
+  if (error)
+    *error = message;
+  return false;
+}
+
+} // namespace
+
+bool Gradient::LoadFromFile(const QString& path, QString* error)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return Fail(error, QStringLiteral("Cannot open gradient file \"%1\": %2").arg(path, file.errorString()));
+
+  // The handler works on stdio streams; a duplicate descriptor lets the
+  // stream be closed without closing the file.
+  const int fd = ::dup(file.handle());
+  std::FILE* stream = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (!stream) {
+    if (fd >= 0)
+      ::close(fd);
+    return Fail(error, QStringLiteral("Cannot read gradient file \"%1\".").arg(path));
+  }
+  MetadataHandler handler;
+  const bool found = handler.ReadComment(stream);
+  const bool closed = std::fclose(stream) == 0;
+  if (!found || !closed)
+    return Fail(error, QStringLiteral("Gradient file \"%1\" holds no gradient text.").arg(path));
+
+  const QString text = QString::fromLatin1(handler.GetText());
+  if (text.isEmpty())
+    return Fail(error, QStringLiteral("Gradient file \"%1\" holds no gradient text.").arg(path));
+  QString reason;
+  if (!FromMetadata(text, &reason))
+    return Fail(error, QStringLiteral("Gradient file \"%1\": %2").arg(path, reason));
+  return true;
+}
+
+bool Gradient::WriteMetadataToFile(const QString& path, QString* error) const
+{
+  // Replaced through a temporary file: a failed write leaves the old file.
+  MetadataHandler handler;
+  if (!handler.WriteCommentToPath(path, ToMetadata().toUtf8().toStdString()))
+    return Fail(error, QStringLiteral("Cannot write the gradient text into \"%1\".").arg(path));
   return true;
 }
 
