@@ -12,6 +12,7 @@
 
 #include "gradient.h"
 #include "gradient_test_support.h"
+#include "palette.h"
 
 namespace
 {
@@ -428,4 +429,46 @@ TEST(GradientPaint, ReplacesOldContentAndPreviewHasTheSize)
   const QPixmap preview = g.MakePreview(QSize(40, 12));
   EXPECT_EQ(preview.size(), QSize(40, 12));
   EXPECT_TRUE(g.MakePreview(QSize(0, 0)).isNull());
+}
+
+TEST(GradientPaint, TargetFadesAlongTheWidth)
+{
+  Gradient g(kTransparent);
+  g.mStopColors[3] = QColor(47, 194, 57, 100); // made opaque by the fade pass
+  QImage plain(101, 4, QImage::Format_ARGB32_Premultiplied);
+  g.Paint(plain, false);
+
+  for (int target : {int(PaletteGradientTargetColor::DARK), int(PaletteGradientTargetColor::LIGHT), 5}) {
+    SCOPED_TRACE(target);
+    g.mGradientTargetColor = target;
+    QImage faded(101, 4, QImage::Format_ARGB32_Premultiplied);
+    g.Paint(faded, true);
+    QImage opaque(101, 4, QImage::Format_ARGB32_Premultiplied);
+    g.Paint(opaque, false);
+    for (int x = 0; x <= 100; ++x) {
+      QColor source = plain.pixelColor(x, 0);
+      source.setAlpha(255);
+      QColor expected = source;
+      Palette::FadeToTarget(expected, target, static_cast<float>(x) / 100.0f);
+      for (int y = 0; y < 4; ++y) {
+        ASSERT_EQ(faded.pixel(x, y), expected.rgba()) << x << "," << y;
+        ASSERT_EQ(opaque.pixel(x, y), source.rgba()) << x << "," << y;
+      }
+      if (target == PaletteGradientTargetColor::DARK)
+        EXPECT_LE(faded.pixelColor(x, 0).lightnessF(), 1.0 - x / 100.0 + 0.01);
+      else
+        EXPECT_GE(faded.pixelColor(x, 0).lightnessF(), x / 100.0 - 0.01);
+    }
+    const QColor end = faded.pixelColor(100, 2);
+    EXPECT_EQ(end.rgba(), target == PaletteGradientTargetColor::DARK ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    // At the start the fade leaves the colour as painted.
+    ExpectNearColor(faded.pixelColor(0, 0), plain.pixelColor(0, 0), 1);
+  }
+
+  // A single column is the start of the fade: its colour (the middle of the
+  // gradient) stays.
+  g.mGradientTargetColor = PaletteGradientTargetColor::DARK;
+  QImage column(1, 5, QImage::Format_ARGB32);
+  g.Paint(column, true);
+  ExpectNearColor(column.pixelColor(0, 4), g.mStopColors[4], 2);
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "metadata_handler.h"
+#include "palette.h"
 
 namespace
 {
@@ -359,7 +360,19 @@ void Gradient::Paint(QImage& image, bool applyTarget) const
     painter.fillRect(QRect(QPoint(0, 0), QPoint(width - 1, height - 1)), gradient);
   }
 
-  (void)applyTarget;
+  if (mGradientTargetColor == PaletteGradientTargetColor::NONE)
+    return;
+  // A one-pixel-wide image would divide by zero; its single column is the
+  // start of the fade.
+  const float span = width > 1 ? static_cast<float>(width - 1) : 1.0f;
+  for (int x = 0; x < width; ++x) {
+    QColor color = image.pixelColor(x, 0);
+    color.setAlpha(255);
+    if (applyTarget)
+      Palette::FadeToTarget(color, mGradientTargetColor, static_cast<float>(x) / span);
+    for (int y = 0; y < height; ++y)
+      image.setPixelColor(x, y, color);
+  }
 }
 
 QPixmap Gradient::MakePreview(const QSize& size) const
