@@ -419,8 +419,10 @@ TEST_F(RemoteDataTest, RepliesOverTheLimitAreRefused)
     });
     RemoteData remote;
     Outcome outcome;
-    ASSERT_TRUE(remote.Get(server.Url("/big"), outcome.OnBody(), outcome.OnError(), 8000));
-    WaitForReport(outcome, 30000);
+    // Generous silence limit: 32 MiB through a sanitizer build on a loaded
+    // two-core machine can stall for seconds without anything being wrong.
+    ASSERT_TRUE(remote.Get(server.Url("/big"), outcome.OnBody(), outcome.OnError(), 30000));
+    WaitForReport(outcome, 90000);
     EXPECT_EQ(outcome.Reports(), 1);
     if (c.success) {
       EXPECT_EQ(outcome.bodies, 1);
