@@ -22,9 +22,21 @@ bool UseAvx2()
 // True when none of the eight pixels is visible.
 BRENVIK_INLINE bool AllTransparent(ColorAucPremul const* p)
 {
-  uint64_t w[4];
-  std::memcpy(w, p, sizeof w);
-  return ((w[0] | w[1] | w[2] | w[3]) & 0xFF000000FF000000ull) == 0;
+  uint64_t w0, w1, w2, w3;
+  std::memcpy(&w0, p, 8);
+  std::memcpy(&w1, p + 2, 8);
+  std::memcpy(&w2, p + 4, 8);
+  std::memcpy(&w3, p + 6, 8);
+  return ((w0 | w1 | w2 | w3) & 0xFF000000FF000000ull) == 0;
+}
+
+// Rows of large images stream from memory; asking for the pixels a little
+// ahead keeps the loop from waiting on them. Addresses past the end are fine:
+// a prefetch never faults, and the address is formed as an integer.
+BRENVIK_INLINE void Prefetch(ColorAucPremul const* p)
+{
+  constexpr uintptr_t kAheadBytes = 2048;
+  __builtin_prefetch(reinterpret_cast<void const*>(reinterpret_cast<uintptr_t>(p) + kAheadBytes));
 }
 
 // One row span of the box.
@@ -32,13 +44,12 @@ template <typename Kernel, bool kScale>
 BRENVIK_INLINE void BlendSpanImpl(ColorAucPremul* bg, ColorAucPremul const* fg, int count, float opacity)
 {
   int i = 0;
-  if constexpr (Kernel::kFamily == BlendFamily::SEPARABLE) {
-    using Formula = decltype(Kernel::formula);
-    for (; i + simd::kLanes <= count; i += simd::kLanes) {
-      if (AllTransparent(fg + i))
-        continue;
-      blend_composite::lanes::SeparablePixels8<Formula, kScale>(bg + i, fg + i, opacity);
-    }
+  for (; i + simd::kLanes <= count; i += simd::kLanes) {
+    Prefetch(fg + i);
+    Prefetch(bg + i);
+    if (AllTransparent(fg + i))
+      continue;
+    blend_composite::lanes::BlendPixels8<Kernel, kScale>(bg + i, fg + i, opacity);
   }
   for (; i < count; ++i)
     blend_composite::BlendPixel<Kernel, kScale>(bg[i], fg[i], opacity);

@@ -158,7 +158,7 @@ BRENVIK_INLINE simd::F8 Sqrt(simd::F8 v)
   return r;
 }
 
-// trunc(v) as a float, for a lane that holds a value that fits an int.
+// trunc(v) as a float, for a value that fits an int (callers clamp first).
 BRENVIK_INLINE float TruncF(float v)
 {
   return static_cast<float>(static_cast<int32_t>(v));
