@@ -193,6 +193,48 @@ TEST(RunLength, SignBitLayout)
   EXPECT_EQ(signs, Bytes(8, 0));
 }
 
+// Sign bits against a plain per-channel reference: every pair of byte values
+// in every channel, and boxes of odd widths where pixel pairs cross rows.
+TEST(RunLength, SignBitsMatchAPlainReference)
+{
+  auto reference = [](Image const& o, Image const& n, Box const& box) {
+    Bytes s(size_t(box.GetWidth()) * box.GetHeight() / 2 + 8, 0);
+    size_t p = 0;
+    for (int y = box.minY; y <= box.maxY; ++y)
+      for (int x = box.minX; x <= box.maxX; ++x, ++p) {
+        P const& a = o.GetPixel(x, y);
+        P const& b = n.GetPixel(x, y);
+        const int ge[4] = {a.R >= b.R, a.G >= b.G, a.B >= b.B, a.A >= b.A};
+        for (int k = 0; k < 4; ++k)
+          if (ge[k])
+            s[p / 2] |= static_cast<unsigned char>(1u << ((p % 2 == 0 ? 7 : 3) - k));
+      }
+    return s;
+  };
+
+  // Every (old, new) byte pair, rotated through the channels.
+  Image o(256, 256), n(256, 256);
+  for (int a = 0; a < 256; ++a)
+    for (int b = 0; b < 256; ++b) {
+      const auto A = static_cast<unsigned char>(a), B = static_cast<unsigned char>(b);
+      o.GetPixel(b, a) = P(A, B, A, static_cast<unsigned char>(255 - a));
+      n.GetPixel(b, a) = P(B, A, static_cast<unsigned char>(255 - b), B);
+    }
+  Bytes signs;
+  ImageDiffSigns(Bytes0(o), Bytes0(n), 256, o.GetWholeBox(), signs);
+  EXPECT_EQ(signs, reference(o, n, o.GetWholeBox()));
+
+  std::mt19937 rng(21);
+  Image r1(41, 17), r2(41, 17);
+  RandomStroke(r1, r1.GetWholeBox(), rng, 100);
+  RandomStroke(r2, r2.GetWholeBox(), rng, 100);
+  for (Box box : {Box(0, 0, 40, 16), Box(1, 2, 3, 9), Box(5, 5, 5, 5), Box(0, 0, 0, 16), Box(7, 3, 39, 4)}) {
+    Bytes diff;
+    ImageDiffEncode(Bytes0(r1), Bytes0(r2), 41, box, diff, signs);
+    EXPECT_EQ(signs, reference(r1, r2, box)) << box.minX << "," << box.minY << "," << box.maxX << "," << box.maxY;
+  }
+}
+
 TEST(RunLength, ForwardIdxNeedsWholePixels)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
