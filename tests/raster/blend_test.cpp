@@ -59,13 +59,14 @@ IndexList AllIndices(Image const& img)
 // agree; the common result is returned.
 P BlendEverywhere(Enum mode, P bgPixel, P fgPixel, float opacity)
 {
-  const int w = 11; // eight lanes and a tail of three
+  const int w = 19; // sixteen lanes (or two runs of eight) and a tail of three
   Image fg(w, 1);
   fg.Fill(fgPixel);
   fg.mOpacity = opacity;
 
   std::vector<P> results;
-  for (auto path : {blend_detail::VectorPath::BASELINE, blend_detail::VectorPath::AUTO}) {
+  for (auto path : {blend_detail::VectorPath::BASELINE, blend_detail::VectorPath::AVX2,
+                    blend_detail::VectorPath::AVX512}) {
     blend_detail::SetVectorPath(path);
     Image bg(w, 1);
     bg.Fill(bgPixel);
@@ -178,12 +179,14 @@ TEST(BlendModes, RandomPremultipliedInputsStayPremultipliedAndPathsAgree)
     for (int m = 0; m < ColorMixMode::COUNT; ++m) {
       const Enum mode = static_cast<Enum>(m);
       SCOPED_TRACE(::testing::Message() << ColorMixMode::GetIdentifier(mode) << " opacity " << opacity);
-      Image viaList(w, h), viaBaseline(w, h), viaAuto(w, h);
-      for (Image* img : {&viaList, &viaBaseline, &viaAuto})
+      Image viaList(w, h), viaBaseline(w, h), viaAvx2(w, h), viaAuto(w, h);
+      for (Image* img : {&viaList, &viaBaseline, &viaAvx2, &viaAuto})
         img->CopyFrom(&bg0, bg0.GetWholeBox());
       MixList(mode, &viaList, &fg, list.Iterator(viaList));
       blend_detail::SetVectorPath(blend_detail::VectorPath::BASELINE);
       MixBox(mode, &viaBaseline, &fg, viaBaseline.GetWholeBox());
+      blend_detail::SetVectorPath(blend_detail::VectorPath::AVX2);
+      MixBox(mode, &viaAvx2, &fg, viaAvx2.GetWholeBox());
       blend_detail::SetVectorPath(blend_detail::VectorPath::AUTO);
       MixBox(mode, &viaAuto, &fg, viaAuto.GetWholeBox());
 
@@ -192,12 +195,14 @@ TEST(BlendModes, RandomPremultipliedInputsStayPremultipliedAndPathsAgree)
         P const& p = viaList.GetPixelByIndex(k);
         const bool ok = p.R <= p.A && p.G <= p.A && p.B <= p.A &&
                         (m < ColorMixMode::HUE || p.A == bg0.GetPixelByIndex(k).A) &&
-                        p == viaBaseline.GetPixelByIndex(k) && p == viaAuto.GetPixelByIndex(k);
+                        p == viaBaseline.GetPixelByIndex(k) && p == viaAvx2.GetPixelByIndex(k) &&
+                        p == viaAuto.GetPixelByIndex(k);
         if (!ok) {
           ++reported;
           ADD_FAILURE() << "pixel " << k << ": " << Str(fg.GetPixelByIndex(k)) << " over "
                         << Str(bg0.GetPixelByIndex(k)) << " gives list " << Str(p) << ", baseline "
-                        << Str(viaBaseline.GetPixelByIndex(k)) << ", auto " << Str(viaAuto.GetPixelByIndex(k));
+                        << Str(viaBaseline.GetPixelByIndex(k)) << ", AVX2 " << Str(viaAvx2.GetPixelByIndex(k))
+                        << ", widest " << Str(viaAuto.GetPixelByIndex(k));
         }
       }
     }

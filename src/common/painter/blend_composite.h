@@ -109,58 +109,60 @@ BRENVIK_INLINE void BlendPixel(ColorAucPremul& bg, ColorAucPremul fg, float opac
 
 namespace lanes
 {
-using simd::F8;
-using simd::U8;
-
-BRENVIK_INLINE F8 Channel(U8 px, int shift)
+template <typename U>
+BRENVIK_INLINE auto Channel(U px, int shift)
 {
   return simd::ToFloat((px >> shift) & 0xFFu);
 }
 
 // Lanes holding whole numbers 0 to 255.
-BRENVIK_INLINE U8 Pack(F8 r, F8 g, F8 b, F8 a)
+template <typename F>
+BRENVIK_INLINE typename simd::Lanes<F>::U Pack(F r, F g, F b, F a)
 {
   return simd::ToUnsigned(r) | (simd::ToUnsigned(g) << 8) | (simd::ToUnsigned(b) << 16) |
          (simd::ToUnsigned(a) << 24);
 }
 
 // Lanes before StoreChannel: rounded straight into the bytes.
-BRENVIK_INLINE U8 PackStored(F8 const v[4])
+template <typename F>
+BRENVIK_INLINE typename simd::Lanes<F>::U PackStored(F const v[4])
 {
-  U8 out = U8{};
+  using U = typename simd::Lanes<F>::U;
+  U out = U{};
   for (int i = 0; i < 4; ++i)
-    out |= __builtin_convertvector(RoundHalfUpToInt(v[i]), U8) << (8 * i);
+    out |= __builtin_convertvector(RoundHalfUpToInt(v[i]), U) << (8 * i);
   return out;
 }
 
-// Eight pixels at once: the same steps as BlendPixel, with its branches taken
-// as lane selections.
-template <typename Kernel, bool kScale>
-BRENVIK_INLINE void BlendPixels8(ColorAucPremul* pBg, ColorAucPremul const* pFg, float opacity)
+// A row of lanes at once (F: simd::F8 or simd::F16): the same steps as
+// BlendPixel, with its branches taken as lane selections.
+template <typename Kernel, bool kScale, typename F>
+BRENVIK_INLINE void BlendPixels(ColorAucPremul* pBg, ColorAucPremul const* pFg, float opacity)
 {
-  const U8 fg = simd::Load(pFg);
-  const U8 bg = simd::Load(pBg);
+  using U = typename simd::Lanes<F>::U;
+  const U fg = simd::Load<U>(pFg);
+  const U bg = simd::Load<U>(pBg);
 
-  F8 cs[3] = {Channel(fg, 0), Channel(fg, 8), Channel(fg, 16)};
-  F8 fa = Channel(fg, 24);
-  U8 scaledFg = fg;
+  F cs[3] = {Channel(fg, 0), Channel(fg, 8), Channel(fg, 16)};
+  F fa = Channel(fg, 24);
+  U scaledFg = fg;
   if (kScale) {
-    for (F8& ch : cs)
+    for (F& ch : cs)
       ch = ScaleByOpacity(ch, opacity);
     fa = ScaleByOpacity(fa, opacity);
     scaledFg = Pack(cs[0], cs[1], cs[2], fa);
   }
-  const F8 cb[3] = {Channel(bg, 0), Channel(bg, 8), Channel(bg, 16)};
-  const F8 ba = Channel(bg, 24);
+  const F cb[3] = {Channel(bg, 0), Channel(bg, 8), Channel(bg, 16)};
+  const F ba = Channel(bg, 24);
   using Formula = decltype(Kernel::formula);
-  U8 result;
+  U result;
   if constexpr (Kernel::kFamily == BlendFamily::SEPARABLE) {
-    F8 out[4];
+    F out[4];
     SeparableCore<Formula>(cb, cs, fa, ba, out);
-    const U8 blended = PackStored(out);
+    const U blended = PackStored(out);
     result = (bg >> 24) == 0u ? scaledFg : blended;
   } else {
-    F8 out[3];
+    F out[3];
     HsvCore<Formula>(cb, cs, fa, ba, out);
     result = Pack(out[0], out[1], out[2], ba);
   }

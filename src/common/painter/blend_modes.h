@@ -146,6 +146,9 @@ struct ColorBurn
 // T = (x + double(cb x h)) + double(cs x (1 - bk)), in double
 struct Overlay
 {
+  // Every lane goes through double-precision steps.
+  static constexpr bool kEveryLaneInDouble = true;
+
   template <typename F>
   BRENVIK_INLINE F operator()(F cb, F cs, BlendAlphas<F> const& a) const
   {
@@ -161,6 +164,9 @@ struct Overlay
 // T = (x + double(cs x (1 - bk))) + double(cb x h), in double
 struct HardLight
 {
+  // Every lane goes through double-precision steps.
+  static constexpr bool kEveryLaneInDouble = true;
+
   template <typename F>
   BRENVIK_INLINE F operator()(F cb, F cs, BlendAlphas<F> const& a) const
   {
@@ -202,6 +208,9 @@ struct SoftLight
 // else N = M + double((fk x cb) x fk) / (double(fk - (cs x k)) x 2); T = double(cb x h) + N
 struct VividLight
 {
+  // Every lane goes through double-precision steps.
+  static constexpr bool kEveryLaneInDouble = true;
+
   template <typename F>
   BRENVIK_INLINE F operator()(F cb, F cs, BlendAlphas<F> const& a) const
   {

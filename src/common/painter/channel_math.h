@@ -19,14 +19,16 @@ BRENVIK_INLINE float RoundHalfUp(float x)
 {
   return x >= 0.5f ? TruncF(x + 0.5f) : 0.0f;
 }
-BRENVIK_INLINE simd::F8 RoundHalfUp(simd::F8 x)
+template <typename F, typename = typename simd::Lanes<F>::I>
+BRENVIK_INLINE F RoundHalfUp(F x)
 {
   // Lanes below 0.5 may convert garbage; the selection drops it.
-  return Select(x >= 0.5f, TruncF(x + 0.5f), Splat<simd::F8>(0.0f));
+  return Select(x >= 0.5f, TruncF(x + 0.5f), Splat<F>(0.0f));
 }
 
-// RoundHalfUp of eight lanes straight to integers, for packing into bytes.
-BRENVIK_INLINE simd::I8 RoundHalfUpToInt(simd::F8 x)
+// RoundHalfUp of lanes straight to integers, for packing into bytes.
+template <typename F>
+BRENVIK_INLINE typename simd::Lanes<F>::I RoundHalfUpToInt(F x)
 {
   return (x >= 0.5f) & simd::TruncToInt(x + 0.5f);
 }
