@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "blend_composite.h"
 #include "blend_modes.h"
 #include "color_mix_mode.h"
 #include "image_mix.h"
@@ -207,6 +208,22 @@ TEST(BlendModes, RandomPremultipliedInputsStayPremultipliedAndPathsAgree)
       }
     }
   }
+}
+
+// The one-pixel form that brushes use gives what the image kernels give.
+TEST(BlendModes, OnePixelFormMatchesTheKernels)
+{
+  const P bg(50, 100, 128, 128), fg(100, 50, 25, 128);
+  for (float o : {1.0f, 0.5f, 0.0f})
+    EXPECT_EQ(Str([&] {
+                P p = bg;
+                blend_composite::BlendOnePixel<ColorMixMode::SCREEN>(p, fg, o);
+                return p;
+              }()),
+              Str(BlendEverywhere(ColorMixMode::SCREEN, bg, fg, o)));
+  P p = bg;
+  blend_composite::BlendOnePixel<ColorMixMode::HUE>(p, fg, 1.0f);
+  EXPECT_EQ(Str(p), Str(P(101, 83, 75, 128)));
 }
 
 TEST(BlendModes, BoxAndListTouchOnlyTheirPixels)

@@ -107,6 +107,20 @@ BRENVIK_INLINE void BlendPixel(ColorAucPremul& bg, ColorAucPremul fg, float opac
   }
 }
 
+// One pixel of mode Mode with the foreground pixel at an opacity, exactly as
+// the image kernels blend it (for brushes that blend a colour pixel by pixel).
+template <ColorMixMode::Enum Mode>
+BRENVIK_INLINE void BlendOnePixel(ColorAucPremul& bg, ColorAucPremul fg, float opacity)
+{
+  using Kernel = BlendKernelOf<Mode>;
+  if (opacity < 0.0f)
+    opacity = 0.0f; // as the kernels treat it: the scaled bytes stay bytes
+  if (opacity < 1.0f)
+    BlendPixel<Kernel, true>(bg, fg, opacity);
+  else
+    BlendPixel<Kernel, false>(bg, fg, opacity);
+}
+
 namespace lanes
 {
 template <typename U>

@@ -4,7 +4,7 @@
 
 // The 8-bit channel arithmetic of the blend kernels: how bytes enter the
 // single-precision formulas and how results go back to bytes. Each helper
-// takes a float (or eight lanes of floats) holding byte values and gives the
+// takes a float (or lanes of floats) holding byte values and gives the
 // same bits as the defining expression in its comment.
 
 // The float nearest 1/255; dividing by 255 is multiplying by this.
