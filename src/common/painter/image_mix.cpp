@@ -97,6 +97,12 @@ BRENVIK_TARGET_AVX512 void BlendSpanAvx512(ColorAucPremul* bg, ColorAucPremul co
   BlendSpanImpl<Kernel, kScale, simd::F16>(bg, fg, count, opacity);
 }
 
+template <typename Kernel, bool kScale>
+BRENVIK_TARGET_AVX512 void BlendSpanAvx512Narrow(ColorAucPremul* bg, ColorAucPremul const* fg, int count, float opacity)
+{
+  BlendSpanImpl<Kernel, kScale, simd::F8>(bg, fg, count, opacity);
+}
+
 using SpanFunction = void (*)(ColorAucPremul*, ColorAucPremul const*, int, float);
 
 template <typename Formula, typename = void>
@@ -126,7 +132,7 @@ SpanFunction ChooseSpan(bool scale)
     if constexpr (kWideLanes<Kernel>)
       return scale ? &BlendSpanAvx512<Kernel, true> : &BlendSpanAvx512<Kernel, false>;
     else
-      return scale ? &BlendSpanAvx2<Kernel, true> : &BlendSpanAvx2<Kernel, false>;
+      return scale ? &BlendSpanAvx512Narrow<Kernel, true> : &BlendSpanAvx512Narrow<Kernel, false>;
   case blend_detail::VectorPath::AVX2:
     return scale ? &BlendSpanAvx2<Kernel, true> : &BlendSpanAvx2<Kernel, false>;
   default:
