@@ -262,6 +262,21 @@ TEST(BlendModes, BoxAndListTouchOnlyTheirPixels)
     ASSERT_EQ(untouched.GetPixelByIndex(k), (k == 7 || k == 12) ? P(200, 100, 50, 255) : base) << k;
 }
 
+// Callers may let the dispatch deduce the argument types.
+TEST(BlendModes, DispatchWithDeducedArguments)
+{
+  Image bg(9, 2), fg(9, 2);
+  bg.Fill(P(100, 200, 255, 255));
+  fg.Fill(P(200, 100, 50, 255));
+  const Box box = bg.GetWholeBox();
+  ColorMixMode::EnumToFunctionTemplateArg<Mix_Impl_BBox>(ColorMixMode::MULTIPLY, &bg, &fg, box);
+  EXPECT_EQ(Str(bg.GetPixel(8, 1)), Str(P(78, 78, 50, 255)));
+  const IndexList list = AllIndices(bg);
+  const ImageOneFrame_PixelsIndicesIterator it = list.Iterator(bg);
+  ColorMixMode::EnumToFunctionTemplateArg<Mix_Impl_Iterator>(ColorMixMode::NORMAL, &bg, &fg, &it);
+  EXPECT_EQ(Str(bg.GetPixel(0, 0)), Str(P(200, 100, 50, 255)));
+}
+
 TEST(BlendModes, NamesAndIdentifiers)
 {
   using namespace ColorMixMode;
