@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "blend_composite.h"
 #include "blend_modes.h"
 #include "color_mix_mode.h"
 #include "image_mix.h"
@@ -59,13 +60,14 @@ IndexList AllIndices(Image const& img)
 // agree; the common result is returned.
 P BlendEverywhere(Enum mode, P bgPixel, P fgPixel, float opacity)
 {
-  const int w = 11; // eight lanes and a tail of three
+  const int w = 19; // sixteen lanes (or two runs of eight) and a tail of three
   Image fg(w, 1);
   fg.Fill(fgPixel);
   fg.mOpacity = opacity;
 
   std::vector<P> results;
-  for (auto path : {blend_detail::VectorPath::BASELINE, blend_detail::VectorPath::AUTO}) {
+  for (auto path : {blend_detail::VectorPath::BASELINE, blend_detail::VectorPath::AVX2,
+                    blend_detail::VectorPath::AVX512}) {
     blend_detail::SetVectorPath(path);
     Image bg(w, 1);
     bg.Fill(bgPixel);
@@ -178,12 +180,14 @@ TEST(BlendModes, RandomPremultipliedInputsStayPremultipliedAndPathsAgree)
     for (int m = 0; m < ColorMixMode::COUNT; ++m) {
       const Enum mode = static_cast<Enum>(m);
       SCOPED_TRACE(::testing::Message() << ColorMixMode::GetIdentifier(mode) << " opacity " << opacity);
-      Image viaList(w, h), viaBaseline(w, h), viaAuto(w, h);
-      for (Image* img : {&viaList, &viaBaseline, &viaAuto})
+      Image viaList(w, h), viaBaseline(w, h), viaAvx2(w, h), viaAuto(w, h);
+      for (Image* img : {&viaList, &viaBaseline, &viaAvx2, &viaAuto})
         img->CopyFrom(&bg0, bg0.GetWholeBox());
       MixList(mode, &viaList, &fg, list.Iterator(viaList));
       blend_detail::SetVectorPath(blend_detail::VectorPath::BASELINE);
       MixBox(mode, &viaBaseline, &fg, viaBaseline.GetWholeBox());
+      blend_detail::SetVectorPath(blend_detail::VectorPath::AVX2);
+      MixBox(mode, &viaAvx2, &fg, viaAvx2.GetWholeBox());
       blend_detail::SetVectorPath(blend_detail::VectorPath::AUTO);
       MixBox(mode, &viaAuto, &fg, viaAuto.GetWholeBox());
 
@@ -192,16 +196,34 @@ TEST(BlendModes, RandomPremultipliedInputsStayPremultipliedAndPathsAgree)
         P const& p = viaList.GetPixelByIndex(k);
         const bool ok = p.R <= p.A && p.G <= p.A && p.B <= p.A &&
                         (m < ColorMixMode::HUE || p.A == bg0.GetPixelByIndex(k).A) &&
-                        p == viaBaseline.GetPixelByIndex(k) && p == viaAuto.GetPixelByIndex(k);
+                        p == viaBaseline.GetPixelByIndex(k) && p == viaAvx2.GetPixelByIndex(k) &&
+                        p == viaAuto.GetPixelByIndex(k);
         if (!ok) {
           ++reported;
           ADD_FAILURE() << "pixel " << k << ": " << Str(fg.GetPixelByIndex(k)) << " over "
                         << Str(bg0.GetPixelByIndex(k)) << " gives list " << Str(p) << ", baseline "
-                        << Str(viaBaseline.GetPixelByIndex(k)) << ", auto " << Str(viaAuto.GetPixelByIndex(k));
+                        << Str(viaBaseline.GetPixelByIndex(k)) << ", AVX2 " << Str(viaAvx2.GetPixelByIndex(k))
+                        << ", widest " << Str(viaAuto.GetPixelByIndex(k));
         }
       }
     }
   }
+}
+
+// The one-pixel form that brushes use gives what the image kernels give.
+TEST(BlendModes, OnePixelFormMatchesTheKernels)
+{
+  const P bg(50, 100, 128, 128), fg(100, 50, 25, 128);
+  for (float o : {1.0f, 0.5f, 0.0f})
+    EXPECT_EQ(Str([&] {
+                P p = bg;
+                blend_composite::BlendOnePixel<ColorMixMode::SCREEN>(p, fg, o);
+                return p;
+              }()),
+              Str(BlendEverywhere(ColorMixMode::SCREEN, bg, fg, o)));
+  P p = bg;
+  blend_composite::BlendOnePixel<ColorMixMode::HUE>(p, fg, 1.0f);
+  EXPECT_EQ(Str(p), Str(P(101, 83, 75, 128)));
 }
 
 TEST(BlendModes, BoxAndListTouchOnlyTheirPixels)
@@ -238,6 +260,21 @@ TEST(BlendModes, BoxAndListTouchOnlyTheirPixels)
   MixList(ColorMixMode::NORMAL, &untouched, &fg, some);
   for (int k = 0; k < untouched.GetPixelsCount(); ++k)
     ASSERT_EQ(untouched.GetPixelByIndex(k), (k == 7 || k == 12) ? P(200, 100, 50, 255) : base) << k;
+}
+
+// Callers may let the dispatch deduce the argument types.
+TEST(BlendModes, DispatchWithDeducedArguments)
+{
+  Image bg(9, 2), fg(9, 2);
+  bg.Fill(P(100, 200, 255, 255));
+  fg.Fill(P(200, 100, 50, 255));
+  const Box box = bg.GetWholeBox();
+  ColorMixMode::EnumToFunctionTemplateArg<Mix_Impl_BBox>(ColorMixMode::MULTIPLY, &bg, &fg, box);
+  EXPECT_EQ(Str(bg.GetPixel(8, 1)), Str(P(78, 78, 50, 255)));
+  const IndexList list = AllIndices(bg);
+  const ImageOneFrame_PixelsIndicesIterator it = list.Iterator(bg);
+  ColorMixMode::EnumToFunctionTemplateArg<Mix_Impl_Iterator>(ColorMixMode::NORMAL, &bg, &fg, &it);
+  EXPECT_EQ(Str(bg.GetPixel(0, 0)), Str(P(200, 100, 50, 255)));
 }
 
 TEST(BlendModes, NamesAndIdentifiers)

@@ -5,7 +5,7 @@
 
 #include "blend_modes.h"
 #include "color_a.h"
-#include "color_conversion.h"
+#include "hsv_lanes.h"
 
 // Alpha compositing around the blend formulas: one template per family, for
 // one pixel (scalar) and for eight pixels at once (vector lanes). Both give
@@ -18,84 +18,60 @@
 
 namespace blend_composite
 {
-// Separable rule: over a transparent background the scaled foreground is
-// copied; otherwise W = (ba x h) + fa, the ceiling L = min(W, 255), each
-// channel is store(min(T, L)) and the alpha round(W) or 255.
-template <typename Formula>
-BRENVIK_INLINE void SeparablePixel(ColorAucPremul& bg, float const cs[3], float fa)
+// Separable rule over a background with alpha above 0: W = (ba x h) + fa, the
+// ceiling L = min(W, 255), each channel store(min(T, L)), the alpha round(W)
+// or 255. out receives R, G, B, A before the store to bytes, which is the same
+// rounding for all four (StoreChannel): min(T, L) and L.
+template <typename Formula, typename F>
+BRENVIK_INLINE void SeparableCore(F const cb[3], F const cs[3], F fa, F ba, F out[4])
 {
-  if (bg.A == 0) {
-    bg = ColorAucPremul(static_cast<unsigned char>(cs[0]), static_cast<unsigned char>(cs[1]),
-                        static_cast<unsigned char>(cs[2]), static_cast<unsigned char>(fa));
-    return;
-  }
-  BlendAlphas<float> a;
+  BlendAlphas<F> a;
   a.fa = fa;
-  a.ba = static_cast<float>(bg.A);
+  a.ba = ba;
   a.fk = fa * kInv255;
-  a.bk = a.ba * kInv255;
+  a.bk = ba * kInv255;
   a.h = 1.0f - a.fk;
-  const float w = (a.ba * a.h) + fa;
-  const float ceiling = w < 255.0f ? w : 255.0f;
+  const F w = (ba * a.h) + fa;
+  const F ceiling = Min(w, Splat<F>(255.0f));
   const Formula formula{};
-  unsigned char* c = &bg.R;
-  for (int i = 0; i < 3; ++i) {
-    const float cb = static_cast<float>(c[i]);
-    c[i] = static_cast<unsigned char>(StoreChannel(Min(formula(cb, cs[i], a), ceiling)));
-  }
-  bg.A = static_cast<unsigned char>(CompositeAlpha(w));
+  for (int i = 0; i < 3; ++i)
+    out[i] = Min(formula(cb[i], cs[i], a), ceiling);
+  out[3] = ceiling;
 }
 
 // Whole-colour rule: both colours go straight and through HSV, the formula
 // picks the components, the result is weighted by n = min(fa, ba), composed
 // as NORMAL with alpha n, and requantised to the background's own alpha,
-// which never changes (a transparent background stays (0, 0, 0, 0)).
-template <typename Formula>
-BRENVIK_INLINE void HsvPixel(ColorAucPremul& bg, float const cs[3], float fa)
+// which never changes (a transparent background becomes (0, 0, 0, 0)). out
+// receives R, G, B.
+template <typename Formula, typename F>
+BRENVIK_INLINE void HsvCore(F const cb[3], F const cs[3], F fa, F ba, F out[3])
 {
-  using blend_formula::Hsv;
-  const float ba = static_cast<float>(bg.A);
-  unsigned char* c = &bg.R;
-  const float cb[3] = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
+  using hsv_lanes::Hsv;
+  const F tb = 255.0f / ba;
+  const Hsv<F> hb =
+    hsv_lanes::Rgb2Hsv(StraightChannel(cb[0], tb), StraightChannel(cb[1], tb), StraightChannel(cb[2], tb));
+  const F tf = 255.0f / fa;
+  const Hsv<F> hf =
+    hsv_lanes::Rgb2Hsv(StraightChannel(cs[0], tf), StraightChannel(cs[1], tf), StraightChannel(cs[2], tf));
+  const Hsv<F> mixed = Formula{}(hb, hf);
+  F e[3];
+  hsv_lanes::Hsv2Rgb(e[0], e[1], e[2], mixed);
 
-  const float tb = 255.0f / ba;
-  Hsv hb;
-  Rgb2Hsv(static_cast<int>(StraightChannel(cb[0], tb)), static_cast<int>(StraightChannel(cb[1], tb)),
-          static_cast<int>(StraightChannel(cb[2], tb)), hb.h, hb.s, hb.v);
-  const float tf = 255.0f / fa;
-  Hsv hf;
-  Rgb2Hsv(static_cast<int>(StraightChannel(cs[0], tf)), static_cast<int>(StraightChannel(cs[1], tf)),
-          static_cast<int>(StraightChannel(cs[2], tf)), hf.h, hf.s, hf.v);
-
-  const Hsv mixed = Formula{}(hb, hf);
-  unsigned char e[3] = {0, 0, 0};
-  Hsv2Rgb(e[0], e[1], e[2], mixed.h, mixed.s, mixed.v);
-
-  const float n = Min(fa, ba);
-  const float u = n / 255.0f;
-  float v[3];
-  float q;
-  if (n > 0.0f) {
-    const float hn = 1.0f - (kInv255 * n);
-    const float w = (hn * ba) + n;
-    float ceiling = 255.0f;
-    q = 1.0f;
-    if (w < 255.0f) {
-      q = 255.0f / RoundHalfUp(w);
-      ceiling = w;
-    }
-    for (int i = 0; i < 3; ++i) {
-      const float p = PremultipliedChannel(static_cast<float>(e[i]), u, n);
-      v[i] = StoreChannel(Min(p + (cb[i] * hn), ceiling));
-    }
-  } else {
-    q = 255.0f / ba;
-    for (int i = 0; i < 3; ++i)
-      v[i] = cb[i];
+  const F n = Min(fa, ba);
+  const F u = n / 255.0f;
+  const F hn = 1.0f - (kInv255 * n);
+  const F w = (hn * ba) + n;
+  const F ceiling = Min(w, Splat<F>(255.0f));
+  // The composite alpha's scale back to straight: 255 / round(W), 1 when
+  // W >= 255, and 255 / ba when the weight is 0 and the background stays.
+  const F q = Select(n > 0.0f, Select(w < 255.0f, 255.0f / RoundHalfUp(ceiling), Splat<F>(1.0f)), 255.0f / ba);
+  const F g = ba / 255.0f;
+  for (int i = 0; i < 3; ++i) {
+    const F p = PremultipliedChannel(e[i], u, n);
+    const F v = Select(n > 0.0f, StoreChannel(Min(p + (cb[i] * hn), ceiling)), cb[i]);
+    out[i] = RequantisedChannel(StraightChannel(v, q), g, ba);
   }
-  const float g = ba / 255.0f;
-  for (int i = 0; i < 3; ++i)
-    c[i] = static_cast<unsigned char>(RequantisedChannel(StraightChannel(v[i], q), g, ba));
 }
 
 // One pixel of any mode. Kernel is a row of the blend-mode table.
@@ -111,63 +87,100 @@ BRENVIK_INLINE void BlendPixel(ColorAucPremul& bg, ColorAucPremul fg, float opac
       ch = ScaleByOpacity(ch, opacity);
     fa = ScaleByOpacity(fa, opacity);
   }
+  const float cb[3] = {static_cast<float>(bg.R), static_cast<float>(bg.G), static_cast<float>(bg.B)};
+  const float ba = static_cast<float>(bg.A);
+  auto byte = [](float v) { return static_cast<unsigned char>(v); };
   using Formula = decltype(Kernel::formula);
-  if constexpr (Kernel::kFamily == BlendFamily::SEPARABLE)
-    SeparablePixel<Formula>(bg, cs, fa);
+  if constexpr (Kernel::kFamily == BlendFamily::SEPARABLE) {
+    if (bg.A == 0) {
+      bg = ColorAucPremul(byte(cs[0]), byte(cs[1]), byte(cs[2]), byte(fa));
+      return;
+    }
+    float out[4];
+    SeparableCore<Formula>(cb, cs, fa, ba, out);
+    bg = ColorAucPremul(byte(StoreChannel(out[0])), byte(StoreChannel(out[1])), byte(StoreChannel(out[2])),
+                        byte(StoreChannel(out[3])));
+  } else {
+    float out[3];
+    HsvCore<Formula>(cb, cs, fa, ba, out);
+    bg = ColorAucPremul(byte(out[0]), byte(out[1]), byte(out[2]), bg.A);
+  }
+}
+
+// One pixel of mode Mode with the foreground pixel at an opacity, exactly as
+// the image kernels blend it (for brushes that blend a colour pixel by pixel).
+template <ColorMixMode::Enum Mode>
+BRENVIK_INLINE void BlendOnePixel(ColorAucPremul& bg, ColorAucPremul fg, float opacity)
+{
+  using Kernel = BlendKernelOf<Mode>;
+  if (opacity < 0.0f)
+    opacity = 0.0f; // as the kernels treat it: the scaled bytes stay bytes
+  if (opacity < 1.0f)
+    BlendPixel<Kernel, true>(bg, fg, opacity);
   else
-    HsvPixel<Formula>(bg, cs, fa);
+    BlendPixel<Kernel, false>(bg, fg, opacity);
 }
 
 namespace lanes
 {
-using simd::F8;
-using simd::U8;
-
-BRENVIK_INLINE F8 Channel(U8 px, int shift)
+template <typename U>
+BRENVIK_INLINE auto Channel(U px, int shift)
 {
   return simd::ToFloat((px >> shift) & 0xFFu);
 }
 
-BRENVIK_INLINE U8 Pack(F8 r, F8 g, F8 b, F8 a)
+// Lanes holding whole numbers 0 to 255.
+template <typename F>
+BRENVIK_INLINE typename simd::Lanes<F>::U Pack(F r, F g, F b, F a)
 {
   return simd::ToUnsigned(r) | (simd::ToUnsigned(g) << 8) | (simd::ToUnsigned(b) << 16) |
          (simd::ToUnsigned(a) << 24);
 }
 
-// Eight pixels of a separable mode at once: the same steps as SeparablePixel,
-// with the per-pixel branches taken as lane selections.
-template <typename Formula, bool kScale>
-BRENVIK_INLINE void SeparablePixels8(ColorAucPremul* pBg, ColorAucPremul const* pFg, float opacity)
+// Lanes before StoreChannel: rounded straight into the bytes.
+template <typename F>
+BRENVIK_INLINE typename simd::Lanes<F>::U PackStored(F const v[4])
 {
-  const U8 fg = simd::Load(pFg);
-  const U8 bg = simd::Load(pBg);
+  using U = typename simd::Lanes<F>::U;
+  U out = U{};
+  for (int i = 0; i < 4; ++i)
+    out |= __builtin_convertvector(RoundHalfUpToInt(v[i]), U) << (8 * i);
+  return out;
+}
 
-  F8 cs[3] = {Channel(fg, 0), Channel(fg, 8), Channel(fg, 16)};
-  F8 fa = Channel(fg, 24);
-  U8 scaledFg = fg;
+// A row of lanes at once (F: simd::F8 or simd::F16): the same steps as
+// BlendPixel, with its branches taken as lane selections.
+template <typename Kernel, bool kScale, typename F>
+BRENVIK_INLINE void BlendPixels(ColorAucPremul* pBg, ColorAucPremul const* pFg, float opacity)
+{
+  using U = typename simd::Lanes<F>::U;
+  const U fg = simd::Load<U>(pFg);
+  const U bg = simd::Load<U>(pBg);
+
+  F cs[3] = {Channel(fg, 0), Channel(fg, 8), Channel(fg, 16)};
+  F fa = Channel(fg, 24);
+  U scaledFg = fg;
   if (kScale) {
-    for (F8& ch : cs)
+    for (F& ch : cs)
       ch = ScaleByOpacity(ch, opacity);
     fa = ScaleByOpacity(fa, opacity);
     scaledFg = Pack(cs[0], cs[1], cs[2], fa);
   }
-
-  BlendAlphas<F8> a;
-  a.fa = fa;
-  a.ba = Channel(bg, 24);
-  a.fk = fa * kInv255;
-  a.bk = a.ba * kInv255;
-  a.h = 1.0f - a.fk;
-  const F8 w = (a.ba * a.h) + fa;
-  const F8 ceiling = Min(w, Splat<F8>(255.0f));
-  const Formula formula{};
-  F8 out[3];
-  for (int i = 0; i < 3; ++i)
-    out[i] = StoreChannel(Min(formula(Channel(bg, 8 * i), cs[i], a), ceiling));
-  const U8 blended = Pack(out[0], out[1], out[2], CompositeAlpha(w));
-
-  const U8 result = (fg >> 24) == 0u ? bg : ((bg >> 24) == 0u ? scaledFg : blended);
-  simd::Store(pBg, result);
+  const F cb[3] = {Channel(bg, 0), Channel(bg, 8), Channel(bg, 16)};
+  const F ba = Channel(bg, 24);
+  using Formula = decltype(Kernel::formula);
+  U result;
+  if constexpr (Kernel::kFamily == BlendFamily::SEPARABLE) {
+    F out[4];
+    SeparableCore<Formula>(cb, cs, fa, ba, out);
+    const U blended = PackStored(out);
+    result = (bg >> 24) == 0u ? scaledFg : blended;
+  } else {
+    F out[3];
+    HsvCore<Formula>(cb, cs, fa, ba, out);
+    result = Pack(out[0], out[1], out[2], ba);
+  }
+  simd::Store(pBg, (fg >> 24) == 0u ? bg : result);
 }
 } // namespace lanes
 } // namespace blend_composite

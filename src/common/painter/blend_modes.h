@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "channel_math.h"
+#include "hsv_lanes.h"
 #include "color_mix_mode.h"
 
 // The blend formulas and the table that ties each mode to its identifier,
@@ -145,6 +146,9 @@ struct ColorBurn
 // T = (x + double(cb x h)) + double(cs x (1 - bk)), in double
 struct Overlay
 {
+  // Every lane goes through double-precision steps.
+  static constexpr bool kEveryLaneInDouble = true;
+
   template <typename F>
   BRENVIK_INLINE F operator()(F cb, F cs, BlendAlphas<F> const& a) const
   {
@@ -160,6 +164,9 @@ struct Overlay
 // T = (x + double(cs x (1 - bk))) + double(cb x h), in double
 struct HardLight
 {
+  // Every lane goes through double-precision steps.
+  static constexpr bool kEveryLaneInDouble = true;
+
   template <typename F>
   BRENVIK_INLINE F operator()(F cb, F cs, BlendAlphas<F> const& a) const
   {
@@ -201,6 +208,9 @@ struct SoftLight
 // else N = M + double((fk x cb) x fk) / (double(fk - (cs x k)) x 2); T = double(cb x h) + N
 struct VividLight
 {
+  // Every lane goes through double-precision steps.
+  static constexpr bool kEveryLaneInDouble = true;
+
   template <typename F>
   BRENVIK_INLINE F operator()(F cb, F cs, BlendAlphas<F> const& a) const
   {
@@ -277,33 +287,47 @@ struct Exclusion
 };
 
 // The whole-colour modes take hue, saturation and value from either layer.
-struct Hsv
-{
-  float h, s, v;
-};
+template <typename F>
+using Hsv = hsv_lanes::Hsv<F>;
 
 // (Hf, Sb, Vb)
 struct Hue
 {
-  Hsv operator()(Hsv const& b, Hsv const& f) const { return {f.h, b.s, b.v}; }
+  template <typename F>
+  BRENVIK_INLINE Hsv<F> operator()(Hsv<F> const& b, Hsv<F> const& f) const
+  {
+    return {f.h, b.s, b.v};
+  }
 };
 
 // (Hb, Sf, Vb)
 struct Saturation
 {
-  Hsv operator()(Hsv const& b, Hsv const& f) const { return {b.h, f.s, b.v}; }
+  template <typename F>
+  BRENVIK_INLINE Hsv<F> operator()(Hsv<F> const& b, Hsv<F> const& f) const
+  {
+    return {b.h, f.s, b.v};
+  }
 };
 
 // (Hf, Sf, Vb)
 struct Color
 {
-  Hsv operator()(Hsv const& b, Hsv const& f) const { return {f.h, f.s, b.v}; }
+  template <typename F>
+  BRENVIK_INLINE Hsv<F> operator()(Hsv<F> const& b, Hsv<F> const& f) const
+  {
+    return {f.h, f.s, b.v};
+  }
 };
 
 // (Hb, Sb, Vf)
 struct Luminosity
 {
-  Hsv operator()(Hsv const& b, Hsv const& f) const { return {b.h, b.s, f.v}; }
+  template <typename F>
+  BRENVIK_INLINE Hsv<F> operator()(Hsv<F> const& b, Hsv<F> const& f) const
+  {
+    return {b.h, b.s, f.v};
+  }
 };
 } // namespace blend_formula
 

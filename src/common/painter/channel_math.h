@@ -4,66 +4,78 @@
 
 // The 8-bit channel arithmetic of the blend kernels: how bytes enter the
 // single-precision formulas and how results go back to bytes. Each helper
-// takes a float (or eight lanes of floats) holding byte values and gives the
+// takes a float (or lanes of floats) holding byte values and gives the
 // same bits as the defining expression in its comment.
 
 // The float nearest 1/255; dividing by 255 is multiplying by this.
 constexpr float kInv255 = 0.003921569f;
 
-// trunc(double(x) + 0.5) for 0 <= x < 2^23, in single precision only: with
-// t = trunc(x), x - t is exact, so comparing it with 0.5 decides the rounding
-// exactly, and the vector path needs no double lanes.
-template <typename F>
+// trunc(double(x) + 0.5) for x < 2^23 (0 for x below 0.5 and for
+// not-a-number), in single precision only. For x >= 0.5, x + 0.5 is exact
+// unless it carries into the next binade, and then its floor is that power of
+// two either way; below 0.5 the answer is 0 (the one float where x + 0.5f
+// would round up to 1, 0.49999997, is caught by the comparison).
+BRENVIK_INLINE float RoundHalfUp(float x)
+{
+  return x >= 0.5f ? TruncF(x + 0.5f) : 0.0f;
+}
+template <typename F, typename = typename simd::Lanes<F>::I>
 BRENVIK_INLINE F RoundHalfUp(F x)
 {
-  const F t = TruncF(x);
-  return t + Select(x - t >= 0.5f, Splat<F>(1.0f), Splat<F>(0.0f));
+  // Lanes below 0.5 may convert garbage; the selection drops it.
+  return Select(x >= 0.5f, TruncF(x + 0.5f), Splat<F>(0.0f));
+}
+
+// RoundHalfUp of lanes straight to integers, for packing into bytes.
+template <typename F>
+BRENVIK_INLINE typename simd::Lanes<F>::I RoundHalfUpToInt(F x)
+{
+  return (x >= 0.5f) & simd::TruncToInt(x + 0.5f);
 }
 
 // store(v): 0 when v is not greater than 0 (not-a-number included), else
-// trunc(double(v) + 0.5). v is at most 255 here: callers clamp first.
+// trunc(double(v) + 0.5). Callers clamp v to at most 255 first.
 template <typename F>
 BRENVIK_INLINE F StoreChannel(F v)
 {
-  return RoundHalfUp(Max(v, Splat<F>(0.0f)));
+  return RoundHalfUp(v);
 }
 
-// A foreground byte b at opacity o: trunc(double(b x o) + 0.5), for o in [0, 1).
+// A foreground byte b at opacity o in [0, 1): trunc(double(b x o) + 0.5).
 template <typename F>
 BRENVIK_INLINE F ScaleByOpacity(F b, float o)
 {
   return RoundHalfUp(b * o);
 }
 
-// The alpha of a separable blend: W = (ba x (1 - fa x k)) + fa, then
+// The alpha of a separable blend from W = (ba x h) + fa > 0:
 // trunc(double(W) + 0.5) when W < 255, else 255.
 template <typename F>
 BRENVIK_INLINE F CompositeAlpha(F w)
 {
-  const F below = Min(w, Splat<F>(255.0f));
-  return Select(w < 255.0f, RoundHalfUp(below), Splat<F>(255.0f));
+  return RoundHalfUp(Min(w, Splat<F>(255.0f)));
 }
 
-// Premultiplied channel c at scale t = 255 / alpha to straight:
+// Premultiplied channel c (0 to 255) at scale t = 255 / alpha to straight:
 // trunc(c x t) when c x t < 255, else 255 (an alpha of 0 gives 255).
-BRENVIK_INLINE float StraightChannel(float c, float t)
+template <typename F>
+BRENVIK_INLINE F StraightChannel(F c, F t)
 {
-  const float v = c * t;
-  return v < 255.0f ? TruncF(v) : 255.0f;
+  return TruncF(Min(c * t, Splat<F>(255.0f)));
 }
 
 // Straight channel e to premultiplied at weight n with U = n / 255:
 // trunc(e x U when e x U < n, else n).
-BRENVIK_INLINE float PremultipliedChannel(float e, float u, float n)
+template <typename F>
+BRENVIK_INLINE F PremultipliedChannel(F e, F u, F n)
 {
-  const float v = e * u;
-  return TruncF(v < n ? v : n);
+  return TruncF(Min(e * u, n));
 }
 
 // Back to the background's alpha ba with g = ba / 255:
 // trunc(s x g when s x g < ba, else ba).
-BRENVIK_INLINE float RequantisedChannel(float s, float g, float ba)
+template <typename F>
+BRENVIK_INLINE F RequantisedChannel(F s, F g, F ba)
 {
-  const float v = s * g;
-  return TruncF(v < ba ? v : ba);
+  return TruncF(Min(s * g, ba));
 }

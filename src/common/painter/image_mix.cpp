@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 #include "blend_composite.h"
 
@@ -12,58 +13,131 @@ constexpr long kParallelMinPixels = 1 << 15;
 
 std::atomic<blend_detail::VectorPath> gVectorPath{blend_detail::VectorPath::AUTO};
 
-bool UseAvx2()
+blend_detail::VectorPath ChoosePath()
 {
+  using blend_detail::VectorPath;
   static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-  const blend_detail::VectorPath path = gVectorPath.load(std::memory_order_relaxed);
-  return hasAvx2 && path != blend_detail::VectorPath::BASELINE;
+  static const bool hasAvx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+  const VectorPath wanted = gVectorPath.load(std::memory_order_relaxed);
+  if (hasAvx512 && (wanted == VectorPath::AUTO || wanted == VectorPath::AVX512))
+    return VectorPath::AVX512;
+  if (hasAvx2 && wanted != VectorPath::BASELINE)
+    return VectorPath::AVX2;
+  return VectorPath::BASELINE;
 }
 
 // True when none of the eight pixels is visible.
 BRENVIK_INLINE bool AllTransparent(ColorAucPremul const* p)
 {
-  uint64_t w[4];
-  std::memcpy(w, p, sizeof w);
-  return ((w[0] | w[1] | w[2] | w[3]) & 0xFF000000FF000000ull) == 0;
+  uint64_t w0, w1, w2, w3;
+  std::memcpy(&w0, p, 8);
+  std::memcpy(&w1, p + 2, 8);
+  std::memcpy(&w2, p + 4, 8);
+  std::memcpy(&w3, p + 6, 8);
+  return ((w0 | w1 | w2 | w3) & 0xFF000000FF000000ull) == 0;
 }
 
-// One row span of the box.
-template <typename Kernel, bool kScale>
+// Rows of large images stream from memory; asking for the pixels a little
+// ahead keeps the loop from waiting on them. Addresses past the end are fine:
+// a prefetch never faults, and the address is formed as an integer.
+BRENVIK_INLINE void Prefetch(ColorAucPremul const* p)
+{
+  constexpr uintptr_t kAheadBytes = 2048;
+  __builtin_prefetch(reinterpret_cast<void const*>(reinterpret_cast<uintptr_t>(p) + kAheadBytes));
+}
+
+// One row span of the box, in runs of as many pixels as F has lanes. The
+// rest of the row goes through the lanes as well, padded with transparent
+// foreground pixels (which change nothing): lanes are independent, so the
+// result is the same, and the scalar form with its unpredictable branches
+// stays out of the box path.
+template <typename Kernel, bool kScale, typename F>
 BRENVIK_INLINE void BlendSpanImpl(ColorAucPremul* bg, ColorAucPremul const* fg, int count, float opacity)
 {
+  constexpr int kLanes = simd::Lanes<F>::kCount;
   int i = 0;
-  if constexpr (Kernel::kFamily == BlendFamily::SEPARABLE) {
-    using Formula = decltype(Kernel::formula);
-    for (; i + simd::kLanes <= count; i += simd::kLanes) {
-      if (AllTransparent(fg + i))
-        continue;
-      blend_composite::lanes::SeparablePixels8<Formula, kScale>(bg + i, fg + i, opacity);
-    }
+  for (; i + kLanes <= count; i += kLanes) {
+    Prefetch(fg + i);
+    Prefetch(bg + i);
+    bool visible = false;
+    for (int j = 0; j < kLanes; j += 8)
+      visible |= !AllTransparent(fg + i + j);
+    if (visible)
+      blend_composite::lanes::BlendPixels<Kernel, kScale, F>(bg + i, fg + i, opacity);
   }
-  for (; i < count; ++i)
-    blend_composite::BlendPixel<Kernel, kScale>(bg[i], fg[i], opacity);
+  if (i < count) {
+    const size_t bytes = size_t(count - i) * sizeof(ColorAucPremul);
+    ColorAucPremul bgRest[kLanes];
+    ColorAucPremul fgRest[kLanes];
+    std::memset(static_cast<void*>(bgRest), 0, sizeof bgRest);
+    std::memset(static_cast<void*>(fgRest), 0, sizeof fgRest);
+    std::memcpy(static_cast<void*>(bgRest), bg + i, bytes);
+    std::memcpy(static_cast<void*>(fgRest), fg + i, bytes);
+    blend_composite::lanes::BlendPixels<Kernel, kScale, F>(bgRest, fgRest, opacity);
+    std::memcpy(static_cast<void*>(bg + i), bgRest, bytes);
+  }
 }
 
 template <typename Kernel, bool kScale>
 void BlendSpanBaseline(ColorAucPremul* bg, ColorAucPremul const* fg, int count, float opacity)
 {
-  BlendSpanImpl<Kernel, kScale>(bg, fg, count, opacity);
+  BlendSpanImpl<Kernel, kScale, simd::F8>(bg, fg, count, opacity);
 }
 
 template <typename Kernel, bool kScale>
 BRENVIK_TARGET_AVX2 void BlendSpanAvx2(ColorAucPremul* bg, ColorAucPremul const* fg, int count, float opacity)
 {
-  BlendSpanImpl<Kernel, kScale>(bg, fg, count, opacity);
+  BlendSpanImpl<Kernel, kScale, simd::F8>(bg, fg, count, opacity);
+}
+
+template <typename Kernel, bool kScale>
+BRENVIK_TARGET_AVX512 void BlendSpanAvx512(ColorAucPremul* bg, ColorAucPremul const* fg, int count, float opacity)
+{
+  BlendSpanImpl<Kernel, kScale, simd::F16>(bg, fg, count, opacity);
+}
+
+template <typename Kernel, bool kScale>
+BRENVIK_TARGET_AVX512 void BlendSpanAvx512Narrow(ColorAucPremul* bg, ColorAucPremul const* fg, int count, float opacity)
+{
+  BlendSpanImpl<Kernel, kScale, simd::F8>(bg, fg, count, opacity);
 }
 
 using SpanFunction = void (*)(ColorAucPremul*, ColorAucPremul const*, int, float);
 
+template <typename Formula, typename = void>
+struct EveryLaneInDouble : std::false_type
+{
+};
+template <typename Formula>
+struct EveryLaneInDouble<Formula, std::void_t<decltype(Formula::kEveryLaneInDouble)>>
+  : std::bool_constant<Formula::kEveryLaneInDouble>
+{
+};
+
+// Sixteen lanes pay where the arithmetic stays mostly in single precision.
+// Formulas that take every lane through double-precision steps, and the
+// whole-colour modes, run faster in eight lanes with the compiler at hand
+// (its sixteen-lane code for them spills and splits); the results are the
+// same either way.
+template <typename Kernel>
+constexpr bool kWideLanes =
+  Kernel::kFamily == BlendFamily::SEPARABLE && !EveryLaneInDouble<decltype(Kernel::formula)>::value;
+
 template <typename Kernel>
 SpanFunction ChooseSpan(bool scale)
 {
-  if (UseAvx2())
+  switch (ChoosePath()) {
+  case blend_detail::VectorPath::AVX512:
+    if constexpr (kWideLanes<Kernel>)
+      return scale ? &BlendSpanAvx512<Kernel, true> : &BlendSpanAvx512<Kernel, false>;
+    else
+      return scale ? &BlendSpanAvx512Narrow<Kernel, true> : &BlendSpanAvx512Narrow<Kernel, false>;
+  case blend_detail::VectorPath::AVX2:
     return scale ? &BlendSpanAvx2<Kernel, true> : &BlendSpanAvx2<Kernel, false>;
-  return scale ? &BlendSpanBaseline<Kernel, true> : &BlendSpanBaseline<Kernel, false>;
+  default:
+    return scale ? &BlendSpanBaseline<Kernel, true> : &BlendSpanBaseline<Kernel, false>;
+  }
 }
 
 // Opacities of 1 and above leave the foreground as it is; a negative one

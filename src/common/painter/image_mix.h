@@ -48,6 +48,7 @@ enum class VectorPath
   AUTO,
   BASELINE,
   AVX2,
+  AVX512,
 };
 void SetVectorPath(VectorPath path);
 } // namespace blend_detail

@@ -3,22 +3,24 @@
 #include <cstdint>
 #include <cstring>
 
-// Eight-lane vectors for the pixel kernels, written with the compiler's
-// generic vector extension so that one source compiles for the baseline
-// instruction set and, in functions marked BRENVIK_TARGET_AVX2, for AVX2.
-// Every operation is the IEEE single or double operation lane by lane, so a
-// lane computes bit for bit what the scalar code computes.
+// Lane vectors for the pixel kernels, written with the compiler's generic
+// vector extension so that one source compiles for the baseline instruction
+// set and, in functions marked BRENVIK_TARGET_AVX2 or BRENVIK_TARGET_AVX512,
+// for those. Every operation is the IEEE single or double operation lane by
+// lane, so a lane computes bit for bit what the scalar code computes.
 //
 // The same generic helpers take plain float and double (masks are bool), so
-// one formula serves the scalar and the vector path.
+// one formula serves the scalar and the vector paths. Eight lanes (F8) suit
+// the baseline and AVX2, sixteen (F16) AVX-512.
 
-// 32-byte vectors passed by value would change the calling convention between
+// Vectors passed by value would change the calling convention between
 // targets. Every helper here is always inlined, so no call crosses such a
 // boundary; the compiler notes it anyway, at the end of the translation unit,
 // which is why this switch is not popped again. It concerns only such notes.
 #pragma GCC diagnostic ignored "-Wpsabi"
 #define BRENVIK_INLINE inline __attribute__((always_inline))
 #define BRENVIK_TARGET_AVX2 __attribute__((target("avx2")))
+#define BRENVIK_TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
 
 namespace simd
 {
@@ -28,37 +30,119 @@ typedef uint32_t U8 __attribute__((vector_size(32)));
 typedef double D8 __attribute__((vector_size(64)));
 typedef int64_t L8 __attribute__((vector_size(64)));
 
-constexpr int kLanes = 8;
+typedef float F16 __attribute__((vector_size(64)));
+typedef int32_t I16 __attribute__((vector_size(64)));
+typedef uint32_t U16 __attribute__((vector_size(64)));
+typedef double D16 __attribute__((vector_size(128)));
+typedef int64_t L16 __attribute__((vector_size(128)));
 
-BRENVIK_INLINE U8 Load(void const* p)
+// The companion types of a float lane vector.
+template <typename F>
+struct Lanes;
+template <>
+struct Lanes<F8>
 {
-  U8 v;
+  using I = I8;
+  using U = U8;
+  using D = D8;
+  using L = L8;
+  static constexpr int kCount = 8;
+};
+template <>
+struct Lanes<F16>
+{
+  using I = I16;
+  using U = U16;
+  using D = D16;
+  using L = L16;
+  static constexpr int kCount = 16;
+};
+
+template <typename U>
+BRENVIK_INLINE U Load(void const* p)
+{
+  U v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-BRENVIK_INLINE void Store(void* p, U8 v)
+template <typename U>
+BRENVIK_INLINE void Store(void* p, U v)
 {
   std::memcpy(p, &v, sizeof v);
 }
-
-BRENVIK_INLINE F8 ToFloat(U8 v)
-{
-  return __builtin_convertvector(__builtin_convertvector(v, I8), F8);
-}
-
-// Truncation toward zero; the lane must hold a value that fits an int.
-BRENVIK_INLINE I8 TruncToInt(F8 v)
-{
-  return __builtin_convertvector(v, I8);
-}
-
-// Non-negative integral values below 2^32 to unsigned lanes.
-BRENVIK_INLINE U8 ToUnsigned(F8 v)
-{
-  return __builtin_convertvector(__builtin_convertvector(v, I8), U8);
-}
 } // namespace simd
+
+// Stamps the lane helpers for one width.
+#define BRENVIK_LANE_HELPERS(F, I, U, D, L)                                                                       \
+  namespace simd                                                                                                  \
+  {                                                                                                               \
+  BRENVIK_INLINE F ToFloat(U v)                                                                                   \
+  {                                                                                                               \
+    return __builtin_convertvector(__builtin_convertvector(v, I), F);                                             \
+  }                                                                                                               \
+  /* Truncation toward zero; the lane must hold a value that fits an int. */                                      \
+  BRENVIK_INLINE I TruncToInt(F v)                                                                                \
+  {                                                                                                               \
+    return __builtin_convertvector(v, I);                                                                         \
+  }                                                                                                               \
+  /* Non-negative integral values below 2^31 to unsigned lanes. */                                                \
+  BRENVIK_INLINE U ToUnsigned(F v)                                                                                \
+  {                                                                                                               \
+    return __builtin_convertvector(__builtin_convertvector(v, I), U);                                             \
+  }                                                                                                               \
+  }                                                                                                               \
+  template <>                                                                                                     \
+  BRENVIK_INLINE F Splat<F>(float v)                                                                              \
+  {                                                                                                               \
+    return F{} + v;                                                                                               \
+  }                                                                                                               \
+  BRENVIK_INLINE F Min(F a, F b)                                                                                  \
+  {                                                                                                               \
+    return a < b ? a : b;                                                                                         \
+  }                                                                                                               \
+  BRENVIK_INLINE F Max(F a, F b)                                                                                  \
+  {                                                                                                               \
+    return a > b ? a : b;                                                                                         \
+  }                                                                                                               \
+  /* Masks are all ones or all zeros per lane, so a bitwise blend selects; */                                     \
+  /* written so, it never falls back to lane-by-lane code. */                                                     \
+  BRENVIK_INLINE F Select(I m, F a, F b)                                                                          \
+  {                                                                                                               \
+    return reinterpret_cast<F>((reinterpret_cast<I>(a) & m) | (reinterpret_cast<I>(b) & ~m));                     \
+  }                                                                                                               \
+  BRENVIK_INLINE D Select(L m, D a, D b)                                                                          \
+  {                                                                                                               \
+    return reinterpret_cast<D>((reinterpret_cast<L>(a) & m) | (reinterpret_cast<L>(b) & ~m));                     \
+  }                                                                                                               \
+  BRENVIK_INLINE I NarrowMask(L m)                                                                                \
+  {                                                                                                               \
+    return __builtin_convertvector(m, I);                                                                         \
+  }                                                                                                               \
+  BRENVIK_INLINE D Widen(F v)                                                                                     \
+  {                                                                                                               \
+    return __builtin_convertvector(v, D);                                                                         \
+  }                                                                                                               \
+  BRENVIK_INLINE F Narrow(D v)                                                                                    \
+  {                                                                                                               \
+    return __builtin_convertvector(v, F);                                                                         \
+  }                                                                                                               \
+  BRENVIK_INLINE D Abs(D v)                                                                                       \
+  {                                                                                                               \
+    return v < 0.0 ? -v : v;                                                                                      \
+  }                                                                                                               \
+  BRENVIK_INLINE F Sqrt(F v)                                                                                      \
+  {                                                                                                               \
+    F r;                                                                                                          \
+    for (int i = 0; i < simd::Lanes<F>::kCount; ++i)                                                              \
+      r[i] = __builtin_sqrtf(v[i]);                                                                               \
+    return r;                                                                                                     \
+  }                                                                                                               \
+  /* trunc(v) as a float, for a value that fits an int (callers clamp first). */                                  \
+  BRENVIK_INLINE F TruncF(F v)                                                                                    \
+  {                                                                                                               \
+    return __builtin_convertvector(simd::TruncToInt(v), F);                                                       \
+  }
 
 // Broadcast a constant to the type of a formula's operands.
 template <typename T>
@@ -67,11 +151,6 @@ template <>
 BRENVIK_INLINE float Splat<float>(float v)
 {
   return v;
-}
-template <>
-BRENVIK_INLINE simd::F8 Splat<simd::F8>(float v)
-{
-  return simd::F8{} + v;
 }
 
 // min(a, b) is a when a < b, else b; max(a, b) is a when a > b, else b. A
@@ -84,14 +163,6 @@ BRENVIK_INLINE float Max(float a, float b)
 {
   return a > b ? a : b;
 }
-BRENVIK_INLINE simd::F8 Min(simd::F8 a, simd::F8 b)
-{
-  return a < b ? a : b;
-}
-BRENVIK_INLINE simd::F8 Max(simd::F8 a, simd::F8 b)
-{
-  return a > b ? a : b;
-}
 
 BRENVIK_INLINE float Select(bool m, float a, float b)
 {
@@ -101,47 +172,23 @@ BRENVIK_INLINE double Select(bool m, double a, double b)
 {
   return m ? a : b;
 }
-BRENVIK_INLINE simd::F8 Select(simd::I8 m, simd::F8 a, simd::F8 b)
-{
-  return m ? a : b;
-}
-BRENVIK_INLINE simd::D8 Select(simd::L8 m, simd::D8 a, simd::D8 b)
-{
-  return m ? a : b;
-}
 
 // Float and double masks of the same lanes.
 BRENVIK_INLINE bool NarrowMask(bool m)
 {
   return m;
 }
-BRENVIK_INLINE simd::I8 NarrowMask(simd::L8 m)
-{
-  return __builtin_convertvector(m, simd::I8);
-}
 
 BRENVIK_INLINE double Widen(float v)
 {
   return static_cast<double>(v);
 }
-BRENVIK_INLINE simd::D8 Widen(simd::F8 v)
-{
-  return __builtin_convertvector(v, simd::D8);
-}
 BRENVIK_INLINE float Narrow(double v)
 {
   return static_cast<float>(v);
 }
-BRENVIK_INLINE simd::F8 Narrow(simd::D8 v)
-{
-  return __builtin_convertvector(v, simd::F8);
-}
 
 BRENVIK_INLINE double Abs(double v)
-{
-  return v < 0.0 ? -v : v;
-}
-BRENVIK_INLINE simd::D8 Abs(simd::D8 v)
 {
   return v < 0.0 ? -v : v;
 }
@@ -150,20 +197,14 @@ BRENVIK_INLINE float Sqrt(float v)
 {
   return __builtin_sqrtf(v);
 }
-BRENVIK_INLINE simd::F8 Sqrt(simd::F8 v)
-{
-  simd::F8 r;
-  for (int i = 0; i < simd::kLanes; ++i)
-    r[i] = __builtin_sqrtf(v[i]);
-  return r;
-}
 
-// trunc(v) as a float, for a lane that holds a value that fits an int.
+// trunc(v) as a float, for a value that fits an int (callers clamp first).
 BRENVIK_INLINE float TruncF(float v)
 {
   return static_cast<float>(static_cast<int32_t>(v));
 }
-BRENVIK_INLINE simd::F8 TruncF(simd::F8 v)
-{
-  return __builtin_convertvector(simd::TruncToInt(v), simd::F8);
-}
+
+BRENVIK_LANE_HELPERS(simd::F8, simd::I8, simd::U8, simd::D8, simd::L8)
+BRENVIK_LANE_HELPERS(simd::F16, simd::I16, simd::U16, simd::D16, simd::L16)
+
+#undef BRENVIK_LANE_HELPERS

@@ -1,0 +1,36 @@
+#include "memory_manager.h"
+
+#include <new>
+
+#include "actions.h"
+#include "singleton.h"
+
+MemoryManager* MemoryManager::GetInstance()
+{
+  return Singleton<MemoryManager>::GetInstance();
+}
+
+void MemoryManager::ForgetActions(Actions const* pActions)
+{
+  if (mpActions == pActions)
+    mpActions = nullptr;
+}
+
+bool MemoryManager::FreeMemory()
+{
+  return mpActions != nullptr && mpActions->FreeOldest();
+}
+
+bool RunWithMemoryRetry(std::function<void()> work)
+{
+  for (;;) {
+    try {
+      work();
+      return true;
+    } catch (std::bad_alloc const&) {
+      // Every successful freeing removes at least one step, so this ends.
+      if (!MemoryManager::GetInstance()->FreeMemory())
+        return false;
+    }
+  }
+}
