@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -745,6 +746,42 @@ TEST(Parameter, PairingWithAnotherClassIsRefused)
   EXPECT_THROW(i.SetValueFrom(nullptr), std::runtime_error);
   EXPECT_EQ(f.mValue, 0.5f);
   EXPECT_EQ(i.mValue, 5);
+}
+
+// The refusal names the class and the operation, for every class.
+TEST(Parameter, RefusalMessagesNameClassAndOperation)
+{
+  float ft = 0;
+  int it = 0;
+  bool bt = false;
+  TestMode::Enum et{};
+  std::string st;
+  ParameterFloat f(&ft, 0, "F", 0, 100, 0, 1, 1, 0.5f);
+  ParameterInt i(&it, 0, "I", 0, 100, 0, 100, 1, 5);
+  ParameterBool b(&bt, 0, "B", true);
+  ParameterEnumTarget<TestMode::Enum> e(&et, 0, "E", TestMode::SECOND);
+  ParameterString s(&st, 0, "S", "text");
+  const std::vector<std::pair<Parameter*, const char*>> classes = {
+    {&f, "ParameterFloat"}, {&i, "ParameterInt"}, {&b, "ParameterBool"},
+    {&e, "ParameterEnum"},  {&s, "ParameterString"},
+  };
+  for (auto const& [p, name] : classes) {
+    Parameter* other = p == &f ? static_cast<Parameter*>(&i) : &f;
+    const std::vector<std::pair<std::function<void()>, std::string>> calls = {
+      {[&] { p->CopyValueFrom(other); }, "CopyValueFrom"},
+      {[&] { p->SetValueFrom(other); }, "SetValueFrom"},
+      {[&] { p->HasSameValueAs(other); }, "HasSameValueAs"},
+    };
+    for (auto const& [call, operation] : calls) {
+      try {
+        call();
+        ADD_FAILURE() << name << "::" << operation << " took another class";
+      } catch (std::runtime_error const& ex) {
+        EXPECT_EQ(std::string(ex.what()), std::string(name) + "::" + operation +
+                                            "(): the other parameter is of another type or missing");
+      }
+    }
+  }
 }
 
 TEST(Parameter, DebugLines)

@@ -184,22 +184,65 @@ std::string FloatToText(float value)
   return std::string(buffer, r.ptr);
 }
 
-template <typename T>
-const T* SameClass(const Parameter* other, const char* operation)
+// Text forms of the two number types.
+std::string NumberToText(float value)
 {
-  const T* typed = dynamic_cast<const T*>(other);
-  if (typed == nullptr)
-    throw std::runtime_error(std::string(operation) +
-                             ": the other parameter is of another type or missing");
-  return typed;
+  return FloatToText(value);
 }
 
-template <typename Typed>
-void Announce(Parameter* base, Typed* typed)
+std::string NumberToText(int value)
 {
-  typed->mValueOnChange = typed->mValue;
-  base->mOnChangeCallbacks.Process(base);
-  typed->mOnChangeCallbacksTyped.Process(typed);
+  return std::to_string(value);
+}
+
+bool ParseNumberPrefix(const std::string& text, float* out)
+{
+  return ParseFloatPrefix(text, out);
+}
+
+bool ParseNumberPrefix(const std::string& text, int* out)
+{
+  return ParseIntPrefix(text, out);
+}
+
+// Whether a number moved by more than the threshold. NaN differences compare
+// false and never announce.
+bool MovedBeyond(float from, float to, float threshold)
+{
+  return std::fabs(from - to) > threshold;
+}
+
+bool MovedBeyond(int from, int to, float threshold)
+{
+  // In 64 bits: the difference of two ints may not fit in one.
+  const std::int64_t difference = static_cast<std::int64_t>(from) - static_cast<std::int64_t>(to);
+  return std::fabs(static_cast<double>(difference)) > static_cast<double>(threshold);
+}
+
+// The class names that the error messages carry.
+template <typename Self>
+constexpr const char* kClassName = nullptr;
+template <>
+constexpr const char* kClassName<ParameterFloat> = "ParameterFloat";
+template <>
+constexpr const char* kClassName<ParameterInt> = "ParameterInt";
+template <>
+constexpr const char* kClassName<ParameterBool> = "ParameterBool";
+template <>
+constexpr const char* kClassName<ParameterEnum> = "ParameterEnum";
+template <>
+constexpr const char* kClassName<ParameterString> = "ParameterString";
+
+// other as Self; throws, naming the operation, when it is of another class.
+template <typename Self>
+const Self* SameClass(const Parameter* other, const char* operation)
+{
+  static_assert(kClassName<Self> != nullptr, "name the class for the messages");
+  const Self* typed = dynamic_cast<const Self*>(other);
+  if (typed == nullptr)
+    throw std::runtime_error(std::string(kClassName<Self>) + "::" + operation +
+                             "(): the other parameter is of another type or missing");
+  return typed;
 }
 
 } // namespace
@@ -302,72 +345,127 @@ std::ostream& operator<<(std::ostream& os, const Parameter& parameter)
 }
 
 // ---------------------------------------------------------------------------
-// ParameterFloat
+// ParameterValue
 
-ParameterFloat::ParameterFloat(float* target, int id, std::string name, float inMin, float inMax,
-                               float outMin, float outMax, float inStep, float value)
-  : Parameter(id, ParameterType::FLOAT, std::move(name))
-  , mpTargetVar(target)
-  , mInMin(inMin)
-  , mInMax(inMax)
-  , mOutMin(outMin)
-  , mOutMax(outMax)
-  , mInStep(inStep)
+template <typename Self, typename T>
+ParameterValue<Self, T>::ParameterValue(int id, int type, std::string name, T value)
+  : Parameter(id, type, std::move(name))
   , mValue(value)
-  , mValueOnChange(value)
-{
-  *mpTargetVar = value;
-}
+  , mValueOnChange(std::move(value))
+{}
 
-ParameterFloat* ParameterFloat::Clone() const
+template <typename Self, typename T>
+void ParameterValue<Self, T>::CopyValueFrom(const Parameter* other)
 {
-  return new ParameterFloat(*this);
-}
-
-bool ParameterFloat::Changed() const
-{
-  // A NaN on either side compares unequal, so it counts as a change.
-  return !(*mpTargetVar == mValue);
-}
-
-bool ParameterFloat::UpdateTargetVar()
-{
-  if (!Changed())
-    return false;
-  *mpTargetVar = mValue;
-  return true;
-}
-
-void ParameterFloat::CopyValueFrom(const Parameter* other)
-{
-  mValue = ClampToOutput(SameClass<ParameterFloat>(other, "ParameterFloat::CopyValueFrom()")->mValue);
+  mValue = SameClass<Self>(other, "CopyValueFrom")->mValue;
   ProcessOnChange();
 }
 
-void ParameterFloat::ClearOnChangeCallbacks()
+template <typename Self, typename T>
+void ParameterValue<Self, T>::ClearOnChangeCallbacks()
 {
   mOnChangeCallbacks.Clear();
   mOnChangeCallbacksTyped.Clear();
 }
 
-void ParameterFloat::ProcessOnChange()
+template <typename Self, typename T>
+void ParameterValue<Self, T>::ProcessOnChange()
 {
-  if (mValueOnChange == mValue)
+  if (mValueOnChange != mValue)
+    Announce();
+}
+
+template <typename Self, typename T>
+void ParameterValue<Self, T>::SetValueFrom(const Parameter* other)
+{
+  mValue = SameClass<Self>(other, "SetValueFrom")->mValue;
+  ProcessOnChange();
+}
+
+template <typename Self, typename T>
+bool ParameterValue<Self, T>::HasSameValueAs(const Parameter* other) const
+{
+  return mValue == SameClass<Self>(other, "HasSameValueAs")->mValue;
+}
+
+template <typename Self, typename T>
+void ParameterValue<Self, T>::Announce()
+{
+  mValueOnChange = mValue;
+  mOnChangeCallbacks.Process(this);
+  mOnChangeCallbacksTyped.Process(static_cast<Self*>(this));
+}
+
+// ---------------------------------------------------------------------------
+// ParameterTarget
+
+template <typename Self, typename T>
+ParameterTarget<Self, T>::ParameterTarget(T* target, int id, int type, std::string name, T value)
+  : ParameterValue<Self, T>(id, type, std::move(name), std::move(value))
+  , mpTargetVar(target)
+{
+  *mpTargetVar = this->mValue;
+}
+
+template <typename Self, typename T>
+bool ParameterTarget<Self, T>::Changed() const
+{
+  // For float, a NaN on either side compares unequal and counts as a change.
+  return !(*mpTargetVar == this->mValue);
+}
+
+template <typename Self, typename T>
+bool ParameterTarget<Self, T>::UpdateTargetVar()
+{
+  if (!Changed())
+    return false;
+  *mpTargetVar = this->mValue;
+  return true;
+}
+
+template <typename Self, typename T>
+void ParameterTarget<Self, T>::ResetOnChange()
+{
+  this->mValueOnChange = *mpTargetVar;
+}
+
+// ---------------------------------------------------------------------------
+// ParameterNumber
+
+template <typename Self, typename T>
+ParameterNumber<Self, T>::ParameterNumber(T* target, int id, int type, std::string name,
+                                          float inMin, float inMax, float outMin, float outMax,
+                                          float inStep, T value)
+  : ParameterTarget<Self, T>(target, id, type, std::move(name), value)
+  , mInMin(inMin)
+  , mInMax(inMax)
+  , mOutMin(outMin)
+  , mOutMax(outMax)
+  , mInStep(inStep)
+{}
+
+template <typename Self, typename T>
+void ParameterNumber<Self, T>::CopyValueFrom(const Parameter* other)
+{
+  const Self* o = SameClass<Self>(other, "CopyValueFrom");
+  this->mValue = static_cast<const Self*>(this)->ClampToOutput(o->mValue);
+  ProcessOnChange();
+}
+
+template <typename Self, typename T>
+void ParameterNumber<Self, T>::ProcessOnChange()
+{
+  if (this->mValueOnChange == this->mValue)
     return;
   const float threshold = ChangeThreshold(mInMin, mInMax, mOutMin, mOutMax, mInStep);
-  // NaN differences compare false and never announce.
-  if (std::fabs(mValueOnChange - mValue) > threshold)
-    Announce(this, this);
+  if (MovedBeyond(this->mValueOnChange, this->mValue, threshold))
+    this->Announce();
 }
 
-void ParameterFloat::ResetOnChange()
+template <typename Self, typename T>
+void ParameterNumber<Self, T>::SetValueFrom(const Parameter* other)
 {
-  mValueOnChange = *mpTargetVar;
-}
-
-void ParameterFloat::SetValueFrom(const Parameter* other)
-{
-  const ParameterFloat* o = SameClass<ParameterFloat>(other, "ParameterFloat::SetValueFrom()");
+  const Self* o = SameClass<Self>(other, "SetValueFrom");
   if (mInMin != o->mInMin || mInMax != o->mInMax || mOutMin != o->mOutMin || mOutMax != o->mOutMax) {
     mInMin = o->mInMin;
     mInMax = o->mInMax;
@@ -375,40 +473,60 @@ void ParameterFloat::SetValueFrom(const Parameter* other)
     mOutMax = o->mOutMax;
     mInStep = o->mInStep;
   }
-  mValue = ClampToOutput(o->mValue);
+  this->mValue = static_cast<const Self*>(this)->ClampToOutput(o->mValue);
   ProcessOnChange();
 }
 
-bool ParameterFloat::HasSameValueAs(const Parameter* other) const
+template <typename Self, typename T>
+bool ParameterNumber<Self, T>::HasSameValueAs(const Parameter* other) const
 {
-  const ParameterFloat* o = SameClass<ParameterFloat>(other, "ParameterFloat::HasSameValueAs()");
+  const Self* o = SameClass<Self>(other, "HasSameValueAs");
   // Integer parts of the input-side values, truncated toward zero.
-  return std::trunc(ToInput(mValue)) == std::trunc(o->ToInput(o->mValue));
+  return std::trunc(ToInput(static_cast<float>(this->mValue))) ==
+         std::trunc(o->ToInput(static_cast<float>(o->mValue)));
 }
 
-std::string ParameterFloat::ValueToString() const
+template <typename Self, typename T>
+std::string ParameterNumber<Self, T>::ValueToString() const
 {
-  return FloatToText(mValue);
+  return NumberToText(this->mValue);
 }
 
-bool ParameterFloat::ValueFromString(const std::string& text)
+template <typename Self, typename T>
+bool ParameterNumber<Self, T>::ValueFromString(const std::string& text)
 {
-  float parsed = 0.0f;
-  if (!ParseFloatPrefix(text, &parsed))
+  T parsed{};
+  if (!ParseNumberPrefix(text, &parsed))
     return false;
-  mValue = ClampToOutput(parsed);
+  this->mValue = static_cast<const Self*>(this)->ClampToOutput(parsed);
   ProcessOnChange();
   return true;
 }
 
-float ParameterFloat::ToInput(float value) const
+template <typename Self, typename T>
+float ParameterNumber<Self, T>::ToInput(float value) const
 {
   return MapRange(value, mOutMin, mOutMax, mInMin, mInMax);
 }
 
-float ParameterFloat::ToOutput(float input) const
+template <typename Self, typename T>
+float ParameterNumber<Self, T>::ToOutput(float input) const
 {
   return MapRange(input, mInMin, mInMax, mOutMin, mOutMax);
+}
+
+// ---------------------------------------------------------------------------
+// ParameterFloat
+
+ParameterFloat::ParameterFloat(float* target, int id, std::string name, float inMin, float inMax,
+                               float outMin, float outMax, float inStep, float value)
+  : ParameterNumber(target, id, ParameterType::FLOAT, std::move(name), inMin, inMax, outMin,
+                    outMax, inStep, value)
+{}
+
+ParameterFloat* ParameterFloat::Clone() const
+{
+  return new ParameterFloat(*this);
 }
 
 float ParameterFloat::ClampToOutput(float value) const
@@ -421,110 +539,13 @@ float ParameterFloat::ClampToOutput(float value) const
 
 ParameterInt::ParameterInt(int* target, int id, std::string name, float inMin, float inMax,
                            float outMin, float outMax, float inStep, int value)
-  : Parameter(id, ParameterType::INT, std::move(name))
-  , mpTargetVar(target)
-  , mInMin(inMin)
-  , mInMax(inMax)
-  , mOutMin(outMin)
-  , mOutMax(outMax)
-  , mInStep(inStep)
-  , mValue(value)
-  , mValueOnChange(value)
-{
-  *mpTargetVar = value;
-}
+  : ParameterNumber(target, id, ParameterType::INT, std::move(name), inMin, inMax, outMin, outMax,
+                    inStep, value)
+{}
 
 ParameterInt* ParameterInt::Clone() const
 {
   return new ParameterInt(*this);
-}
-
-bool ParameterInt::Changed() const
-{
-  return *mpTargetVar != mValue;
-}
-
-bool ParameterInt::UpdateTargetVar()
-{
-  if (!Changed())
-    return false;
-  *mpTargetVar = mValue;
-  return true;
-}
-
-void ParameterInt::CopyValueFrom(const Parameter* other)
-{
-  mValue = ClampToOutput(SameClass<ParameterInt>(other, "ParameterInt::CopyValueFrom()")->mValue);
-  ProcessOnChange();
-}
-
-void ParameterInt::ClearOnChangeCallbacks()
-{
-  mOnChangeCallbacks.Clear();
-  mOnChangeCallbacksTyped.Clear();
-}
-
-void ParameterInt::ProcessOnChange()
-{
-  if (mValueOnChange == mValue)
-    return;
-  const float threshold = ChangeThreshold(mInMin, mInMax, mOutMin, mOutMax, mInStep);
-  // In 64 bits: the difference of two ints may not fit in one.
-  const std::int64_t difference =
-    static_cast<std::int64_t>(mValueOnChange) - static_cast<std::int64_t>(mValue);
-  if (std::fabs(static_cast<double>(difference)) > static_cast<double>(threshold))
-    Announce(this, this);
-}
-
-void ParameterInt::ResetOnChange()
-{
-  mValueOnChange = *mpTargetVar;
-}
-
-void ParameterInt::SetValueFrom(const Parameter* other)
-{
-  const ParameterInt* o = SameClass<ParameterInt>(other, "ParameterInt::SetValueFrom()");
-  if (mInMin != o->mInMin || mInMax != o->mInMax || mOutMin != o->mOutMin || mOutMax != o->mOutMax) {
-    mInMin = o->mInMin;
-    mInMax = o->mInMax;
-    mOutMin = o->mOutMin;
-    mOutMax = o->mOutMax;
-    mInStep = o->mInStep;
-  }
-  mValue = ClampToOutput(o->mValue);
-  ProcessOnChange();
-}
-
-bool ParameterInt::HasSameValueAs(const Parameter* other) const
-{
-  const ParameterInt* o = SameClass<ParameterInt>(other, "ParameterInt::HasSameValueAs()");
-  return std::trunc(ToInput(static_cast<float>(mValue))) ==
-         std::trunc(o->ToInput(static_cast<float>(o->mValue)));
-}
-
-std::string ParameterInt::ValueToString() const
-{
-  return std::to_string(mValue);
-}
-
-bool ParameterInt::ValueFromString(const std::string& text)
-{
-  int parsed = 0;
-  if (!ParseIntPrefix(text, &parsed))
-    return false;
-  mValue = ClampToOutput(parsed);
-  ProcessOnChange();
-  return true;
-}
-
-float ParameterInt::ToInput(float value) const
-{
-  return MapRange(value, mOutMin, mOutMax, mInMin, mInMax);
-}
-
-float ParameterInt::ToOutput(float input) const
-{
-  return MapRange(input, mInMin, mInMax, mOutMin, mOutMax);
 }
 
 int ParameterInt::ClampToOutput(int value) const
@@ -541,64 +562,12 @@ int ParameterInt::ClampToOutput(int value) const
 // ParameterBool
 
 ParameterBool::ParameterBool(bool* target, int id, std::string name, bool value)
-  : Parameter(id, ParameterType::BOOL, std::move(name))
-  , mpTargetVar(target)
-  , mValue(value)
-  , mValueOnChange(value)
-{
-  *mpTargetVar = value;
-}
+  : ParameterTarget(target, id, ParameterType::BOOL, std::move(name), value)
+{}
 
 ParameterBool* ParameterBool::Clone() const
 {
   return new ParameterBool(*this);
-}
-
-bool ParameterBool::Changed() const
-{
-  return *mpTargetVar != mValue;
-}
-
-bool ParameterBool::UpdateTargetVar()
-{
-  if (!Changed())
-    return false;
-  *mpTargetVar = mValue;
-  return true;
-}
-
-void ParameterBool::CopyValueFrom(const Parameter* other)
-{
-  mValue = SameClass<ParameterBool>(other, "ParameterBool::CopyValueFrom()")->mValue;
-  ProcessOnChange();
-}
-
-void ParameterBool::ClearOnChangeCallbacks()
-{
-  mOnChangeCallbacks.Clear();
-  mOnChangeCallbacksTyped.Clear();
-}
-
-void ParameterBool::ProcessOnChange()
-{
-  if (mValueOnChange != mValue)
-    Announce(this, this);
-}
-
-void ParameterBool::ResetOnChange()
-{
-  mValueOnChange = *mpTargetVar;
-}
-
-void ParameterBool::SetValueFrom(const Parameter* other)
-{
-  mValue = SameClass<ParameterBool>(other, "ParameterBool::SetValueFrom()")->mValue;
-  ProcessOnChange();
-}
-
-bool ParameterBool::HasSameValueAs(const Parameter* other) const
-{
-  return mValue == SameClass<ParameterBool>(other, "ParameterBool::HasSameValueAs()")->mValue;
 }
 
 std::string ParameterBool::ValueToString() const
@@ -620,9 +589,7 @@ bool ParameterBool::ValueFromString(const std::string& text)
 // ParameterEnum
 
 ParameterEnum::ParameterEnum(int id, std::string name, int value, int valueCount)
-  : Parameter(id, ParameterType::ENUM, std::move(name))
-  , mValue(value)
-  , mValueOnChange(value)
+  : ParameterValue(id, ParameterType::ENUM, std::move(name), value)
   , mValueCount(valueCount)
 {}
 
@@ -646,35 +613,6 @@ bool ParameterEnum::IsEnum(const std::type_info&) const
   throw std::runtime_error("ParameterEnum::IsEnum(e) should be overriden by a derived class!");
 }
 
-void ParameterEnum::CopyValueFrom(const Parameter* other)
-{
-  mValue = SameClass<ParameterEnum>(other, "ParameterEnum::CopyValueFrom()")->mValue;
-  ProcessOnChange();
-}
-
-void ParameterEnum::ClearOnChangeCallbacks()
-{
-  mOnChangeCallbacks.Clear();
-  mOnChangeCallbacksTyped.Clear();
-}
-
-void ParameterEnum::ProcessOnChange()
-{
-  if (mValueOnChange != mValue)
-    Announce(this, this);
-}
-
-void ParameterEnum::SetValueFrom(const Parameter* other)
-{
-  mValue = SameClass<ParameterEnum>(other, "ParameterEnum::SetValueFrom()")->mValue;
-  ProcessOnChange();
-}
-
-bool ParameterEnum::HasSameValueAs(const Parameter* other) const
-{
-  return mValue == SameClass<ParameterEnum>(other, "ParameterEnum::HasSameValueAs()")->mValue;
-}
-
 std::string ParameterEnum::ValueToString() const
 {
   return std::to_string(mValue);
@@ -696,64 +634,12 @@ bool ParameterEnum::ValueFromString(const std::string& text)
 // ParameterString
 
 ParameterString::ParameterString(std::string* target, int id, std::string name, std::string value)
-  : Parameter(id, ParameterType::STRING, std::move(name))
-  , mpTargetVar(target)
-  , mValue(value)
-  , mValueOnChange(std::move(value))
-{
-  *mpTargetVar = mValue;
-}
+  : ParameterTarget(target, id, ParameterType::STRING, std::move(name), std::move(value))
+{}
 
 ParameterString* ParameterString::Clone() const
 {
   return new ParameterString(*this);
-}
-
-bool ParameterString::Changed() const
-{
-  return *mpTargetVar != mValue;
-}
-
-bool ParameterString::UpdateTargetVar()
-{
-  if (!Changed())
-    return false;
-  *mpTargetVar = mValue;
-  return true;
-}
-
-void ParameterString::CopyValueFrom(const Parameter* other)
-{
-  mValue = SameClass<ParameterString>(other, "ParameterString::CopyValueFrom()")->mValue;
-  ProcessOnChange();
-}
-
-void ParameterString::ClearOnChangeCallbacks()
-{
-  mOnChangeCallbacks.Clear();
-  mOnChangeCallbacksTyped.Clear();
-}
-
-void ParameterString::ProcessOnChange()
-{
-  if (mValueOnChange != mValue)
-    Announce(this, this);
-}
-
-void ParameterString::ResetOnChange()
-{
-  mValueOnChange = *mpTargetVar;
-}
-
-void ParameterString::SetValueFrom(const Parameter* other)
-{
-  mValue = SameClass<ParameterString>(other, "ParameterString::SetValueFrom()")->mValue;
-  ProcessOnChange();
-}
-
-bool ParameterString::HasSameValueAs(const Parameter* other) const
-{
-  return mValue == SameClass<ParameterString>(other, "ParameterString::HasSameValueAs()")->mValue;
 }
 
 std::string ParameterString::ValueToString() const
@@ -767,3 +653,17 @@ bool ParameterString::ValueFromString(const std::string& text)
   ProcessOnChange();
   return true;
 }
+
+// ---------------------------------------------------------------------------
+
+template class ParameterValue<ParameterFloat, float>;
+template class ParameterTarget<ParameterFloat, float>;
+template class ParameterNumber<ParameterFloat, float>;
+template class ParameterValue<ParameterInt, int>;
+template class ParameterTarget<ParameterInt, int>;
+template class ParameterNumber<ParameterInt, int>;
+template class ParameterValue<ParameterBool, bool>;
+template class ParameterTarget<ParameterBool, bool>;
+template class ParameterValue<ParameterEnum, int>;
+template class ParameterValue<ParameterString, std::string>;
+template class ParameterTarget<ParameterString, std::string>;

@@ -68,19 +68,59 @@ protected:
 // One line, without a line end, for diagnostics.
 std::ostream& operator<<(std::ostream& os, const Parameter& parameter);
 
-class ParameterFloat : public Parameter
+// The value side that every typed parameter shares: the value, the value last
+// announced and the listeners that take the concrete class Self. Values are
+// taken and compared exactly; number parameters refine that.
+template <typename Self, typename T>
+class ParameterValue : public Parameter
 {
 public:
-  ParameterFloat(float* target, int id, std::string name, float inMin, float inMax, float outMin,
-                 float outMax, float inStep, float value);
-
-  ParameterFloat* Clone() const override;
-  bool Changed() const override;
-  bool UpdateTargetVar() override;
   void CopyValueFrom(const Parameter* other) override;
   void ClearOnChangeCallbacks() override;
   void ProcessOnChange() override;
+  void SetValueFrom(const Parameter* other) override;
+  bool HasSameValueAs(const Parameter* other) const override;
+
+  T mValue;
+  T mValueOnChange;
+  Callbacks<Self*> mOnChangeCallbacksTyped;
+
+protected:
+  ParameterValue(int id, int type, std::string name, T value);
+  ParameterValue(const ParameterValue&) = default;
+  ParameterValue& operator=(const ParameterValue&) = default;
+
+  // Sets the value last announced to the value, then runs the untyped and the
+  // typed listeners.
+  void Announce();
+};
+
+// A value bound to a working variable of the same type, written once here and
+// afterwards only by UpdateTargetVar.
+template <typename Self, typename T>
+class ParameterTarget : public ParameterValue<Self, T>
+{
+public:
+  bool Changed() const override;
+  bool UpdateTargetVar() override;
   void ResetOnChange() override;
+
+  T* mpTargetVar;
+
+protected:
+  ParameterTarget(T* target, int id, int type, std::string name, T value);
+  ParameterTarget(const ParameterTarget&) = default;
+  ParameterTarget& operator=(const ParameterTarget&) = default;
+};
+
+// A number with an input (control) range, an output (engine) range and an
+// input step. Self supplies ClampToOutput for its type.
+template <typename Self, typename T>
+class ParameterNumber : public ParameterTarget<Self, T>
+{
+public:
+  void CopyValueFrom(const Parameter* other) override;
+  void ProcessOnChange() override;
   void SetValueFrom(const Parameter* other) override;
   bool HasSameValueAs(const Parameter* other) const override;
   std::string ValueToString() const override;
@@ -89,91 +129,63 @@ public:
   // Output side to input side and back, each clamped into the range it lands in.
   float ToInput(float value) const;
   float ToOutput(float input) const;
-  // A value clamped into the output range.
-  float ClampToOutput(float value) const;
 
-  float* mpTargetVar;
   float mInMin;
   float mInMax;
   float mOutMin;
   float mOutMax;
   float mInStep;
-  float mValue;
-  float mValueOnChange;
-  Callbacks<ParameterFloat*> mOnChangeCallbacksTyped;
+
+protected:
+  ParameterNumber(T* target, int id, int type, std::string name, float inMin, float inMax,
+                  float outMin, float outMax, float inStep, T value);
+  ParameterNumber(const ParameterNumber&) = default;
+  ParameterNumber& operator=(const ParameterNumber&) = default;
 };
 
-class ParameterInt : public Parameter
+class ParameterFloat : public ParameterNumber<ParameterFloat, float>
+{
+public:
+  ParameterFloat(float* target, int id, std::string name, float inMin, float inMax, float outMin,
+                 float outMax, float inStep, float value);
+
+  ParameterFloat* Clone() const override;
+
+  // A value clamped into the output range.
+  float ClampToOutput(float value) const;
+};
+
+class ParameterInt : public ParameterNumber<ParameterInt, int>
 {
 public:
   ParameterInt(int* target, int id, std::string name, float inMin, float inMax, float outMin,
                float outMax, float inStep, int value);
 
   ParameterInt* Clone() const override;
-  bool Changed() const override;
-  bool UpdateTargetVar() override;
-  void CopyValueFrom(const Parameter* other) override;
-  void ClearOnChangeCallbacks() override;
-  void ProcessOnChange() override;
-  void ResetOnChange() override;
-  void SetValueFrom(const Parameter* other) override;
-  bool HasSameValueAs(const Parameter* other) const override;
-  std::string ValueToString() const override;
-  bool ValueFromString(const std::string& text) override;
 
-  float ToInput(float value) const;
-  float ToOutput(float input) const;
   // An incoming int clamped into the output range; a range end taken is
   // truncated toward zero.
   int ClampToOutput(int value) const;
-
-  int* mpTargetVar;
-  float mInMin;
-  float mInMax;
-  float mOutMin;
-  float mOutMax;
-  float mInStep;
-  int mValue;
-  int mValueOnChange;
-  Callbacks<ParameterInt*> mOnChangeCallbacksTyped;
 };
 
-class ParameterBool : public Parameter
+class ParameterBool : public ParameterTarget<ParameterBool, bool>
 {
 public:
   ParameterBool(bool* target, int id, std::string name, bool value);
 
   ParameterBool* Clone() const override;
-  bool Changed() const override;
-  bool UpdateTargetVar() override;
-  void CopyValueFrom(const Parameter* other) override;
-  void ClearOnChangeCallbacks() override;
-  void ProcessOnChange() override;
-  void ResetOnChange() override;
-  void SetValueFrom(const Parameter* other) override;
-  bool HasSameValueAs(const Parameter* other) const override;
   std::string ValueToString() const override;
   bool ValueFromString(const std::string& text) override;
-
-  bool* mpTargetVar;
-  bool mValue;
-  bool mValueOnChange;
-  Callbacks<ParameterBool*> mOnChangeCallbacksTyped;
 };
 
 // An enum value held as an int. The target, of the enum type itself, lives in
 // ParameterEnumTarget.
-class ParameterEnum : public Parameter
+class ParameterEnum : public ParameterValue<ParameterEnum, int>
 {
 public:
   ParameterEnum* Clone() const override;
   bool Changed() const override;
   bool UpdateTargetVar() override;
-  void CopyValueFrom(const Parameter* other) override;
-  void ClearOnChangeCallbacks() override;
-  void ProcessOnChange() override;
-  void SetValueFrom(const Parameter* other) override;
-  bool HasSameValueAs(const Parameter* other) const override;
   std::string ValueToString() const override;
   // Refuses a number outside 0 .. mValueCount - 1 when the count is known: the
   // engine indexes tables by these values.
@@ -181,9 +193,6 @@ public:
   // Whether the enum type of the target is the one described.
   virtual bool IsEnum(const std::type_info& type) const;
 
-  int mValue;
-  int mValueOnChange;
-  Callbacks<ParameterEnum*> mOnChangeCallbacksTyped;
   // How many values the enum has (0 .. count - 1); 0 when the enum declares none.
   int mValueCount;
 
@@ -243,25 +252,25 @@ public:
   E* mpTargetVar;
 };
 
-class ParameterString : public Parameter
+class ParameterString : public ParameterTarget<ParameterString, std::string>
 {
 public:
   ParameterString(std::string* target, int id, std::string name, std::string value);
 
   ParameterString* Clone() const override;
-  bool Changed() const override;
-  bool UpdateTargetVar() override;
-  void CopyValueFrom(const Parameter* other) override;
-  void ClearOnChangeCallbacks() override;
-  void ProcessOnChange() override;
-  void ResetOnChange() override;
-  void SetValueFrom(const Parameter* other) override;
-  bool HasSameValueAs(const Parameter* other) const override;
   std::string ValueToString() const override;
   bool ValueFromString(const std::string& text) override;
-
-  std::string* mpTargetVar;
-  std::string mValue;
-  std::string mValueOnChange;
-  Callbacks<ParameterString*> mOnChangeCallbacksTyped;
 };
+
+// The shared members are compiled once, in parameter.cpp.
+extern template class ParameterValue<ParameterFloat, float>;
+extern template class ParameterTarget<ParameterFloat, float>;
+extern template class ParameterNumber<ParameterFloat, float>;
+extern template class ParameterValue<ParameterInt, int>;
+extern template class ParameterTarget<ParameterInt, int>;
+extern template class ParameterNumber<ParameterInt, int>;
+extern template class ParameterValue<ParameterBool, bool>;
+extern template class ParameterTarget<ParameterBool, bool>;
+extern template class ParameterValue<ParameterEnum, int>;
+extern template class ParameterValue<ParameterString, std::string>;
+extern template class ParameterTarget<ParameterString, std::string>;
