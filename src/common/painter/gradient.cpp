@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QStringList>
 
+#include "color_qt.h"
 #include "metadata_handler.h"
 #include "palette.h"
 
@@ -29,18 +30,6 @@ const Rgb kRainbow[Gradient::kStopsCount] = {
   {213, 25, 32}, {222, 132, 21}, {222, 197, 26}, {47, 194, 57},   {4, 167, 225},
   {13, 95, 216}, {121, 56, 170}, {212, 0, 126},  {213, 25, 32},
 };
-
-// Stops compare as the colour panel shows them: in the model a colour was
-// specified in, RGB otherwise, and never by alpha. This is the rule of the
-// toolkit helpers' SameColor, which the painting core cannot link against.
-bool SameStopColor(const QColor& a, const QColor& b)
-{
-  if (a.spec() == QColor::Hsl || b.spec() == QColor::Hsl)
-    return a.hslHue() == b.hslHue() && a.hslSaturation() == b.hslSaturation() && a.lightness() == b.lightness();
-  if (a.spec() == QColor::Hsv || b.spec() == QColor::Hsv)
-    return a.hsvHue() == b.hsvHue() && a.hsvSaturation() == b.hsvSaturation() && a.value() == b.value();
-  return a.red() == b.red() && a.green() == b.green() && a.blue() == b.blue();
-}
 
 const char* const kVersionText = "150";
 constexpr int kVersion = 150;
@@ -183,7 +172,8 @@ void Gradient::SetEnabled(int index, bool enabled)
 
 void Gradient::SetColor(int index, const QColor& color)
 {
-  if (SameStopColor(mStopColors.at(index), color))
+  // Stops compare as the colour panel shows them: never by alpha.
+  if (SameColor(mStopColors.at(index), color))
     return;
   const QColor copy = color; // the argument may be one of our own stops
   mStopColors[index] = copy;

@@ -9,22 +9,13 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include "color_qt.h"
+
 namespace {
 
 float Clamp01(float v)
 {
   return std::min(1.0f, std::max(0.0f, v));
-}
-
-QColor ToQColor(ColorAuc const& c)
-{
-  return QColor(c.R, c.G, c.B, c.A);
-}
-
-ColorAuc FromQColor(QColor const& c)
-{
-  return ColorAuc(static_cast<unsigned char>(c.red()), static_cast<unsigned char>(c.green()),
-                  static_cast<unsigned char>(c.blue()), static_cast<unsigned char>(c.alpha()));
 }
 
 }  // namespace
@@ -100,9 +91,9 @@ void Palette::ApplyNonlinearity(std::vector<ColorAuc>& colors) const
 
   if (mTargetColor != PaletteGradientTargetColor::NONE) {
     for (int i = 0; i < count; ++i) {
-      QColor c = ToQColor(colors[static_cast<std::size_t>(i)]);
+      QColor c = ColorFromRgba(colors[static_cast<std::size_t>(i)]);
       FadeToTarget(c, mTargetColor, static_cast<float>(i) / last);
-      colors[static_cast<std::size_t>(i)] = FromQColor(c);
+      colors[static_cast<std::size_t>(i)] = ColorToRgba(c);
     }
   }
 
@@ -115,7 +106,7 @@ void Palette::ApplyNonlinearity(std::vector<ColorAuc>& colors) const
       pos = 0.0f;
     else if (pos > 1.0f)
       pos = 1.0f;
-    gradient.setColorAt(static_cast<qreal>(pos), ToQColor(colors[static_cast<std::size_t>(h)]));
+    gradient.setColorAt(static_cast<qreal>(pos), ColorFromRgba(colors[static_cast<std::size_t>(h)]));
   }
 
   QImage image(GRADIENT_COLORS_COUNT, 1, QImage::Format_ARGB32);

@@ -8,21 +8,13 @@
 
 #include "bounding_box.h"
 #include "color_a.h"
+// ColorFromRgba, ColorToRgba, SameColor and kin live in the core.
+#include "color_qt.h"
 
 class QTableView;
 
 // Whether the calling thread is the application object's thread.
 bool IsGuiThread();
-
-// Colours between the painting core and the toolkit.
-QColor ColorFromRgba(const ColorAuc& c);
-// Un-premultiplies with f = 255 / alpha (single precision), truncating; a
-// fully transparent colour gives transparent black.
-QColor ColorFromPremultipliedRgba(const ColorAucPremul& c);
-ColorAuc ColorToRgba(const QColor& c);
-// Same colour in the model either was specified in (HSL, then HSV, then RGB);
-// alpha is never compared.
-bool SameColor(const QColor& a, const QColor& b);
 
 // Lenient conversions: the default when the text or variant does not convert.
 float VariantToFloat(const QVariant& v, float def);
