@@ -70,17 +70,24 @@ bool IsDigit(char c)
   return c >= '0' && c <= '9';
 }
 
+// Past leading white space and an optional sign; negative tells the sign.
+const char* SkipBlanksAndSign(const char* p, const char* end, bool* negative)
+{
+  while (p < end && IsBlank(*p))
+    ++p;
+  *negative = p < end && *p == '-';
+  if (p < end && (*p == '+' || *p == '-'))
+    ++p;
+  return p;
+}
+
 // The longest prefix of text (after leading white space) that is a decimal
 // integer with optional sign. False when there is none or it does not fit.
 bool ParseIntPrefix(const std::string& text, int* out)
 {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end && IsBlank(*p))
-    ++p;
-  const bool negative = p < end && *p == '-';
-  if (p < end && (*p == '+' || *p == '-'))
-    ++p;
+  const char* end = text.data() + text.size();
+  bool negative = false;
+  const char* p = SkipBlanksAndSign(text.data(), end, &negative);
   if (p == end || !IsDigit(*p))
     return false;
   const char* digits = p;
@@ -105,13 +112,9 @@ bool ParseIntPrefix(const std::string& text, int* out)
 // as the nearest float (zero or a subnormal).
 bool ParseFloatPrefix(const std::string& text, float* out)
 {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end && IsBlank(*p))
-    ++p;
-  const bool negative = p < end && *p == '-';
-  if (p < end && (*p == '+' || *p == '-'))
-    ++p;
+  const char* end = text.data() + text.size();
+  bool negative = false;
+  const char* p = SkipBlanksAndSign(text.data(), end, &negative);
   const char* start = p;
   const char* intBegin = p;
   while (p < end && IsDigit(*p))
