@@ -17,6 +17,33 @@ DelayedBase::Function Note(Log& log, std::string name)
   return [&log, name] { log.push_back(name); };
 }
 
+// The two ways a posted function fails when it runs.
+struct FailingCase
+{
+  const char* name;
+  DelayedBase::Function f;
+  bool badFunctionCall;
+};
+
+const std::vector<FailingCase>& FailingCases()
+{
+  static const std::vector<FailingCase> cases = {
+    {"throws", [] { throw std::runtime_error("boom"); }, false},
+    {"empty function", DelayedBase::Function(), true},
+  };
+  return cases;
+}
+
+// Expects process() to pass on the failure of the case's function.
+template <typename Process>
+void ExpectFailure(FailingCase const& c, Process process)
+{
+  if (c.badFunctionCall)
+    EXPECT_THROW(process(), boost::bad_function_call);
+  else
+    EXPECT_THROW(process(), std::runtime_error);
+}
+
 }  // namespace
 
 // ---- Single slot ----
@@ -87,24 +114,11 @@ TEST(DelayedEvent, PostRunsAtOnceOnlyWhileABlockerIsProcessed)
 
 TEST(DelayedEvent, FailingFunctionLeavesFlagsCleared)
 {
-  struct Case
-  {
-    const char* name;
-    DelayedBase::Function f;
-    bool badFunctionCall;
-  };
-  const std::vector<Case> cases = {
-    {"throws", [] { throw std::runtime_error("boom"); }, false},
-    {"empty function", DelayedBase::Function(), true},
-  };
-  for (auto const& c : cases) {
+  for (auto const& c : FailingCases()) {
     SCOPED_TRACE(c.name);
     DelayedEvent event("");
     event.Set(c.f);
-    if (c.badFunctionCall)
-      EXPECT_THROW(event.Process(), boost::bad_function_call);
-    else
-      EXPECT_THROW(event.Process(), std::runtime_error);
+    ExpectFailure(c, [&] { event.Process(); });
     EXPECT_FALSE(event.mProcessing);
     EXPECT_FALSE(event.mPending);
     EXPECT_FALSE(event.Process());
@@ -239,17 +253,7 @@ TEST(DelayedEvents, PostFromInsideABlockerRunsAtOnceOnlyWhenImmediate)
 
 TEST(DelayedEvents, FailingFunctionIsDroppedAndTheRestRunsNextTime)
 {
-  struct Case
-  {
-    const char* name;
-    DelayedBase::Function failing;
-    bool badFunctionCall;
-  };
-  const std::vector<Case> cases = {
-    {"throws", [] { throw std::runtime_error("boom"); }, false},
-    {"empty function", DelayedBase::Function(), true},
-  };
-  for (auto const& c : cases) {
+  for (auto const& c : FailingCases()) {
     SCOPED_TRACE(c.name);
     DelayedEvents queue("");
     Log log;
@@ -257,13 +261,10 @@ TEST(DelayedEvents, FailingFunctionIsDroppedAndTheRestRunsNextTime)
       log.push_back("one");
       queue.Add(Note(log, "posted during failed run"), false);
     }, false);
-    queue.Add(c.failing, false);
+    queue.Add(c.f, false);
     queue.Add(Note(log, "three"), false);
 
-    if (c.badFunctionCall)
-      EXPECT_THROW(queue.Process(), boost::bad_function_call);
-    else
-      EXPECT_THROW(queue.Process(), std::runtime_error);
+    ExpectFailure(c, [&] { queue.Process(); });
     EXPECT_FALSE(queue.mProcessing);
     EXPECT_TRUE(queue.mSecondList.empty());
     EXPECT_EQ(log, (Log{"one"}));
