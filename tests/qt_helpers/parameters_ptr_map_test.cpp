@@ -36,6 +36,14 @@ struct Panel
   }
 };
 
+// A change from elsewhere (a preset, undo): the value written, then announced.
+template <typename P, typename V>
+void SetAndAnnounce(P& p, V value)
+{
+  p.mValue = value;
+  p.ProcessOnChange();
+}
+
 template <typename W>
 bool Contains(const std::vector<QWidget*>& widgets, W* w)
 {
@@ -91,8 +99,7 @@ TEST(WidgetBinding, FloatParameterShowsAndTakesDisplayPositions)
   EXPECT_EQ(panel.slider.value(), 80);
 
   // A change from elsewhere (a preset, undo) moves both widgets.
-  p.mValue = 0.1f;
-  p.ProcessOnChange();
+  SetAndAnnounce(p, 0.1f);
   EXPECT_EQ(panel.slider.value(), 10);
   EXPECT_EQ(panel.box.value(), 10);
   EXPECT_FLOAT_EQ(p.mValue, 0.1f);
@@ -109,16 +116,12 @@ TEST(WidgetBinding, FloatPositionIsRoundedOnTheGuiThreadOnly)
   EXPECT_EQ(box.value(), 34);
 
   // A change announced on another thread leaves the widgets alone...
-  std::thread([&] {
-    p.mValue = 0.9f;
-    p.ProcessOnChange();
-  }).join();
+  std::thread([&] { SetAndAnnounce(p, 0.9f); }).join();
   EXPECT_FLOAT_EQ(p.mValueOnChange, 0.9f);
   EXPECT_EQ(slider.value(), 34);
   EXPECT_EQ(box.value(), 34);
   // ...until the next one announced on the GUI thread.
-  p.mValue = 0.666f;
-  p.ProcessOnChange();
+  SetAndAnnounce(p, 0.666f);
   EXPECT_EQ(slider.value(), 67);
   EXPECT_EQ(box.value(), 67);
 }
@@ -172,8 +175,7 @@ TEST(WidgetBinding, IntParameterShowsItsNearestPosition)
   setup_slider_spinbox_param(&slider, &box, &p, 0, 100, nullptr);
   EXPECT_EQ(slider.value(), 30);
   EXPECT_EQ(box.value(), 30);
-  p.mValue = 7;
-  p.ProcessOnChange();
+  SetAndAnnounce(p, 7);
   EXPECT_EQ(slider.value(), 70);
   EXPECT_EQ(box.value(), 70);
 }
@@ -272,8 +274,7 @@ TEST(WidgetBinding, MapBindRebindGetWidgetsAndClear)
   setup_slider_spinbox_param(nullptr, &lone, &c, 0, 10, &map);
   EXPECT_EQ(lone.value(), 2);
   EXPECT_EQ(map.GetWidgets(&c).size(), 1u);
-  c.mValue = 0.9f;
-  c.ProcessOnChange();
+  SetAndAnnounce(c, 0.9f);
   EXPECT_EQ(lone.value(), 9);
 }
 
@@ -287,8 +288,7 @@ TEST(WidgetBinding, DestroyedWidgetsAreSkippedByTheParameter)
     setup_slider_spinbox_param(&slider, &box, &p, 0, 100, nullptr);
   }
   // The pair is gone but its callback stays on the parameter.
-  p.mValue = 0.9f;
-  p.ProcessOnChange();
+  SetAndAnnounce(p, 0.9f);
   EXPECT_FLOAT_EQ(p.mValueOnChange, 0.9f);
 
   // Binding again adds a second callback; both pairs follow. The display
@@ -301,8 +301,7 @@ TEST(WidgetBinding, DestroyedWidgetsAreSkippedByTheParameter)
   EXPECT_EQ(p.mOnChangeCallbacksTyped.Size(), 3u);
   EXPECT_EQ(s2.value(), 9);
   EXPECT_EQ(s1.value(), 9);
-  p.mValue = 0.3f;
-  p.ProcessOnChange();
+  SetAndAnnounce(p, 0.3f);
   EXPECT_EQ(s1.value(), 3);
   EXPECT_EQ(b1.value(), 3);
   EXPECT_EQ(s2.value(), 3);
