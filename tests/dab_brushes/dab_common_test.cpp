@@ -14,13 +14,6 @@ namespace
 
 using Ids = BrushEraserParameterIds;
 
-void SetFloat(BrushEraser& brush, Ids::Enum id, float value)
-{
-  ParameterFloat* p = brush.mParameters.GetFloat(id);
-  p->mValue = value;
-  p->ProcessOnChange();
-}
-
 // Coverage (v) of a mask cell written straight from the definition, for the
 // cells where w < 1.
 float RaisedCosine(float s, float hEff, int dx, int dy)
@@ -135,9 +128,7 @@ TEST(DabSize, OutOfRangeSizeParameterPaintsWithinTheMask)
     eraser.SetImage(&rig.image);
     eraser.mParameters.GetFloat(Ids::SIZE)->mValue = size;
     eraser.mParameters.GetFloat(Ids::OPACITY)->mValue = 1.0f;
-    rig.PressAt(300.0f, 300.0f);
-    eraser.StartDrawing();
-    eraser.Update();
+    rig.StartStroke(eraser, 300.0f, 300.0f);
     const float expected = std::isnan(size) || size < 1.0f ? 1.0f : 249.0f;
     EXPECT_EQ(eraser.GetSize(), expected) << size;
     ASSERT_EQ(eraser.mDabs.size(), 1u) << size;
@@ -409,9 +400,7 @@ TEST(DabStroke, StraightStrokeSpacing)
   DabRig rig(400, 200);
   RecordingEraser eraser(&rig.mouse, &rig.viewport);
   eraser.SetImage(&rig.image);
-  rig.PressAt(100.0f, 100.0f);
-  eraser.StartDrawing();
-  eraser.Update();
+  rig.StartStroke(eraser, 100.0f, 100.0f);
   ASSERT_EQ(eraser.mDabs.size(), 1u);
 
   rig.MoveTo(200.0f, 100.0f);
@@ -454,9 +443,7 @@ TEST(DabStroke, SmallestSpacingStampsEverySample)
   eraser.SetImage(&rig.image);
   SetFloat(eraser, Ids::SIZE, 1.0f);
   SetFloat(eraser, Ids::STEP, 1.0f);
-  rig.PressAt(10.0f, 10.0f);
-  eraser.StartDrawing();
-  eraser.Update();
+  rig.StartStroke(eraser, 10.0f, 10.0f);
   for (float x : {110.0f, 210.0f}) {
     rig.MoveTo(x, 10.0f);
     eraser.Update();
@@ -479,9 +466,7 @@ TEST(DabStroke, PaintedBoxOfADabIsClampedToTheImage)
   eraser.SetImage(&rig.image);
   std::vector<BoundingBox<int>> reported;
   rig.image.AddUpdateCallback([&](BoundingBox<int> const& box) { reported.push_back(box); }, false);
-  rig.PressAt(10.5f, 70.25f);
-  eraser.StartDrawing();
-  eraser.Update();
+  rig.StartStroke(eraser, 10.5f, 70.25f);
   // trunc(10.5 - 26) = -15 -> 0, trunc(10.5 + 26) = 36; trunc(70.25 - 26) = 44,
   // trunc(70.25 + 26) = 96 -> 79.
   ASSERT_EQ(reported.size(), 1u);
@@ -503,9 +488,7 @@ TEST(DabStroke, UnusablePositionsPaintNothing)
     RecordingEraser eraser(&rig.mouse, &rig.viewport);
     eraser.SetImage(&rig.image);
     SetFloat(eraser, Ids::OPACITY, 1.0f);
-    rig.PressAt(pos.x, pos.y);
-    eraser.StartDrawing();
-    eraser.Update();
+    rig.StartStroke(eraser, pos.x, pos.y);
     rig.MoveTo(50.0f, 40.0f);
     eraser.Update();
     EXPECT_TRUE(eraser.mDabs.empty()) << pos.x << "," << pos.y;
@@ -518,9 +501,7 @@ TEST(DabStroke, EmptyTargetImagePaintsNothing)
   DabRig rig(0, 0);
   RecordingEraser eraser(&rig.mouse, &rig.viewport);
   eraser.SetImage(&rig.image);
-  rig.PressAt(0.0f, 0.0f);
-  eraser.StartDrawing();
-  eraser.Update();
+  rig.StartStroke(eraser, 0.0f, 0.0f);
   rig.MoveTo(3.0f, 1.0f);
   eraser.Update();
   EXPECT_TRUE(eraser.mDabs.empty());
@@ -555,9 +536,7 @@ TEST(DabStroke, DabJustOutsideTheLeftEdgeStillPaintsColumnZero)
   SetFloat(eraser, Ids::SIZE, 3.0f);
   SetFloat(eraser, Ids::HARDNESS, 5.0f);
   SetFloat(eraser, Ids::OPACITY, 1.0f);
-  rig.PressAt(-2.5f, 20.0f);
-  eraser.StartDrawing();
-  eraser.Update();
+  rig.StartStroke(eraser, -2.5f, 20.0f);
   // Offsets 2 and 3 land at -0.5 and 0.5, which both truncate to column 0.
   EXPECT_LT(rig.image.GetPixel(0, 20).A, 255);
   EXPECT_EQ(rig.image.GetPixel(1, 20).A, 255);

@@ -53,7 +53,25 @@ struct DabRig
     mouse.moved = false;
     mouse.button_pressed = 1;
   }
+  // Presses at (x, y) and runs the stroke's first tick.
+  template <typename Brush>
+  void StartStroke(Brush& brush, float x, float y)
+  {
+    PressAt(x, y);
+    brush.StartDrawing();
+    brush.Update();
+  }
 };
+
+// Sets a float parameter of a brush the way a control does: written, then
+// announced.
+template <typename Brush, typename Id>
+void SetFloat(Brush& brush, Id id, float value)
+{
+  ParameterFloat* p = brush.mParameters.GetFloat(id);
+  p->mValue = value;
+  p->ProcessOnChange();
+}
 
 // An eraser that records where it stamps.
 class RecordingEraser : public BrushEraser

@@ -13,19 +13,10 @@ namespace
 
 using Ids = BrushEraserParameterIds;
 
-void SetFloat(BrushEraser& brush, Ids::Enum id, float value)
-{
-  ParameterFloat* p = brush.mParameters.GetFloat(id);
-  p->mValue = value;
-  p->ProcessOnChange();
-}
-
 // One dab at (cx, cy) from a fresh stroke: press, one tick.
 void EraseOnce(DabRig& rig, BrushEraser& eraser, float cx, float cy)
 {
-  rig.PressAt(cx, cy);
-  eraser.StartDrawing();
-  eraser.Update();
+  rig.StartStroke(eraser, cx, cy);
   eraser.FinishDrawing();
 }
 
@@ -148,9 +139,7 @@ TEST(Eraser, KeepsColourRemovesAlphaAndNeverAddsIt)
     eraser.SetImage(&rig.image);
     SetFloat(eraser, Ids::OPACITY, 1.0f);
     // A stroke of overlapping dabs.
-    rig.PressAt(10.0f, 40.0f);
-    eraser.StartDrawing();
-    eraser.Update();
+    rig.StartStroke(eraser, 10.0f, 40.0f);
     for (float x : {30.0f, 50.0f, 70.0f, 75.0f}) {
       rig.MoveTo(x, 40.0f);
       eraser.Update();
@@ -193,9 +182,7 @@ TEST(Eraser, ZeroOpacityTouchesNothingAndDrawsNoRandomNumbers)
   eraser.SetImage(&rig.image);
   SetFloat(eraser, Ids::OPACITY, 0.0f);
   PseudoRandom::Seed(5);
-  rig.PressAt(30.0f, 30.0f);
-  eraser.StartDrawing();
-  eraser.Update();
+  rig.StartStroke(eraser, 30.0f, 30.0f);
   rig.MoveTo(40.0f, 30.0f);
   eraser.Update();
   rig.MoveTo(50.0f, 35.0f);

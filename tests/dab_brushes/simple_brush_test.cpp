@@ -19,13 +19,6 @@ namespace
 using Ids = BrushSimpleParameterIds;
 using P = ColorAucPremul;
 
-void SetFloat(BrushSimple& brush, Ids::Enum id, float value)
-{
-  ParameterFloat* p = brush.mParameters.GetFloat(id);
-  p->mValue = value;
-  p->ProcessOnChange();
-}
-
 void SetMode(BrushSimple& brush, int mode)
 {
   ParameterEnum* p = brush.mParameters.GetEnum(Ids::BLENDING_MODE);
@@ -90,9 +83,7 @@ TEST(SimpleBrush, DabPixelsEqualTheRasterKernelsInEveryMode)
       SetMode(brush, mode);
 
       PseudoRandom::Seed(1000 + mode);
-      rig.PressAt(cx, cy);
-      brush.StartDrawing();
-      brush.Update();
+      rig.StartStroke(brush, cx, cy);
       ASSERT_EQ(brush.GetBlendingMode(), mode);
 
       // The expected image, pixel by pixel in the brush's visiting order.
@@ -176,9 +167,7 @@ TEST(SimpleBrush, FullStrengthCentrePixelPerMode)
     ASSERT_EQ(brush.GetMask().At(2, 0), 0.0f);
 
     PseudoRandom::Seed(seed);
-    rig.PressAt(5.0f, 5.0f);
-    brush.StartDrawing();
-    brush.Update();
+    rig.StartStroke(brush, 5.0f, 5.0f);
     const P got = rig.image.GetPixel(5, 5);
     EXPECT_EQ(got, results[mode]) << ColorMixMode::GetIdentifier(mode) << ": " << int(got.R) << "," << int(got.G)
                                   << "," << int(got.B) << "," << int(got.A);
@@ -205,9 +194,7 @@ TEST(SimpleBrush, TransparentColourChangesNothingButStillDraws)
         cells += brush.GetMask().At(dx, dy) > 0.0f;
     }
     PseudoRandom::Seed(3);
-    rig.PressAt(15.0f, 15.0f);
-    brush.StartDrawing();
-    brush.Update();
+    rig.StartStroke(brush, 15.0f, 15.0f);
     const int32_t next = PseudoRandom::Next();
     PseudoRandom::Seed(3);
     for (int i = 0; i < cells; ++i)
@@ -227,9 +214,7 @@ TEST(SimpleBrush, OnAnEmptyLayerOnlySeparableModesPaint)
     BrushSimple brush(&rig.mouse, &rig.viewport, &palette);
     brush.SetImage(&rig.image);
     SetMode(brush, mode);
-    rig.PressAt(15.0f, 15.0f);
-    brush.StartDrawing();
-    brush.Update();
+    rig.StartStroke(brush, 15.0f, 15.0f);
     const P centre = rig.image.GetPixel(15, 15);
     if (mode < ColorMixMode::HUE) {
       // Default OPACITY 0.5: the colour scaled by about one half, copied.
@@ -264,9 +249,7 @@ TEST(SimpleBrush, OutOfRangeBlendModeIsMappedToNormal)
     mode->mValue = bad; // as a direct write would leave it
     SetFloat(brush, Ids::OPACITY, 1.0f);
     SetFloat(brush, Ids::HARDNESS, 5.0f);
-    rig.PressAt(15.0f, 15.0f);
-    brush.StartDrawing();
-    brush.Update();
+    rig.StartStroke(brush, 15.0f, 15.0f);
     EXPECT_EQ(brush.GetBlendingMode(), ColorMixMode::NORMAL) << bad;
     EXPECT_EQ(mode->mValue, ColorMixMode::NORMAL) << bad;
     EXPECT_EQ(told, 1) << bad;
@@ -285,9 +268,7 @@ TEST(SimpleBrush, ModeChangeTakesEffectAtTheNextTick)
   palette.mBasicColor = ColorAuc(200, 100, 50, 255);
   BrushSimple brush(&rig.mouse, &rig.viewport, &palette);
   brush.SetImage(&rig.image);
-  rig.PressAt(10.0f, 15.0f);
-  brush.StartDrawing();
-  brush.Update();
+  rig.StartStroke(brush, 10.0f, 15.0f);
   EXPECT_EQ(brush.GetBlendingMode(), ColorMixMode::NORMAL);
   SetMode(brush, ColorMixMode::DIFFERENCE);
   EXPECT_EQ(brush.GetBlendingMode(), ColorMixMode::NORMAL);
@@ -327,9 +308,7 @@ TEST(SimpleBrush, SpacingAlongThePathVersusStraightLine)
   const Coord2d<float> path[] = {{100, 100}, {160, 100}, {100, 104}, {160, 104},
                                  {100, 108}, {160, 108}, {100, 112}, {160, 112}};
   auto drive = [&](auto& brush, DabRig& rig) {
-    rig.PressAt(path[0].x, path[0].y);
-    brush.StartDrawing();
-    brush.Update();
+    rig.StartStroke(brush, path[0].x, path[0].y);
     for (std::size_t i = 1; i < sizeof(path) / sizeof(path[0]); ++i) {
       rig.MoveTo(path[i].x, path[i].y);
       brush.Update();
