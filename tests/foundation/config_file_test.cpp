@@ -12,21 +12,31 @@
 
 namespace {
 
+// An input text and what reading it gives.
+template <typename T>
+struct Case
+{
+  const char* input;
+  T expected;
+};
+
+// Reads each case's input and compares with what the case expects.
+template <typename T, typename Read>
+void ExpectEach(const std::vector<Case<T>>& cases, Read read)
+{
+  for (const Case<T>& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(read(c.input), c.expected);
+  }
+}
+
 TEST(ConfigFile, SeparatorTakesAtMostOneBlankOnEachSide)
 {
-  struct Case
-  {
-    const char* text;
-    int expected;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<Case<int>> cases = {
     {"version=3\n", 3},    {"version =3\n", 3},  {"version= 3\n", 3}, {"version = 3\n", 3},
     {"version  = 3\n", 0}, {"version =  3\n", 0}, {"version\t= 3\n", 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(ConfigFile(c.text).GetInt("version", 0), c.expected);
-  }
+  ExpectEach(cases, [](const char* text) { return ConfigFile(text).GetInt("version", 0); });
 }
 
 TEST(ConfigFile, FirstMatchAnywhereWinsEvenInsideALongerKey)
@@ -42,12 +52,7 @@ TEST(ConfigFile, FirstMatchAnywhereWinsEvenInsideALongerKey)
 
 TEST(ConfigFile, IntegersGoThroughFloat)
 {
-  struct Case
-  {
-    const char* value;
-    int expected;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<Case<int>> cases = {
     {"+7", 7},
     {"-7", -7},
     {"7.9", 7}, // the pattern stops at the point
@@ -62,21 +67,13 @@ TEST(ConfigFile, IntegersGoThroughFloat)
     {"abc", -1},
     {"", -1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(ConfigFile(QString("n = %1\n").arg(c.value)).GetInt("n", -1), c.expected);
-  }
+  ExpectEach(cases, [](const char* value) { return ConfigFile(QString("n = %1\n").arg(value)).GetInt("n", -1); });
   EXPECT_EQ(ConfigFile("other = 3\n").GetInt("n", 11), 11);
 }
 
 TEST(ConfigFile, FloatsAreUnsignedDecimals)
 {
-  struct Case
-  {
-    const char* text;
-    float expected;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<Case<float>> cases = {
     {"timeout = 2.50\n", 2.5f},
     {"timeout = 3\n", 3.0f},
     {"timeout = 3.\n", 3.0f}, // a digit must follow the point
@@ -86,20 +83,12 @@ TEST(ConfigFile, FloatsAreUnsignedDecimals)
     {"timeout = soon\n", 9.0f},
     {"", 9.0f},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(ConfigFile(c.text).GetFloat("timeout", 9.0f), c.expected);
-  }
+  ExpectEach(cases, [](const char* text) { return ConfigFile(text).GetFloat("timeout", 9.0f); });
 }
 
 TEST(ConfigFile, StringsLoseOneQuoteAtEachEnd)
 {
-  struct Case
-  {
-    const char* text;
-    const char* expected;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<Case<QString>> cases = {
     {"url = 'http://a/b'\n", "http://a/b"},
     {"url = \"abc'\n", "abc"},
     {"url = \"abc\n", "abc"},
@@ -112,10 +101,7 @@ TEST(ConfigFile, StringsLoseOneQuoteAtEachEnd)
     {"url = a = b\n", "a = b"},
     {"no url here\n", "DEF"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(ConfigFile(c.text).GetString("url", "DEF"), QString(c.expected));
-  }
+  ExpectEach(cases, [](const char* text) { return ConfigFile(text).GetString("url", "DEF"); });
 }
 
 TEST(ConfigFile, BooleansAcceptTheirWordsInAnyCase)
@@ -162,19 +148,11 @@ TEST(ConfigFile, KeysAreLiteralTextNotPatterns)
                           "q?[] = 8\n"
                           "qq[] = 9\n"
                           "$^ = 10\n");
-  struct Case
-  {
-    const char* key;
-    int expected;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<Case<int>> cases = {
     {"a.b", 2},   {"size(px)", 3}, {"c++", 4}, {"[x]", 6}, {"a|b", 7}, {"$^", 10},
     {"a.*", -1},  {"x|a", -1},     {"\\d", -1}, {"(", -1},  {"[", -1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    EXPECT_EQ(config.GetInt(c.key, -1), c.expected);
-  }
+  ExpectEach(cases, [&config](const char* key) { return config.GetInt(key, -1); });
   EXPECT_EQ(config.GetList("q?"), QStringList{"8"});
   EXPECT_EQ(config.GetString("(", "none"), QString("none"));
 }
