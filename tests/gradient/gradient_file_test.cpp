@@ -11,24 +11,11 @@
 
 #include "gradient.h"
 #include "metadata_handler.h"
+#include "test_files.h"
 
 namespace
 {
 const QColor kTransparent(0, 0, 0, 0);
-
-QByteArray ReadAll(const QString& path)
-{
-  QFile f(path);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-  return f.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 // As the gradient library stores a gradient: the preview first, then the text.
 QString SaveGradient(const QTemporaryDir& dir, const QString& name, const Gradient& g)

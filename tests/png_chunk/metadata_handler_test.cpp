@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "metadata_handler.h"
+#include "test_files.h"
 
 namespace
 {
@@ -34,20 +35,6 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 FilePtr Open(QString const& path, char const* mode)
 {
   return FilePtr(std::fopen(QFile::encodeName(path).constData(), mode));
-}
-
-QByteArray ReadAll(QString const& path)
-{
-  QFile f(path);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-  return f.readAll();
-}
-
-void WriteAll(QString const& path, QByteArray const& bytes)
-{
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 QImage TestImage()
