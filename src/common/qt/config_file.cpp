@@ -7,6 +7,8 @@
 #include <climits>
 #include <stdexcept>
 
+#include "qt_helpers.h"
+
 namespace {
 
 const QString kSeparator = QStringLiteral(" ?= ?");
@@ -78,14 +80,7 @@ float ConfigFile::GetFloat(const QString& key, float def) const
 
 bool ConfigFile::GetBool(const QString& key, bool def) const
 {
-  const QString s = GetString(key, QString());
-  if (s == QLatin1String("1") || s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-      s.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0)
-    return true;
-  if (s == QLatin1String("0") || s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
-      s.compare(QLatin1String("f"), Qt::CaseInsensitive) == 0)
-    return false;
-  return def;
+  return StringToBool(GetString(key, QString()), def);
 }
 
 QStringList ConfigFile::GetList(const QString& key) const
