@@ -73,17 +73,20 @@ void SetFloat(Brush& brush, Id id, float value)
   p->ProcessOnChange();
 }
 
-// An eraser that records where it stamps.
-class RecordingEraser : public BrushEraser
+// A dab brush that records where it stamps.
+template <typename Brush>
+class RecordingBrush : public Brush
 {
 public:
-  using BrushEraser::BrushEraser;
+  using Brush::Brush;
   std::vector<Coord2d<float>> mDabs;
 
 protected:
   void StampDab() override
   {
-    mDabs.push_back(GetPathPos());
-    BrushEraser::StampDab();
+    mDabs.push_back(this->GetPathPos());
+    Brush::StampDab();
   }
 };
+
+using RecordingEraser = RecordingBrush<BrushEraser>;

@@ -31,19 +31,7 @@ float Noise()
   return static_cast<float>(PseudoRandom::Next()) * (1.0f / 2147483648.0f) * 0.004f - 0.002f;
 }
 
-class RecordingSimple : public BrushSimple
-{
-public:
-  using BrushSimple::BrushSimple;
-  std::vector<Coord2d<float>> mDabs;
-
-protected:
-  void StampDab() override
-  {
-    mDabs.push_back(GetPathPos());
-    BrushSimple::StampDab();
-  }
-};
+using RecordingSimple = RecordingBrush<BrushSimple>;
 
 // A background with opaque, half-transparent and transparent pixels of varied colours.
 void FillVaried(Image& image)
