@@ -4,15 +4,17 @@
 #include <climits>
 #include <limits>
 
-// Inclusive box. The empty box is (MAX, MAX, MIN, MIN); any box whose maximum
-// lies below its minimum counts as empty. Damage is collected by union.
+// Inclusive box. The empty box is (MAX, MAX, LOWEST, LOWEST); any box whose
+// maximum lies below its minimum counts as empty. Damage is collected by union.
+// (LOWEST, not numeric_limits::min(): for float that is the smallest positive
+// value, and a float box of negative points would report wrong maxima.)
 template <typename T>
 struct BoundingBox
 {
   T minX = std::numeric_limits<T>::max();
   T minY = std::numeric_limits<T>::max();
-  T maxX = std::numeric_limits<T>::min();
-  T maxY = std::numeric_limits<T>::min();
+  T maxX = std::numeric_limits<T>::lowest();
+  T maxY = std::numeric_limits<T>::lowest();
 
   constexpr BoundingBox() = default;
   constexpr BoundingBox(T x0, T y0, T x1, T y1) : minX(x0), minY(y0), maxX(x1), maxY(y1) {}
