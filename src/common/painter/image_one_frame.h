@@ -21,6 +21,8 @@ struct ImageOneFrameMixMode
     LIGHTEN = 1,
     DARKEN = 2
   };
+  // Tells enum parameters the valid range.
+  friend constexpr int ParameterEnumValueCount(Enum) { return 3; }
 };
 
 // The flame brush's hit buffer: a canvas-sized accumulator for one painting

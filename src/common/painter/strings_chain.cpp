@@ -253,7 +253,7 @@ void Strings::Step(int x, int y)
       const float dx = prev.mX[n] - prev.mX[i];
       const float dy = prev.mY[n] - prev.mY[i];
       float len = std::sqrt(dx * dx + dy * dy);
-      const float rest = static_cast<float>(static_cast<int>(std::fabs(static_cast<float>(r) * mNormLen))) * mNormLen;
+      const float rest = RestLength(r, mNormLen);
       const float stretch = len - rest;
       if (len == 0.0f)
         len = 0.000001f;

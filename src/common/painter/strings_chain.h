@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "bounding_box_editable_object.h"
@@ -16,6 +17,8 @@ struct StringsMouseFollowMode
     FOLLOW = 1,
     RIBBON = 2
   };
+  // Tells enum parameters the valid range: stored values index per-mode sets.
+  friend constexpr int ParameterEnumValueCount(Enum) { return 3; }
 };
 
 // One state (frame) of the chain: positions, velocities and masses of all
@@ -102,6 +105,12 @@ public:
   // position is accepted for the caller's convenience and not used.
   void Update(int x, int y, int prevX, int prevY);
   void Step(int x, int y);
+  // Rest length of a spring over r links: trunc(|r * normLen|) * normLen (the
+  // product is truncated before the second multiplication).
+  static float RestLength(int r, float normLen)
+  {
+    return static_cast<float>(static_cast<int>(std::fabs(static_cast<float>(r) * normLen))) * normLen;
+  }
   // Frames 0..2 and samples 0..2 take the values of the next newer ones.
   void ShiftFrames();
 
