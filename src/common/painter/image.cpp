@@ -139,6 +139,16 @@ void Image::FillRect(int x, int y, int width, int height, ColorAucPremul const& 
       GetPixel(i, j) = color;
 }
 
+void Image::CopyFrom(Image const* pImg, ImageOneFrame_PixelsIndicesIterator itIdx)
+{
+  BRENVIK_ASSERT(pImg->GetWidth() == itIdx.GetImgWidth() && pImg->GetHeight() == itIdx.GetImgHeight());
+  BRENVIK_ASSERT(GetWidth() == itIdx.GetImgWidth() && GetHeight() == itIdx.GetImgHeight());
+  itIdx.ForEachIndex([&](int32_t k) {
+    BRENVIK_ASSERT(k >=0 && k < GetPixelsCount());
+    mpPixels[k] = pImg->mpPixels[k];
+  });
+}
+
 void Image::CopyFrom(Image const* pImg, BoundingBox<int> bbox)
 {
   if (bbox.IsEmpty())

@@ -9,6 +9,7 @@
 #include "color_a.h"
 #include "coord2d.h"
 #include "debug_assert.h"
+#include "image_one_frame_iterator.h"
 
 // The raster everything is painted on: premultiplied RGBA, one byte per
 // channel, row after row from the top. It tracks the region changed since its
@@ -80,6 +81,8 @@ public:
   void DrawRect(int x, int y, int width, int height, ColorAucPremul const& color);
   void FillRect(int x, int y, int width, int height, ColorAucPremul const& color);
 
+  // The pixels the touched-pixel list names, at the same indices.
+  void CopyFrom(Image const* pImg, ImageOneFrame_PixelsIndicesIterator itIdx);
   void CopyFrom(Image const* pImg, BoundingBox<int> bbox);
   void CopyFrom(Image const* pImg, Coord2d<int> posFrom, BoundingBox<int> bboxTo);
 
