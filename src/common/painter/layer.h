@@ -1,0 +1,49 @@
+#pragma once
+
+// Kinds of layer.
+struct LayerType
+{
+  enum Enum
+  {
+    BITMAP = 0,
+    EDITABLE = 1
+  };
+};
+
+// Parameter ids of every layer; their qualified names are the parameters' names.
+struct LayerParameterIds
+{
+  enum Enum
+  {
+    OPACITY = 0,
+    VISIBLE = 1,
+    BLENDING_MODE = 2
+  };
+};
+
+// One entry of the document's layer stack. The kind is what GetType reports;
+// the layer manager creates, orders and composes the layers.
+class Layer
+{
+public:
+  explicit Layer(LayerType::Enum type) : mType(type) {}
+  virtual ~Layer() = default;
+
+  Layer(Layer const&) = delete;
+  Layer& operator=(Layer const&) = delete;
+
+  virtual LayerType::Enum GetType() { return mType; }
+  virtual int GetId() const = 0;
+  // A layer whose flag is clear is left out of the composition.
+  virtual void SetDoRender(bool doRender) { mDoRender = doRender; }
+  // Empties the pixels (and what else the layer holds).
+  virtual void Clear() = 0;
+  // Rebuilds the thumbnail from the image.
+  virtual void UpdateThumbnail() = 0;
+
+  bool GetDoRender() const { return mDoRender; }
+
+protected:
+  LayerType::Enum mType;
+  bool mDoRender = true;
+};
