@@ -145,37 +145,48 @@ void SetFlameParameter(BrushFlame& brush, std::string const& name, std::string c
     throw std::runtime_error("Bad value '" + value + "' for " + name);
 }
 
-FlameRenderResult RenderFlameStroke(FlameRenderSettings const& settings, std::vector<Coord2d<float>> const& path)
+struct FlameRenderSession::State
 {
-  if (path.empty())
-    throw std::runtime_error("The pointer path is empty");
+  FlameRenderSettings settings;
+  Viewport viewport;
+  Mouse mouse;
+  Palette palette;
+  std::unique_ptr<ImageOneFrame> pFrame;
+  std::unique_ptr<Image> layer;
+  std::unique_ptr<BrushFlame> pBrush;
+  std::unique_ptr<SvgWriter> pSvg;
+  std::vector<FlameRenderRun> runs;
+  int ticks = 0;
+  int passes = 0;
+};
+
+FlameRenderSession::FlameRenderSession(FlameRenderSettings const& settings, Coord2d<float> start)
+  : mpState(std::make_unique<State>())
+{
   if (settings.mWidth <= 0 || settings.mHeight <= 0)
     throw std::runtime_error("Bad canvas size");
+  if (!(settings.mViewScale > 0.0f))
+    throw std::runtime_error("Bad view scale");
+  State& st = *mpState;
+  st.settings = settings;
+  st.viewport.SetCanvasSize(settings.mWidth, settings.mHeight);
+  st.viewport.SetScaleAndOffset(settings.mViewScale, settings.mViewOffset);
+  // The chain starts on the pointer: the brush resets it when it is made.
+  st.mouse.pos = start;
+  st.mouse.pos_prev = start;
 
-  Viewport viewport;
-  viewport.SetCanvasSize(settings.mWidth, settings.mHeight);
-  viewport.SetScaleAndOffset(settings.mViewScale, settings.mViewOffset);
+  st.palette.mBasicColor = settings.mBasicColor;
+  FillGradient(st.palette, settings.mGradient);
+  st.pFrame = std::make_unique<ImageOneFrame>(settings.mWidth, settings.mHeight, &st.palette);
+  st.pFrame->SetWrapBounds(BoundingBox<int>(0, 0, settings.mWidth - 1, settings.mHeight - 1));
+  st.pFrame->mTiling = settings.mTiling ? 1 : 0;
+  st.layer = std::make_unique<Image>(settings.mWidth, settings.mHeight);
+  st.layer->Fill(settings.mBackground);
 
-  Mouse mouse;
-  mouse.pos = path.front();
-  mouse.pos_prev = mouse.pos;
-
-  Palette palette;
-  palette.mBasicColor = settings.mBasicColor;
-  FillGradient(palette, settings.mGradient);
-
-  ImageOneFrame frame(settings.mWidth, settings.mHeight, &palette);
-  frame.SetWrapBounds(BoundingBox<int>(0, 0, settings.mWidth - 1, settings.mHeight - 1));
-  frame.mTiling = settings.mTiling ? 1 : 0;
-
-  FlameRenderResult result;
-  result.mpImage = std::make_unique<Image>(settings.mWidth, settings.mHeight);
-  Image& layer = *result.mpImage;
-  layer.Fill(settings.mBackground);
-
-  BrushFlame brush(&mouse, &viewport, &palette, nullptr);
-  brush.SetImageOneFrame(&frame);
-  brush.SetImage(&layer);
+  st.pBrush = std::make_unique<BrushFlame>(&st.mouse, &st.viewport, &st.palette, nullptr);
+  BrushFlame& brush = *st.pBrush;
+  brush.SetImageOneFrame(st.pFrame.get());
+  brush.SetImage(st.layer.get());
   brush.mThreadCount = settings.mThreads;
   brush.mHighQuality = settings.mHighQuality;
 
@@ -188,61 +199,141 @@ FlameRenderResult RenderFlameStroke(FlameRenderSettings const& settings, std::ve
     if (name != followName)
       SetFlameParameter(brush, name, value);
 
-  int tick = 0;
-  brush.mMixImageOneFrame = [&](ImageOneFrame* pFrame, ImageOneFrameMixMode::Enum mode, bool) {
+  brush.mMixImageOneFrame = [&st](ImageOneFrame* pFrame, ImageOneFrameMixMode::Enum mode, bool) {
     FlameRenderRun run;
-    run.mTick = tick;
+    run.mTick = st.ticks;
     run.mMode = pFrame->mMode;
     run.mIntensity = pFrame->mIntensity;
     run.mEntries = pFrame->GetLength() - 1;
-    if (settings.mRecordWeights)
+    if (st.settings.mRecordWeights)
       run.mWeightSum = WeightSum(*pFrame);
-    result.mRuns.push_back(run);
-    const BoundingBox<int> box = settings.mThreads > 0 ? pFrame->DrawOnImageThreads(&layer, mode, settings.mThreads)
-                                                       : pFrame->DrawOnImage(&layer, mode);
+    st.runs.push_back(run);
+    // As DrawOnImage does, with the chosen thread count for "all".
+    Image* pLayer = st.layer.get();
+    const BoundingBox<int> box =
+      st.settings.mThreads > 0
+        ? pFrame->DrawOnImageThreads(pLayer, mode, pFrame->GetLength() > 999 ? st.settings.mThreads : 1)
+        : pFrame->DrawOnImage(pLayer, mode);
     pFrame->SetMode(pFrame->GetMode());
     return box;
   };
 
-  std::unique_ptr<SvgWriter> pSvg;
   if (!settings.mSvgPath.empty()) {
-    pSvg = std::make_unique<SvgWriter>(QString::fromStdString(settings.mSvgPath),
-                                       BoundingBox<int>(0, 0, settings.mWidth - 1, settings.mHeight - 1));
-    brush.mpSvgWriter = pSvg.get();
+    st.pSvg = std::make_unique<SvgWriter>(QString::fromStdString(settings.mSvgPath),
+                                          BoundingBox<int>(0, 0, settings.mWidth - 1, settings.mHeight - 1));
+    brush.mpSvgWriter = st.pSvg.get();
   }
+}
+
+FlameRenderSession::~FlameRenderSession()
+{
+  if (mpState && mpState->pBrush)
+    mpState->pBrush->mpSvgWriter = nullptr;
+}
+
+void FlameRenderSession::Press()
+{
+  State& st = *mpState;
+  st.mouse.pos_press = st.mouse.pos;
+  st.mouse.button_pressed = 1;
+  st.pBrush->StartDrawing();
+}
+
+void FlameRenderSession::Release()
+{
+  State& st = *mpState;
+  st.mouse.pos_release = st.mouse.pos;
+  st.mouse.button_pressed = 0;
+  st.pBrush->FinishDrawing();
+}
+
+void FlameRenderSession::Tick(Coord2d<float> pos)
+{
+  State& st = *mpState;
+  st.mouse.pos_prev = st.mouse.pos;
+  st.mouse.moved = pos != st.mouse.pos;
+  st.mouse.pos = pos;
+  st.palette.Update();
+  const bool drawing = st.pBrush->IsDrawing();
+  st.pBrush->Update();
+  if (drawing)
+    ++st.passes;
+  ++st.ticks;
+}
+
+void FlameRenderSession::Tick()
+{
+  Tick(mpState->mouse.pos);
+}
+
+bool FlameRenderSession::IsDrawing()
+{
+  return mpState->pBrush->IsDrawing();
+}
+
+int FlameRenderSession::GetTicks() const
+{
+  return mpState->ticks;
+}
+
+int FlameRenderSession::GetPasses() const
+{
+  return mpState->passes;
+}
+
+BrushFlame& FlameRenderSession::GetBrush()
+{
+  return *mpState->pBrush;
+}
+
+Image& FlameRenderSession::GetLayer()
+{
+  return *mpState->layer;
+}
+
+std::vector<FlameRenderRun>& FlameRenderSession::GetRuns()
+{
+  return mpState->runs;
+}
+
+std::unique_ptr<Image> FlameRenderSession::Finish()
+{
+  State& st = *mpState;
+  st.pBrush->FinishDrawingImmediately();
+  st.pBrush->mpSvgWriter = nullptr;
+  st.pSvg.reset();
+  return std::move(st.layer);
+}
+
+FlameRenderResult RenderFlameStroke(FlameRenderSettings const& settings, std::vector<Coord2d<float>> const& path)
+{
+  if (path.empty())
+    throw std::runtime_error("The pointer path is empty");
+  FlameRenderSession session(settings, path.front());
 
   const int samples = static_cast<int>(path.size());
   const int releaseTick =
     settings.mReleaseTick >= 0 && settings.mReleaseTick < samples ? settings.mReleaseTick : samples;
-  const int lastTick = samples + settings.mMaxFadeTicks;
-  for (tick = 0; tick <= lastTick; ++tick) {
+  const int lastTick = samples + std::max(0, settings.mMaxFadeTicks);
+  for (int tick = 0; tick <= lastTick; ++tick) {
     // Input first, as the painting loop runs its events before the brushes.
-    const Coord2d<float> pos = tick < samples ? path[static_cast<std::size_t>(tick)] : mouse.pos;
-    mouse.pos_prev = mouse.pos;
-    mouse.moved = pos != mouse.pos;
-    mouse.pos = pos;
-    if (tick == 0) {
-      mouse.pos_press = pos;
-      mouse.button_pressed = 1;
-      brush.StartDrawing();
-    }
-    if (tick == releaseTick) {
-      mouse.pos_release = pos;
-      mouse.button_pressed = 0;
-      brush.FinishDrawing();
-    }
-    if (tick >= samples && tick > releaseTick && !brush.IsDrawing())
+    if (tick == 0)
+      session.Press();
+    if (tick == releaseTick)
+      session.Release();
+    if (tick >= samples && tick > releaseTick && !session.IsDrawing())
       break;
-    palette.Update();
-    const bool drawing = brush.IsDrawing();
-    brush.Update();
-    if (drawing)
-      ++result.mPasses;
-    ++result.mTicks;
+    if (tick < samples)
+      session.Tick(path[static_cast<std::size_t>(tick)]);
+    else
+      session.Tick();
   }
-  brush.FinishDrawingImmediately();
-  brush.mpSvgWriter = nullptr;
-  pSvg.reset();
+
+  FlameRenderResult result;
+  result.mTicks = session.GetTicks();
+  result.mPasses = session.GetPasses();
+  result.mRuns = std::move(session.GetRuns());
+  result.mpImage = session.Finish();
   return result;
 }
 

@@ -79,6 +79,41 @@ std::vector<std::pair<std::string, std::string>> ParseFlameParameters(std::strin
 // std::runtime_error for an unknown name or a value the parameter refuses.
 void SetFlameParameter(BrushFlame& brush, std::string const& name, std::string const& value);
 
+// One flame brush on an off-screen layer, driven tick by tick. The brush,
+// its chain, the palette, the hit buffer and the layer live as long as the
+// session. Throws std::runtime_error on bad settings (a bad size or
+// parameter) or when the SVG file cannot be written.
+class FlameRenderSession
+{
+public:
+  FlameRenderSession(FlameRenderSettings const& settings, Coord2d<float> start);
+  ~FlameRenderSession();
+
+  FlameRenderSession(FlameRenderSession const&) = delete;
+  FlameRenderSession& operator=(FlameRenderSession const&) = delete;
+
+  // Input of the next tick, as the painting loop handles its events first.
+  void Press();
+  void Release();
+  // One tick with the pointer at pos: palette update, then brush update.
+  void Tick(Coord2d<float> pos);
+  // One tick with the pointer where it is.
+  void Tick();
+
+  bool IsDrawing();
+  int GetTicks() const;
+  int GetPasses() const;
+  BrushFlame& GetBrush();
+  Image& GetLayer();
+  std::vector<FlameRenderRun>& GetRuns();
+  // Ends the stroke at once and closes the SVG file; returns the layer.
+  std::unique_ptr<Image> Finish();
+
+private:
+  struct State;
+  std::unique_ptr<State> mpState;
+};
+
 // Throws std::runtime_error on bad settings (an empty path, a bad size or
 // parameter) or when the SVG file cannot be written.
 FlameRenderResult RenderFlameStroke(FlameRenderSettings const& settings, std::vector<Coord2d<float>> const& path);

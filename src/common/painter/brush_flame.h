@@ -7,6 +7,7 @@
 #include "brush.h"
 #include "color_a.h"
 #include "image_one_frame.h"
+#include "parallel_hits.h"
 #include "parameters.h"
 #include "polygon_rasterizer.h"
 #include "strings_chain.h"
@@ -211,4 +212,6 @@ private:
   // One scratch canvas per painting thread, kept across runs (each one is all
   // zero between quads).
   std::vector<PolygonCanvas> mPolygonCanvases;
+  // Gathers the counter hits of a run, per thread, before they are added.
+  ParallelHits mParallelHits;
 };

@@ -267,8 +267,21 @@ void BrushFlame::UpdatePaint()
               ResetPolygonCanvas(mPolygonCanvases[static_cast<std::size_t>(t)]);
           }
         }
+        const bool counters = frame.mMode == 2;
+        if (counters)
+          mParallelHits.Prepare(threads);
 #pragma omp parallel num_threads(threads)
-        PaintStringsParallel(run);
+        {
+          PaintStringsParallel(run);
+          if (counters) {
+            // Once every thread has handed in its sums, each band of the
+            // buffer is added by one thread.
+#pragma omp barrier
+#pragma omp for schedule(dynamic, 1)
+            for (int band = 0; band < ParallelHits::BANDS; ++band)
+              mParallelHits.Merge(frame, band);
+          }
+        }
       }
 
       if (svg)

@@ -29,62 +29,126 @@ struct PointCurve
   CatmullRomCoefficients y;
 };
 
-// Adds hits in the run's mode: counters (any number of threads) or colour
-// records of the thread's colour (one thread).
-template <bool Counters>
-struct HitSink
+// Counter hits (mode 2), summed per pixel by the thread's own table.
+struct CounterSink
+{
+  ImageOneFrame& frame;
+  ParallelHits::Thread* pHits;
+
+  void Add(int x, int y, int32_t w) { pHits->Add(x + y * frame.mWidth, static_cast<uint32_t>(w)); }
+};
+
+// Colour records of the thread's colour (mode 1, one thread).
+struct ColorSink
 {
   ImageOneFrame& frame;
   uint8_t r, g, b;
 
-  // A pixel already known to lie inside the buffer (still wrapped when
-  // tiling is on).
-  void AddInside(int x, int y, int32_t w) const
-  {
-    if (frame.mTiling) {
-      AddChecked(x, y, w);
-      return;
-    }
-    Add(x + y * frame.mWidth, w);
-  }
-
-  // Any pixel: wrapped when tiling is on, dropped when outside.
-  void AddChecked(int x, int y, int32_t w) const
-  {
-    if (frame.MapPosition(x, y))
-      Add(x + y * frame.mWidth, w);
-  }
-
-  void Add(int32_t q, int32_t w) const
-  {
-    if (Counters)
-      frame.AddHitAtIndex(q, w);
-    else
-      frame.AddColorHitAtIndex(q, w, r, g, b);
-  }
+  void Add(int x, int y, int32_t w) { frame.AddColorHitAtIndex(x + y * frame.mWidth, w, r, g, b); }
 };
 
-// Four kernel-weighted taps around a sub-pixel position: pixel (px, py) with
-// 5-bit fractions (fx, fy).
-template <bool Checked, typename Sink>
-inline void SplatTap(Sink const& sink, int32_t const* kernel, int px, int py, int fx, int fy)
+// A pixel already known to lie inside the buffer (still wrapped when tiling
+// is on).
+template <typename Sink>
+inline void AddInside(Sink& sink, int x, int y, int32_t w)
 {
-  for (int k = 0; k < 2; ++k) {
-    for (int l = 0; l < 2; ++l) {
-      const int32_t w = kernel[(31 - fy + 32 * k) * 64 + (31 - fx + 32 * l)];
-      if (Checked)
-        sink.AddChecked(px + l, py + k, w);
-      else
-        sink.AddInside(px + l, py + k, w);
+  if (sink.frame.mTiling && !sink.frame.MapPosition(x, y))
+    return;
+  sink.Add(x, y, w);
+}
+
+// Any pixel: wrapped when tiling is on, dropped when outside.
+template <typename Sink>
+inline void AddChecked(Sink& sink, int x, int y, int32_t w)
+{
+  if (sink.frame.MapPosition(x, y))
+    sink.Add(x, y, w);
+}
+
+// Taps of successive samples that land on the same pixels are summed before
+// they reach the sink: a stroke lays many samples per pixel, and adding once
+// per stay is much cheaper. The sums, and the order in which pixels are first
+// hit, are those of adding every tap on its own.
+//
+// Blocks of 2 x 2 pixels (anti-aliased taps) or single pixels. A block's
+// pixels are tested against the buffer when any of its taps asked for it.
+template <typename Sink, int Size>
+class TapBlock
+{
+public:
+  TapBlock(Sink& sink, int32_t const* kernel) : mSink(sink), mpKernel(kernel) {}
+  ~TapBlock() { Flush(); }
+
+  // Four kernel-weighted taps around a sub-pixel position: pixel (px, py)
+  // with 5-bit fractions (fx, fy); tap (l, k) weighs
+  // kernel[(31 - fy + 32 k) * 64 + (31 - fx + 32 l)].
+  void AddSplat(int px, int py, int fx, int fy, bool checked)
+  {
+    static_assert(Size == 2, "splats need a 2 x 2 block");
+    MoveTo(px, py, checked);
+    int32_t const* row0 = mpKernel + (31 - fy) * 64 + (31 - fx);
+    int32_t const* row1 = row0 + 32 * 64;
+    mW[0] += static_cast<uint32_t>(row0[0]);
+    mW[1] += static_cast<uint32_t>(row0[32]);
+    mW[2] += static_cast<uint32_t>(row1[0]);
+    mW[3] += static_cast<uint32_t>(row1[32]);
+  }
+
+  // One tap of weight 1 on pixel (px, py).
+  void AddPixel(int px, int py, bool checked)
+  {
+    static_assert(Size == 1, "single taps need a 1 x 1 block");
+    MoveTo(px, py, checked);
+    mW[0] += 1u;
+  }
+
+  void Flush()
+  {
+    if (!mActive)
+      return;
+    for (int k = 0; k < Size; ++k) {
+      for (int l = 0; l < Size; ++l) {
+        const int32_t w = static_cast<int32_t>(mW[k * Size + l]);
+        if (mChecked)
+          AddChecked(mSink, mPx + l, mPy + k, w);
+        else
+          AddInside(mSink, mPx + l, mPy + k, w);
+      }
+    }
+    mActive = false;
+  }
+
+private:
+  void MoveTo(int px, int py, bool checked)
+  {
+    if (!mActive || px != mPx || py != mPy) {
+      Flush();
+      mActive = true;
+      mPx = px;
+      mPy = py;
+      mChecked = checked;
+      for (uint32_t& w : mW)
+        w = 0;
+    } else if (checked) {
+      mChecked = true;
     }
   }
-}
+
+  Sink& mSink;
+  int32_t const* mpKernel;
+  bool mActive = false;
+  bool mChecked = false;
+  int mPx = 0;
+  int mPy = 0;
+  uint32_t mW[Size * Size] = {};
+};
 
 // Line mode: 1000 anti-aliased dots along the point's path per pass, placed
 // in 1/32 pixel.
 template <typename Sink>
-void PaintDots(Sink const& sink, int32_t const* kernel, PointCurve const& c, int dotBegin, int dotEnd, float dotStep)
+void PaintDots(Sink& sink, int32_t const* kernel, PointCurve const& c, int dotBegin, int dotEnd, float dotStep)
 {
+  TapBlock<Sink, 2> block(sink, kernel);
   for (int u = dotBegin; u < dotEnd; ++u) {
     const float t = dotStep * static_cast<float>(u);
     const float fx32 = c.x.Evaluate(t) * 32.0f;
@@ -95,7 +159,7 @@ void PaintDots(Sink const& sink, int32_t const* kernel, PointCurve const& c, int
     const int Y = static_cast<int>(fy32);
     const int px = X >> 5;
     const int py = Y >> 5;
-    SplatTap<true>(sink, kernel, px, py, X - 32 * px, Y - 32 * py);
+    block.AddSplat(px, py, X - 32 * px, Y - 32 * py, true);
   }
 }
 
@@ -103,11 +167,13 @@ void PaintDots(Sink const& sink, int32_t const* kernel, PointCurve const& c, int
 // to its predecessor, stepped in 14-bit fixed point (B itself is not
 // sampled).
 template <bool AntiAliasing, typename Sink>
-void PaintLines(Sink const& sink, int32_t const* kernel, PointCurve const& a, PointCurve const& b, int j0, int j1,
+void PaintLines(Sink& sink, int32_t const* kernel, PointCurve const& a, PointCurve const& b, int j0, int j1,
                 float invMega, float invSubsteps, int substeps, int width, int height)
 {
   // The margin keeps the right and lower neighbour taps inside too.
   const int margin = AntiAliasing ? 1 : 0;
+  TapBlock<Sink, 2> splats(sink, kernel);
+  TapBlock<Sink, 1> pixels(sink, kernel);
   for (int j = j0; j < j1; ++j) {
     const float t = static_cast<float>(j) * invMega;
     const float ax = a.x.Evaluate(t);
@@ -143,18 +209,10 @@ void PaintLines(Sink const& sink, int32_t const* kernel, PointCurve const& a, Po
         continue;
       const int px = static_cast<int>(X >> 14);
       const int py = static_cast<int>(Y >> 14);
-      if (AntiAliasing) {
-        const int fx = static_cast<int>((X >> 9) & 31);
-        const int fy = static_cast<int>((Y >> 9) & 31);
-        if (inside)
-          SplatTap<false>(sink, kernel, px, py, fx, fy);
-        else
-          SplatTap<true>(sink, kernel, px, py, fx, fy);
-      } else if (inside) {
-        sink.AddInside(px, py, 1);
-      } else {
-        sink.AddChecked(px, py, 1);
-      }
+      if (AntiAliasing)
+        splats.AddSplat(px, py, static_cast<int>((X >> 9) & 31), static_cast<int>((Y >> 9) & 31), !inside);
+      else
+        pixels.AddPixel(px, py, !inside);
     }
   }
 }
@@ -199,9 +257,10 @@ void BrushFlame::PaintStringsParallel(PaintRun const& run)
   };
 
   ColorAuc color = *run.pColor;
+  CounterSink counterSink{frame, counters ? &mParallelHits.GetThread(omp_get_thread_num()) : nullptr};
   const int gradientSize = static_cast<int>(palette.mGradientColors.size());
 
-#pragma omp for schedule(guided, 1)
+#pragma omp for schedule(guided, 1) nowait
   for (int i = run.firstPoint; i < run.pointsCount; i += run.pointStep) {
     if (i > 300 || ((fill || polygons) && i <= 0) || i < 0)
       continue;
@@ -243,7 +302,15 @@ void BrushFlame::PaintStringsParallel(PaintRun const& run)
 #pragma omp critical
               pSvg->WritePolygon(copy, &color.R, opacity, area);
             } else {
-              RenderPolygon(*pCanvas, &frame, frame.mMode, &color.R, p, pNext, qNext, q);
+              const PolygonCanvasWindow window = DrawPolygonOnCanvas(*pCanvas, p, pNext, qNext, q);
+              if (counters) {
+                TakePolygonHits(*pCanvas, window, frame,
+                                [&](int32_t, int x, int y, int32_t w) { counterSink.Add(x, y, w); });
+              } else {
+                ColorSink sink{frame, color.R, color.G, color.B};
+                TakePolygonHits(*pCanvas, window, frame,
+                                [&](int32_t, int x, int y, int32_t w) { sink.Add(x, y, w); });
+              }
             }
             p = pNext;
             q = qNext;
@@ -254,27 +321,29 @@ void BrushFlame::PaintStringsParallel(PaintRun const& run)
       }
     } else if (fill) {
       const PointCurve b = curveOf(i - 1);
+      auto paint = [&](auto& sink) {
+        if (mUseAntiAliasing)
+          PaintLines<true>(sink, kernel, a, b, run.j0, run.j1, run.invMega, run.invSubsteps, run.substeps,
+                           frame.mWidth, frame.mHeight);
+        else
+          PaintLines<false>(sink, kernel, a, b, run.j0, run.j1, run.invMega, run.invSubsteps, run.substeps,
+                            frame.mWidth, frame.mHeight);
+      };
       if (counters) {
-        const HitSink<true> sink{frame, color.R, color.G, color.B};
-        if (mUseAntiAliasing)
-          PaintLines<true>(sink, kernel, a, b, run.j0, run.j1, run.invMega, run.invSubsteps, run.substeps,
-                           frame.mWidth, frame.mHeight);
-        else
-          PaintLines<false>(sink, kernel, a, b, run.j0, run.j1, run.invMega, run.invSubsteps, run.substeps,
-                            frame.mWidth, frame.mHeight);
+        paint(counterSink);
       } else {
-        const HitSink<false> sink{frame, color.R, color.G, color.B};
-        if (mUseAntiAliasing)
-          PaintLines<true>(sink, kernel, a, b, run.j0, run.j1, run.invMega, run.invSubsteps, run.substeps,
-                           frame.mWidth, frame.mHeight);
-        else
-          PaintLines<false>(sink, kernel, a, b, run.j0, run.j1, run.invMega, run.invSubsteps, run.substeps,
-                            frame.mWidth, frame.mHeight);
+        ColorSink sink{frame, color.R, color.G, color.B};
+        paint(sink);
       }
     } else if (counters) {
-      PaintDots(HitSink<true>{frame, color.R, color.G, color.B}, kernel, a, run.dotBegin, run.dotEnd, run.dotStep);
+      PaintDots(counterSink, kernel, a, run.dotBegin, run.dotEnd, run.dotStep);
     } else {
-      PaintDots(HitSink<false>{frame, color.R, color.G, color.B}, kernel, a, run.dotBegin, run.dotEnd, run.dotStep);
+      ColorSink sink{frame, color.R, color.G, color.B};
+      PaintDots(sink, kernel, a, run.dotBegin, run.dotEnd, run.dotStep);
     }
   }
+
+  // What the thread's table still holds goes to its buckets.
+  if (counters)
+    counterSink.pHits->Finish();
 }

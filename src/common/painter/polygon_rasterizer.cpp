@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include <agg_pixfmt_rgb.h>
 #include <agg_rasterizer_scanline_aa.h>
@@ -52,11 +51,11 @@ void ResetPolygonCanvas(PolygonCanvas& holder)
   holder.mpRasterizer = std::make_unique<PolygonCanvas::Rasterizer>();
 }
 
-void RenderPolygon(PolygonCanvas& holder, ImageOneFrame* pImageOneFrame, int mode, uint8_t const* rgb,
-                   Coord2d<float> const& p1, Coord2d<float> const& p2, Coord2d<float> const& p3,
-                   Coord2d<float> const& p4)
+PolygonCanvasWindow DrawPolygonOnCanvas(PolygonCanvas& holder, Coord2d<float> const& p1, Coord2d<float> const& p2,
+                                        Coord2d<float> const& p3, Coord2d<float> const& p4)
 {
   BRENVIK_ASSERT(holder.IsAllocated());
+  PolygonCanvasWindow window;
   Coord2d<float> corners[4] = {p1, p2, p3, p4};
 
   // Weights divide by the area; tiny quads by its square root, so that they
@@ -68,7 +67,7 @@ void RenderPolygon(PolygonCanvas& holder, ImageOneFrame* pImageOneFrame, int mod
   // Place p1 at 300 plus its fraction, so that it keeps its sub-pixel
   // position: offset = ((p1 - trunc(p1)) + 300) - p1.
   if (!(std::fabs(p1.x) < kMaxAnchor) || !(std::fabs(p1.y) < kMaxAnchor))
-    return;
+    return window;
   const float anchorX = std::trunc(p1.x);
   const float anchorY = std::trunc(p1.y);
   const float ox = ((p1.x - anchorX) + 300.0f) - p1.x;
@@ -78,7 +77,7 @@ void RenderPolygon(PolygonCanvas& holder, ImageOneFrame* pImageOneFrame, int mod
     corners[c].x = corners[c].x + ox;
     corners[c].y = corners[c].y + oy;
     if (!(std::fabs(corners[c].x) < kMaxPlacedCoord) || !(std::fabs(corners[c].y) < kMaxPlacedCoord))
-      return;
+      return window;
     if (c == 0 || corners[c].x < minX)
       minX = corners[c].x;
     if (c == 0 || corners[c].y < minY)
@@ -89,9 +88,9 @@ void RenderPolygon(PolygonCanvas& holder, ImageOneFrame* pImageOneFrame, int mod
       maxY = corners[c].y;
   }
 
-  uint8_t* pCanvas = holder.mpPixels.get();
   PolygonCanvas::Rasterizer& r = *holder.mpRasterizer;
-  agg::rendering_buffer buffer(pCanvas, PolygonCanvas::SIZE, PolygonCanvas::SIZE, PolygonCanvas::STRIDE);
+  agg::rendering_buffer buffer(holder.mpPixels.get(), PolygonCanvas::SIZE, PolygonCanvas::SIZE,
+                               PolygonCanvas::STRIDE);
   PixelFormat pixels(buffer);
   RendererBase base(pixels);
   RendererSolid solid(base);
@@ -104,57 +103,41 @@ void RenderPolygon(PolygonCanvas& holder, ImageOneFrame* pImageOneFrame, int mod
   solid.color(agg::rgba8(255, 255, 255, 255));
   agg::render_scanlines(r.mRasterizer, r.mScanline, solid);
 
-  // The window: the placed quad's box grown by 4, inside the canvas.
-  const float limit = static_cast<float>(PolygonCanvas::SIZE - 1);
+  window.mDrawn = true;
+  window.mArea = area;
+  window.mShiftX = static_cast<int>(anchorX) - 300;
+  window.mShiftY = static_cast<int>(anchorY) - 300;
+  // The placed quad's box grown by 4, inside the canvas; rows and columns
+  // run from the truncated minimum while they do not exceed the maximum.
+  const int last = PolygonCanvas::SIZE - 1;
   const float winMinX = std::max(0.0f, minX - 4.0f);
   const float winMinY = std::max(0.0f, minY - 4.0f);
-  const float winMaxX = std::min(limit, maxX + 4.0f);
-  const float winMaxY = std::min(limit, maxY + 4.0f);
+  const float winMaxX = std::min(static_cast<float>(last), maxX + 4.0f);
+  const float winMaxY = std::min(static_cast<float>(last), maxY + 4.0f);
+  window.mMinCol = static_cast<int>(winMinX);
+  window.mMinRow = static_cast<int>(winMinY);
+  window.mMaxCol = winMaxX >= 0.0f ? static_cast<int>(std::floor(winMaxX)) : -1;
+  window.mMaxRow = winMaxY >= 0.0f ? static_cast<int>(std::floor(winMaxY)) : -1;
 
+  // What the rasteriser may have written: its cells' box within the canvas.
+  window.mDirtyMinX = std::max(0, r.mRasterizer.min_x());
+  window.mDirtyMinY = std::max(0, r.mRasterizer.min_y());
+  window.mDirtyMaxX = std::min(last, r.mRasterizer.max_x());
+  window.mDirtyMaxY = std::min(last, r.mRasterizer.max_y());
+  return window;
+}
+
+void RenderPolygon(PolygonCanvas& holder, ImageOneFrame* pImageOneFrame, int mode, uint8_t const* rgb,
+                   Coord2d<float> const& p1, Coord2d<float> const& p2, Coord2d<float> const& p3,
+                   Coord2d<float> const& p4)
+{
+  const PolygonCanvasWindow window = DrawPolygonOnCanvas(holder, p1, p2, p3, p4);
   ImageOneFrame& frame = *pImageOneFrame;
-  const bool tiling = frame.mTiling != 0;
-  const int width = frame.mWidth;
-  const int height = frame.mHeight;
-  const int shiftX = static_cast<int>(anchorX) - 300;
-  const int shiftY = static_cast<int>(anchorY) - 300;
-  for (int j = static_cast<int>(winMinY); static_cast<float>(j) <= winMaxY; ++j) {
-    uint8_t const* pRow = pCanvas + static_cast<std::ptrdiff_t>(j) * PolygonCanvas::STRIDE;
-    for (int k = static_cast<int>(winMinX); static_cast<float>(k) <= winMaxX; ++k) {
-      const int coverage = pRow[k * 3];
-      if (coverage == 0)
-        continue;
-      int x = k + shiftX;
-      int y = j + shiftY;
-      if (tiling) {
-        if (!frame.MapPosition(x, y))
-          continue;
-      } else if (x < 0 || y < 0 || x >= width - 1 || y >= height - 1) {
-        continue;
-      }
-      const float weight = static_cast<float>(coverage * 256) / area;
-      // Not finite (a zero area) or beyond int: no hit.
-      if (!(weight < 2147483648.0f))
-        continue;
-      const int32_t w = static_cast<int32_t>(weight);
-      if (w <= 0)
-        continue;
-      const int32_t q = x + y * width;
-      if (mode == 2)
-        frame.AddHitAtIndex(q, w);
-      else
-        frame.AddColorHitAtIndex(q, w, rgb[0], rgb[1], rgb[2]);
-    }
-  }
-
-  // Clear what the rasteriser drew (its cells' box within the canvas), so the
-  // canvas is all zero for the next quad without wiping all of it.
-  const int clearMinX = std::max(0, r.mRasterizer.min_x());
-  const int clearMinY = std::max(0, r.mRasterizer.min_y());
-  const int clearMaxX = std::min(PolygonCanvas::SIZE - 1, r.mRasterizer.max_x());
-  const int clearMaxY = std::min(PolygonCanvas::SIZE - 1, r.mRasterizer.max_y());
-  if (clearMinX <= clearMaxX) {
-    const std::size_t bytes = static_cast<std::size_t>(clearMaxX - clearMinX + 1) * 3;
-    for (int j = clearMinY; j <= clearMaxY; ++j)
-      std::memset(pCanvas + static_cast<std::ptrdiff_t>(j) * PolygonCanvas::STRIDE + clearMinX * 3, 0, bytes);
+  if (mode == 2) {
+    TakePolygonHits(holder, window, frame, [&frame](int32_t q, int, int, int32_t w) { frame.AddHitAtIndex(q, w); });
+  } else {
+    TakePolygonHits(holder, window, frame, [&frame, rgb](int32_t q, int, int, int32_t w) {
+      frame.AddColorHitAtIndex(q, w, rgb[0], rgb[1], rgb[2]);
+    });
   }
 }
