@@ -179,6 +179,14 @@ void BrushFlame::CreateFollowModeParameters(StringsMouseFollowMode::Enum mode)
 
 void BrushFlame::SwitchFollowMode(ParameterEnum* pParameter)
 {
+  // A value that names no mode (written from outside) becomes "Flame" in the
+  // parameter itself, so that the chain never holds it; announcing that runs
+  // this switch again with the mended value.
+  if (pParameter && FollowModeOrFlame(pParameter->mValue) != pParameter->mValue) {
+    pParameter->mValue = StringsMouseFollowMode::FLAME;
+    pParameter->ProcessOnChange();
+    return;
+  }
   const StringsMouseFollowMode::Enum newMode = FollowModeOrFlame(pParameter ? pParameter->mValue : 0);
   const StringsMouseFollowMode::Enum oldMode = mAppliedFollowMode;
   if (newMode == oldMode)
@@ -238,6 +246,11 @@ void BrushFlame::FinishDrawing()
 
 void BrushFlame::RefreshParameters()
 {
+  // A blend mode written from outside that names no mode is used as
+  // "Normal"; it never reaches the working variable as it is.
+  ParameterEnum* pMix = mParameters.GetEnum(Ids::BLENDING_MODE);
+  if (pMix->mValue < ImageOneFrameMixMode::NORMAL || pMix->mValue > ImageOneFrameMixMode::DARKEN)
+    pMix->mValue = ImageOneFrameMixMode::NORMAL;
   for (int id : SortedIds(mParameters))
     mParameters.mMap[id]->UpdateTargetVar();
   if (static_cast<double>(mFade) < 0.0001) {
