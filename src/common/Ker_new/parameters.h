@@ -68,6 +68,10 @@ public:
 
   ~Parameters() { DeleteAll(); }
 
+  // Deletes every parameter the set holds (placeholders handed out stay
+  // alive with the set).
+  void Clear() { DeleteAll(); }
+
   // Takes ownership and stores the parameter under its id, deleting any
   // parameter stored there before. Returns the parameter as given.
   template <typename P>

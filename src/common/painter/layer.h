@@ -40,6 +40,10 @@ public:
   virtual void Clear() = 0;
   // Rebuilds the thumbnail from the image.
   virtual void UpdateThumbnail() = 0;
+  // The area scale of an editable layer's stroke box (the product of its two
+  // accumulated axis factors); 1 for a layer without a stroke. The flame brush
+  // weighs its hits by it on editable layers.
+  virtual float GetStrokeAreaScale() const { return 1.0f; }
 
   bool GetDoRender() const { return mDoRender; }
 

@@ -1,17 +1,20 @@
 #pragma once
 
+class BrushFlame;
 class Gradient;
 class LayerManager;
 class Palette;
 
 // The single access point to the painting core, implemented by the canvas
-// widget. Only the operations the painting core itself calls so far are
+// widget. Only the operations that other code calls so far are
 // declared; nothing is ever deleted through these bases.
 class PainterInterface
 {
 public:
   virtual Palette* GetPalette() = 0;
   virtual LayerManager* GetLayerManager() = 0;
+  // The core's flame brush; null from an interface that has none.
+  virtual BrushFlame* GetBrushFlame() { return nullptr; }
 
 protected:
   ~PainterInterface() = default;

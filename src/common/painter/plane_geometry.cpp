@@ -37,10 +37,9 @@ bool SameSideOfLine(Coord2d<float> const& p, Coord2d<float> const& q, Coord2d<fl
   return sp * sq >= 0.0f;
 }
 
-float PolygonArea(std::vector<Coord2d<float>> const& corners)
+float PolygonArea(Coord2d<float> const* corners, std::size_t n)
 {
   // 0.5 * sum over i of (x_j + x_i) * (y_j - y_i), j the predecessor of i
-  const std::size_t n = corners.size();
   if (n == 0)
     return 0.0f;
   float sum = 0.0f;
@@ -50,4 +49,9 @@ float PolygonArea(std::vector<Coord2d<float>> const& corners)
     j = i;
   }
   return sum * 0.5f;
+}
+
+float PolygonArea(std::vector<Coord2d<float>> const& corners)
+{
+  return PolygonArea(corners.data(), corners.size());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "coord2d.h"
@@ -23,3 +24,5 @@ bool SameSideOfLine(Coord2d<float> const& p, Coord2d<float> const& q, Coord2d<fl
 
 // Signed shoelace area; clockwise on screen (y down) is negative.
 float PolygonArea(std::vector<Coord2d<float>> const& corners);
+// The same over count corners in an array (no allocation per quad).
+float PolygonArea(Coord2d<float> const* corners, std::size_t count);

@@ -1,0 +1,313 @@
+// The flame brush's painting pass: runs of mega iterations, each painted by
+// all threads into the hit buffer and then mixed onto the layer.
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "brush_flame.h"
+#include "debug_assert.h"
+#include "palette.h"
+#include "singleton.h"
+#include "statistics.h"
+#include "timer.h"
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+// int(value) for a value that is finite and fits, else the fallback.
+int TruncateOr(float value, int fallback)
+{
+  if (!(value > -2147483648.0f && value < 2147483648.0f))
+    return fallback;
+  return static_cast<int>(value);
+}
+
+void AddStatistic(char const* name, float value)
+{
+  Singleton<StatisticsBunch>::GetInstance()->Add(name, value);
+}
+
+}  // namespace
+
+void BrushFlame::GetIterationCounts(float& megaIterations, int& substeps) const
+{
+  if (!mDoFill) {
+    megaIterations = 100.0f;
+    substeps = 10;
+  } else if (mDoFillPolygons) {
+    // 4^detail quads per chain point and pass.
+    const float level = std::pow(2.0f, static_cast<float>(mFillPolygonsDetail - 1));
+    megaIterations = std::max(1.0f, 4.0f * level);
+    substeps = std::max(1, TruncateOr(level, 1));
+  } else if (mHighQuality) {
+    megaIterations = static_cast<float>(100 * mDetail);
+    substeps = TruncateOr(megaIterations / 20.0f + 5.0f, 1);
+  } else {
+    megaIterations = static_cast<float>(mPreviewMegaIterations);
+    substeps = mPreviewSubsteps;
+  }
+  // Every sample count divides by S.
+  substeps = std::max(1, substeps);
+}
+
+void BrushFlame::ComputeStepIterations(float megaIterations)
+{
+  int n;
+  if (!mpPalette->mUseGradient)
+    n = TruncateOr(megaIterations, 1);
+  else if (mpPalette->mUseGradientTiming)
+    n = TruncateOr(megaIterations / 10.0f, 1);
+  else
+    n = TruncateOr(megaIterations / 20.0f, 1);
+
+  // A fade walks one ramp entry per run: at least ten runs while it lasts.
+  const bool fading =
+    mFadeRate > 0.0f && ((mFinishing && mFadeValue > 0.0f) || (!mFinishing && mFadeValue < 1.0f));
+  if (fading && static_cast<float>(n) > megaIterations / 10.0f)
+    n = TruncateOr(megaIterations / 10.0f, 1);
+  if (n <= 0)
+    n = 1;
+  mStepIterations = n;
+}
+
+int BrushFlame::GetPointsCount() const
+{
+  const int64_t count = static_cast<int64_t>(mDoFill ? 1 : 0) + mStrings.mPartNum +
+                        (GetFollowMode() == StringsMouseFollowMode::RIBBON ? 1 : 0);
+  return static_cast<int>(std::min<int64_t>(StringVec::MAX_PARTICLES, std::max<int64_t>(1, count)));
+}
+
+int BrushFlame::GetFirstPointIndex() const
+{
+  return (mDoFill ? 1 : 0) + (GetFollowMode() == StringsMouseFollowMode::RIBBON ? 1 : 0);
+}
+
+void BrushFlame::ConfigureImageOneFrame()
+{
+  ImageOneFrame& frame = *mpImageOneFrame;
+  const bool colorRecords = !mDoFill || (mpPalette->mUseGradient && !mpPalette->mUseGradientTiming);
+  frame.SetMode(colorRecords ? 1 : 2);
+  frame.mSmooth = (mDoFillPolygons || mUseAntiAliasing) ? 1 : 0;
+  frame.mSpare = 0;
+  frame.mFill = mDoFill ? 1 : 0;
+}
+
+void BrushFlame::AdvanceFade(float step)
+{
+  if (mFadeRate > 0.0f) {
+    // A raised cosine from 0 to 1 sampled every step radians. The angle is
+    // accumulated by addition, as it always was, so ramps stay the same.
+    const Timer timer;
+    mFadeRamp.clear();
+    mFadeRamp.push_back(0.0f);
+    float g = 0.0f;
+    int k = 1;
+    for (;; ++k) {
+      g = g + step;
+      if (g > kPi || k == MAX_FADE_RAMP - 1) {
+        mFadeRamp.push_back(1.0f);
+        break;
+      }
+      const float value = static_cast<float>((std::cos(static_cast<double>(kPi + g)) + 1.0) * 0.5);
+      mFadeRamp.push_back(value);
+      if (value >= 1.0f)
+        break;
+    }
+    mFadeRampLength = k;
+    AddStatistic("timer_fade_prerender", timer.Elapsed());
+  } else {
+    mDrawing = !mFinishing;
+    return;
+  }
+
+  if (mFinishing) {
+    if (mFadeValue <= 0.0f) {
+      mDrawing = false;
+      return;
+    }
+    --mFadeIndex;
+    if (mFadeIndex <= 0 || mFadeIndex >= mFadeRampLength) {
+      mFadeValue = 0.0f;
+      mFadeIndex = 0;
+      mDrawing = false;
+    } else {
+      mFadeValue = mFadeRamp[static_cast<std::size_t>(mFadeIndex)];
+    }
+  } else {
+    if (mFadeValue >= 1.0f)
+      return;
+    ++mFadeIndex;
+    if (mFadeIndex <= 0 || mFadeIndex >= mFadeRampLength) {
+      mFadeValue = 1.0f;
+      mFadeIndex = mFadeRampLength;
+    } else {
+      mFadeValue = mFadeRamp[static_cast<std::size_t>(mFadeIndex)];
+    }
+  }
+}
+
+float BrushFlame::ComputeHitWeight(float megaIterations, float substeps) const
+{
+  // W = fade * (20 o + 0.3 o^2) * 100 / (M S scale (0.5 scale + 0.5)), o the
+  // opacity in percent; polygons divide by a further 665.6. On an editable
+  // layer the stroke's own scale counts too.
+  const float a = megaIterations * substeps * mScale;
+  double q = static_cast<double>(a) * (0.5 * static_cast<double>(mScale) + 0.5);
+  if (IsCurrentLayerEditable())
+    q = q / static_cast<double>(mStrokeScale);
+  const float denominator = static_cast<float>(q);
+
+  const float o = mOpacity * 100.0f;
+  const double strength = static_cast<double>(20.0f * o) + static_cast<double>(o * o) * 0.3;
+  const double fade = mFadeRate > 0.0f ? static_cast<double>(100.0f * mFadeValue) : 100.0;
+  float w = static_cast<float>(fade * strength * 100.0);
+  if (mDoFillPolygons)
+    w = static_cast<float>(static_cast<double>(w) / 665.6);
+  return w / denominator;
+}
+
+int BrushFlame::ThreadsForRun() const
+{
+  return mThreadCount > 0 ? mThreadCount : omp_get_num_procs();
+}
+
+void BrushFlame::UpdatePaint()
+{
+  BRENVIK_ASSERT(mpImageOneFrame);
+  BRENVIK_ASSERT(mpImage);
+  const Timer passTimer;
+  const bool antiAliasing = mUseAntiAliasing;
+  const int pointStep = mDoFill ? 1 : std::max(1, mStep);
+
+  // A preview paints filled, without anti-aliasing; DO_FILL comes back with
+  // the next parameter refresh.
+  if (!mHighQuality) {
+    mUseAntiAliasing = false;
+    mDoFill = true;
+  }
+
+  float mega = 0.0f;
+  int substeps = 1;
+  GetIterationCounts(mega, substeps);
+  mpPalette->mGradientTimeScale = ((1.0f / mega) / 5.0f) * 30.0f;
+
+  const int firstPoint = GetFirstPointIndex();
+  const int points = GetPointsCount();
+  ComputeStepIterations(mega);
+  const int n = mStepIterations;
+  const float fadeStep = static_cast<float>(static_cast<double>((2.0f * mFadeRate) / mega) *
+                                            (static_cast<double>(n) * 0.1));
+
+  ImageOneFrame& frame = *mpImageOneFrame;
+  ColorAuc color;
+  if (!mpPalette->mUseGradient) {
+    color = mpPalette->mBasicColor;
+    frame.mColor[0] = color.R;
+    frame.mColor[1] = color.G;
+    frame.mColor[2] = color.B;
+  }
+
+  PaintRun run{};
+  run.pColor = &color;
+  run.pointsCount = points;
+  run.firstPoint = firstPoint;
+  run.pointStep = pointStep;
+  run.gradientStep = Palette::GRADIENT_COLORS_COUNT / points;
+  run.invMega = 1.0f / mega;
+  run.invSubsteps = 1.0f / static_cast<float>(substeps);
+  run.substeps = substeps;
+  run.dotStep = 0.001f;
+
+  mPaintedBox = BoundingBox<int>();
+  AddStatistic("count_mega_iterations", mega / static_cast<float>(n));
+
+  // Line and fill modes have nothing to give an SVG file: while one is
+  // written they paint nothing, so no hits are left in a buffer that no mix
+  // would empty.
+  const bool svg = mpSvgWriter != nullptr;
+  const bool paints = !svg || mDoFillPolygons;
+  const bool lineMode = !mDoFill;
+
+  float mixSeconds = 0.0f;
+  float runSeconds = 0.0f;
+  if (mega > 0.0f) {
+    for (int j0 = 0; static_cast<float>(j0) < mega; j0 += n) {
+      const Timer runTimer;
+      ConfigureImageOneFrame();
+      run.j0 = j0;
+      run.j1 = j0 + n;
+      if (lineMode) {
+        run.dotBegin = TruncateOr(std::floor(static_cast<float>(j0) / mega * 1000.0f), 0);
+        run.dotEnd = TruncateOr(std::floor(static_cast<float>(j0 + n) / mega * 1000.0f), 0);
+      } else {
+        run.dotBegin = 0;
+        run.dotEnd = 0;
+      }
+      if (mpPalette->mUseGradient && mpPalette->mUseGradientTiming) {
+        color = mpPalette->TakeTimedGradientColor(n);
+        frame.mColor[0] = color.R;
+        frame.mColor[1] = color.G;
+        frame.mColor[2] = color.B;
+      }
+      AdvanceFade(fadeStep);
+      run.weight = ComputeHitWeight(mega, static_cast<float>(substeps));
+
+      if (paints) {
+        // Colour records are not updated atomically: one thread for them.
+        const int threads = frame.mMode == 2 ? ThreadsForRun() : 1;
+        if (mDoFillPolygons && !svg) {
+          if (mPolygonCanvases.size() < static_cast<std::size_t>(threads))
+            mPolygonCanvases.resize(static_cast<std::size_t>(threads));
+          for (int t = 0; t < threads; ++t) {
+            if (!mPolygonCanvases[static_cast<std::size_t>(t)].IsAllocated())
+              ResetPolygonCanvas(mPolygonCanvases[static_cast<std::size_t>(t)]);
+          }
+        }
+        const bool counters = frame.mMode == 2;
+        if (counters)
+          mParallelHits.Prepare(threads);
+#pragma omp parallel num_threads(threads)
+        {
+          PaintStringsParallel(run);
+          if (counters) {
+            // Once every thread has handed in its sums, each band of the
+            // buffer is added by one thread.
+#pragma omp barrier
+#pragma omp for schedule(dynamic, 1)
+            for (int band = 0; band < ParallelHits::BANDS; ++band)
+              mParallelHits.Merge(frame, band);
+          }
+        }
+      }
+
+      if (svg)
+        continue;
+      // A weight below 1 discards the run's hits.
+      frame.mIntensity = TruncateOr(run.weight, run.weight > 0.0f ? std::numeric_limits<int>::max() : 0);
+      const float seconds = runTimer.Elapsed();
+      AddStatistic("timer_brush_flame_mega", seconds);
+      runSeconds += seconds;
+
+      const Timer mixTimer;
+      const BoundingBox<int> box = mMixImageOneFrame(mpImageOneFrame, GetMixMode(), true);
+      const float mixed = mixTimer.Elapsed();
+      AddStatistic("timer_brush_flame_draw_image_one_frame", mixed);
+      mixSeconds += mixed;
+      if (!box.IsEmpty())
+        mPaintedBox.Unite(box);
+    }
+  }
+  AddStatistic("timer_brush_flame_update_paint_drawI1F", mixSeconds);
+  AddStatistic("timer_brush_flame_update_paint_fillI1F", runSeconds);
+
+  const Timer layerTimer;
+  mpImage->Update(mPaintedBox);
+  AddStatistic("timer_brush_flame_update_layer", layerTimer.Elapsed());
+
+  mUseAntiAliasing = antiAliasing;
+  AddStatistic("timer_brush_flame_update_paint", passTimer.Elapsed());
+}

@@ -1,0 +1,59 @@
+#include "parallel_hits.h"
+
+#include <algorithm>
+
+#include "debug_assert.h"
+#include "image_one_frame.h"
+
+ParallelHits::Thread::Thread() : mpSlots(new Slot[SLOTS]), mpUsed(new int32_t[SLOTS]) {}
+
+void ParallelHits::Thread::Finish()
+{
+  for (int i = 0; i < mUsedCount; ++i) {
+    Slot& slot = mpSlots[mpUsed[i]];
+    Spill(slot);
+    slot.q = -1;
+  }
+  mUsedCount = 0;
+}
+
+void ParallelHits::Prepare(int threads)
+{
+  BRENVIK_ASSERT(threads > 0);
+  while (mThreads.size() < static_cast<std::size_t>(threads))
+    mThreads.push_back(std::make_unique<Thread>());
+  mThreadsInRun = threads;
+  for (int t = 0; t < threads; ++t)
+    for (std::vector<uint64_t>& bucket : mThreads[static_cast<std::size_t>(t)]->mBuckets)
+      bucket.clear();
+}
+
+void ParallelHits::Merge(ImageOneFrame& frame, int band)
+{
+  BRENVIK_ASSERT(band >= 0 && band < BANDS);
+  std::vector<int32_t>& fresh = mNewPixels[band].mPixels;
+  fresh.clear();
+  uint32_t* pScene = frame.mpScene.get();
+  for (int t = 0; t < mThreadsInRun; ++t) {
+    for (uint64_t const hit : mThreads[static_cast<std::size_t>(t)]->mBuckets[band]) {
+      const int32_t q = static_cast<int32_t>(static_cast<uint32_t>(hit));
+      uint32_t& cell = pScene[q];
+      if (cell == 0)
+        fresh.push_back(q);
+      cell += static_cast<uint32_t>(hit >> 32);
+    }
+  }
+  if (fresh.empty())
+    return;
+
+  // One reservation per band. What does not fit is forgotten with its weight,
+  // so no counter is left that no entry would clear.
+  const int32_t count = static_cast<int32_t>(fresh.size());
+  int32_t start = ImageOneFrame::MAX_PIXELS;
+  if (__atomic_load_n(&frame.mLength, __ATOMIC_RELAXED) < ImageOneFrame::MAX_PIXELS)
+    start = __atomic_fetch_add(&frame.mLength, count, __ATOMIC_SEQ_CST);
+  const int32_t fits = std::max(0, std::min(count, ImageOneFrame::MAX_PIXELS - start));
+  std::copy(fresh.begin(), fresh.begin() + fits, frame.mpPixels.get() + std::min(start, ImageOneFrame::MAX_PIXELS));
+  for (int32_t i = fits; i < count; ++i)
+    pScene[fresh[static_cast<std::size_t>(i)]] = 0;
+}
