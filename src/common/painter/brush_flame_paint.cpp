@@ -277,8 +277,8 @@ void BrushFlame::UpdatePaint()
             // Once every thread has handed in its sums, each band of the
             // buffer is added by one thread.
 #pragma omp barrier
-#pragma omp for schedule(dynamic, 1)
-            for (int band = 0; band < ParallelHits::BANDS; ++band)
+#pragma omp for schedule(static, 1) nowait
+            for (int band = 0; band < mParallelHits.GetBandsCount(); ++band)
               mParallelHits.Merge(frame, band);
           }
         }
