@@ -10,6 +10,7 @@
 #include "brush_flame.h"
 #include "debug_assert.h"
 #include "palette.h"
+#include "scoped_guard.h"
 #include "singleton.h"
 #include "statistics.h"
 #include "timer.h"
@@ -180,7 +181,10 @@ void BrushFlame::UpdatePaint()
   BRENVIK_ASSERT(mpImageOneFrame);
   BRENVIK_ASSERT(mpImage);
   const Timer passTimer;
+  // A preview turns anti-aliasing off for this pass only, also when a mix
+  // throws.
   const bool antiAliasing = mUseAntiAliasing;
+  const ScopedGuard restoreAntiAliasing([this, antiAliasing] { mUseAntiAliasing = antiAliasing; });
   const int pointStep = mDoFill ? 1 : std::max(1, mStep);
 
   // A preview paints filled, without anti-aliasing; DO_FILL comes back with
@@ -308,6 +312,5 @@ void BrushFlame::UpdatePaint()
   mpImage->Update(mPaintedBox);
   AddStatistic("timer_brush_flame_update_layer", layerTimer.Elapsed());
 
-  mUseAntiAliasing = antiAliasing;
   AddStatistic("timer_brush_flame_update_paint", passTimer.Elapsed());
 }
