@@ -3,6 +3,7 @@
 // guards against.
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -599,4 +600,17 @@ TEST(FlameBrushLifecycle, PreviewPass)
   EXPECT_EQ(1, rig.frame.mFill);
   EXPECT_EQ(0, rig.frame.mSmooth);
   EXPECT_EQ(7, b.GetStepIterations());
+}
+
+// Without a mix function the first run that mixes throws; the brush keeps its
+// own anti-aliasing setting.
+TEST(FlameBrushLifecycle, MissingMixFunctionThrows)
+{
+  Rig rig;
+  BrushFlame& b = *rig.pBrush;
+  b.mMixImageOneFrame = nullptr;
+  b.mHighQuality = false;
+  b.StartDrawing();
+  EXPECT_THROW(rig.Tick(), std::bad_function_call);
+  EXPECT_TRUE(b.mUseAntiAliasing);
 }

@@ -35,8 +35,9 @@ TEST(ParallelHits, SameCountersAsSingleHits)
     }
     hits.GetThread(t).Finish();
   }
+  ASSERT_EQ(threads, hits.GetBandsCount());
 #pragma omp parallel for num_threads(3)
-  for (int band = 0; band < ParallelHits::BANDS; ++band)
+  for (int band = 0; band < hits.GetBandsCount(); ++band)
     hits.Merge(gathered, band);
 
   EXPECT_EQ(direct.GetLength(), gathered.GetLength());
@@ -52,7 +53,7 @@ TEST(ParallelHits, SameCountersAsSingleHits)
   hits.Prepare(2);
   ImageOneFrame again(97, 61, &palette);
   again.SetMode(2);
-  for (int band = 0; band < ParallelHits::BANDS; ++band)
+  for (int band = 0; band < hits.GetBandsCount(); ++band)
     hits.Merge(again, band);
   EXPECT_EQ(1, again.GetLength());
 }
@@ -69,7 +70,7 @@ TEST(ParallelHits, FullListDropsPixelsWithTheirWeight)
   for (int32_t q = 0; q < width * height; ++q)
     hits.GetThread(0).Add(q, 3u);
   hits.GetThread(0).Finish();
-  for (int band = 0; band < ParallelHits::BANDS; ++band)
+  for (int band = 0; band < hits.GetBandsCount(); ++band)
     hits.Merge(frame, band);
 
   EXPECT_EQ(ImageOneFrame::MAX_PIXELS, frame.GetLength());

@@ -10,6 +10,7 @@
 #include "brush_flame.h"
 #include "debug_assert.h"
 #include "palette.h"
+#include "scoped_guard.h"
 #include "singleton.h"
 #include "statistics.h"
 #include "timer.h"
@@ -180,7 +181,10 @@ void BrushFlame::UpdatePaint()
   BRENVIK_ASSERT(mpImageOneFrame);
   BRENVIK_ASSERT(mpImage);
   const Timer passTimer;
+  // A preview turns anti-aliasing off for this pass only, also when a mix
+  // throws.
   const bool antiAliasing = mUseAntiAliasing;
+  const ScopedGuard restoreAntiAliasing([this, antiAliasing] { mUseAntiAliasing = antiAliasing; });
   const int pointStep = mDoFill ? 1 : std::max(1, mStep);
 
   // A preview paints filled, without anti-aliasing; DO_FILL comes back with
@@ -277,8 +281,8 @@ void BrushFlame::UpdatePaint()
             // Once every thread has handed in its sums, each band of the
             // buffer is added by one thread.
 #pragma omp barrier
-#pragma omp for schedule(dynamic, 1)
-            for (int band = 0; band < ParallelHits::BANDS; ++band)
+#pragma omp for schedule(static, 1) nowait
+            for (int band = 0; band < mParallelHits.GetBandsCount(); ++band)
               mParallelHits.Merge(frame, band);
           }
         }
@@ -308,6 +312,5 @@ void BrushFlame::UpdatePaint()
   mpImage->Update(mPaintedBox);
   AddStatistic("timer_brush_flame_update_layer", layerTimer.Elapsed());
 
-  mUseAntiAliasing = antiAliasing;
   AddStatistic("timer_brush_flame_update_paint", passTimer.Elapsed());
 }

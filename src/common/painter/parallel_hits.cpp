@@ -23,19 +23,26 @@ void ParallelHits::Prepare(int threads)
   while (mThreads.size() < static_cast<std::size_t>(threads))
     mThreads.push_back(std::make_unique<Thread>());
   mThreadsInRun = threads;
-  for (int t = 0; t < threads; ++t)
-    for (std::vector<uint64_t>& bucket : mThreads[static_cast<std::size_t>(t)]->mBuckets)
+  for (int t = 0; t < threads; ++t) {
+    Thread& thread = *mThreads[static_cast<std::size_t>(t)];
+    thread.mBands = threads;
+    if (thread.mBuckets.size() < static_cast<std::size_t>(threads))
+      thread.mBuckets.resize(static_cast<std::size_t>(threads));
+    for (std::vector<uint64_t>& bucket : thread.mBuckets)
       bucket.clear();
+  }
+  if (mNewPixels.size() < static_cast<std::size_t>(threads))
+    mNewPixels.resize(static_cast<std::size_t>(threads));
 }
 
 void ParallelHits::Merge(ImageOneFrame& frame, int band)
 {
-  BRENVIK_ASSERT(band >= 0 && band < BANDS);
-  std::vector<int32_t>& fresh = mNewPixels[band].mPixels;
+  BRENVIK_ASSERT(band >= 0 && band < mThreadsInRun);
+  std::vector<int32_t>& fresh = mNewPixels[static_cast<std::size_t>(band)].mPixels;
   fresh.clear();
   uint32_t* pScene = frame.mpScene.get();
   for (int t = 0; t < mThreadsInRun; ++t) {
-    for (uint64_t const hit : mThreads[static_cast<std::size_t>(t)]->mBuckets[band]) {
+    for (uint64_t const hit : mThreads[static_cast<std::size_t>(t)]->mBuckets[static_cast<std::size_t>(band)]) {
       const int32_t q = static_cast<int32_t>(static_cast<uint32_t>(hit));
       uint32_t& cell = pScene[q];
       if (cell == 0)

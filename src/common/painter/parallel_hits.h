@@ -14,7 +14,8 @@ class ImageOneFrame;
 // threads fight over the same cache lines. Here each thread first sums its
 // hits per pixel in a small private table; the sums go into the thread's
 // buckets, one per band of the buffer (runs of 16 pixels dealt out over the
-// bands); finally every band is added by a single thread.
+// bands, as many bands as threads); finally every band is added by a single
+// thread.
 //
 // The counters end up exactly as if every hit had been added on its own (the
 // sums wrap the same way); only the order of the touched-pixel list differs,
@@ -22,8 +23,6 @@ class ImageOneFrame;
 class ParallelHits
 {
 public:
-  static constexpr int BANDS = 64;
-
   // The private part of one thread, on cache lines of its own.
   class alignas(64) Thread
   {
@@ -62,22 +61,31 @@ public:
 
     void Spill(Slot const& slot)
     {
-      // Runs of 16 pixels (64 bytes of counters) stay together.
-      const int band = static_cast<int>(((static_cast<uint32_t>(slot.q) >> 4) * 2654435761u) >> 26);
-      mBuckets[band].push_back(static_cast<uint64_t>(static_cast<uint32_t>(slot.q)) |
-                               (static_cast<uint64_t>(slot.w) << 32));
+      mBuckets[static_cast<std::size_t>(BandOf(slot.q, mBands))].push_back(
+        static_cast<uint64_t>(static_cast<uint32_t>(slot.q)) | (static_cast<uint64_t>(slot.w) << 32));
     }
 
     std::unique_ptr<Slot[]> mpSlots;
     // The slots in use, so that Finish does not walk the whole table.
     std::unique_ptr<int32_t[]> mpUsed;
     int mUsedCount = 0;
-    // Pixel index in the low word, summed weight in the high word.
-    std::vector<uint64_t> mBuckets[BANDS];
+    // One bucket per band: pixel index in the low word, summed weight in the
+    // high word.
+    std::vector<std::vector<uint64_t>> mBuckets;
+    int mBands = 1;
   };
 
-  // For a run painted by the given number of threads.
+  // For a run painted by the given number of threads (and merged in as many
+  // bands).
   void Prepare(int threads);
+  int GetBandsCount() const { return mThreadsInRun; }
+
+  // Runs of 16 pixels (64 bytes of counters) stay in one band.
+  static int BandOf(int32_t q, int bands)
+  {
+    const uint32_t hash = (static_cast<uint32_t>(q) >> 4) * 2654435761u;
+    return static_cast<int>((static_cast<uint64_t>(hash) * static_cast<uint32_t>(bands)) >> 32);
+  }
   Thread& GetThread(int thread) { return *mThreads[static_cast<std::size_t>(thread)]; }
 
   // Adds every thread's sums of one band to the counters and lists the pixels
@@ -94,5 +102,5 @@ private:
   {
     std::vector<int32_t> mPixels;
   };
-  NewPixels mNewPixels[BANDS];
+  std::vector<NewPixels> mNewPixels;
 };
