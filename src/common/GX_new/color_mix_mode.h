@@ -42,6 +42,10 @@ enum Enum
 
 constexpr int COUNT = LUMINOSITY + 1;
 
+// Tells enum parameters the valid range, so a mode read from text outside it
+// is refused before it can reach a kernel table.
+constexpr int ParameterEnumValueCount(Enum) { return COUNT; }
+
 // "NORMAL" ... "LUMINOSITY"; a value outside 0 to 22 gives "NORMAL".
 char const* GetIdentifier(int mode);
 // The text shown for a mode; a value without one is shown as "NORMAL".
