@@ -107,14 +107,20 @@ BRENVIK_INLINE void BlendPixel(ColorAucPremul& bg, ColorAucPremul fg, float opac
   }
 }
 
+// Opacities of 1 and above leave the foreground as it is; a negative one
+// (never set by the program) counts as 0 so that the scaled bytes stay bytes.
+BRENVIK_INLINE float EffectiveOpacity(float o)
+{
+  return o < 0.0f ? 0.0f : o;
+}
+
 // One pixel of mode Mode with the foreground pixel at an opacity, exactly as
 // the image kernels blend it (for brushes that blend a colour pixel by pixel).
 template <ColorMixMode::Enum Mode>
 BRENVIK_INLINE void BlendOnePixel(ColorAucPremul& bg, ColorAucPremul fg, float opacity)
 {
   using Kernel = BlendKernelOf<Mode>;
-  if (opacity < 0.0f)
-    opacity = 0.0f; // as the kernels treat it: the scaled bytes stay bytes
+  opacity = EffectiveOpacity(opacity);
   if (opacity < 1.0f)
     BlendPixel<Kernel, true>(bg, fg, opacity);
   else

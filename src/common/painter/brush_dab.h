@@ -37,8 +37,6 @@ public:
 
   explicit DabMask(DabMaskKind::Enum kind);
 
-  DabMaskKind::Enum GetKind() const { return mKind; }
-
   // size must lie in [MIN_SIZE, MAX_SIZE] (see ClampDabSize); cells farther
   // than trunc(size + 1) from the centre keep their old values.
   void Build(float size, float hardness, float opacity);
@@ -127,10 +125,7 @@ public:
   DabMask const& GetMask() const { return mMask; }
   float GetSize() const { return mSize; }
   float GetOpacity() const { return mOpacity; }
-  float GetHardness() const { return mHardness; }
-  float GetStep() const { return mStep; }
   Coord2d<float> GetPathPos() const { return mPathPos; }
-  MousePosBuffer const& GetMousePosBuffer() const { return *mpMousePosBuffer; }
 
   // The live parameters, bound by the tools panel and scaled by the tablet
   // controller, and the copies that pressure is applied from.

@@ -24,8 +24,6 @@ class BrushEraser : public BrushDab<BrushEraserParameterIds::Enum>
 public:
   BrushEraser(Mouse* pMouse, Viewport* pViewport);
 
-  Coord2d<float> GetLastDabPos() const { return mLastDabPos; }
-
 protected:
   void ResetPath(Coord2d<float> const& pos) override;
   bool AdvancePath(Coord2d<float> const& p, float spacing, bool force) override;

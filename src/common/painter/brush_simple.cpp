@@ -50,7 +50,6 @@ void BrushSimple::SanitizeParameterValues()
 template <typename Mode>
 void BrushSimple::Render_Impl<Mode>::f(BrushSimple* pBrush)
 {
-  using Kernel = BlendKernelOf<Mode::value>;
   // Read once per dab: a colour change shows from the next dab on.
   const ColorAucPremul colour = pBrush->mpPalette->mBasicColor;
   pBrush->ForEachFootprintPixel([colour](ColorAucPremul& pixel, float m) {
@@ -61,11 +60,7 @@ void BrushSimple::Render_Impl<Mode>::f(BrushSimple* pBrush)
     const float e = m + dab_detail::DitherNoise();
     if (colour.A == 0)
       return;
-    const float o = e > 0.0f ? e : 0.0f;
-    if (o < 1.0f)
-      blend_composite::BlendPixel<Kernel, true>(pixel, colour, o);
-    else
-      blend_composite::BlendPixel<Kernel, false>(pixel, colour, 1.0f);
+    blend_composite::BlendOnePixel<Mode::value>(pixel, colour, e > 0.0f ? e : 0.0f);
   });
 }
 

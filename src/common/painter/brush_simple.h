@@ -38,7 +38,6 @@ public:
   };
 
   ColorMixMode::Enum GetBlendingMode() const { return mBlendingMode; }
-  float GetDistanceSinceDab() const { return mDistanceSinceDab; }
 
 protected:
   void ResetPath(Coord2d<float> const& pos) override;

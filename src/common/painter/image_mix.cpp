@@ -139,13 +139,6 @@ SpanFunction ChooseSpan(bool scale)
     return scale ? &BlendSpanBaseline<Kernel, true> : &BlendSpanBaseline<Kernel, false>;
   }
 }
-
-// Opacities of 1 and above leave the foreground as it is; a negative one
-// (never set by the program) counts as 0 so that the scaled bytes stay bytes.
-inline float EffectiveOpacity(float o)
-{
-  return o < 0.0f ? 0.0f : o;
-}
 } // namespace
 
 namespace blend_detail
@@ -167,7 +160,7 @@ void Mix_Impl_BBox<Mode>::f(Image* pImgBg, Image const* const& pImgFg, BoundingB
   if (bbox.IsEmpty())
     return;
 
-  const float opacity = EffectiveOpacity(pImgFg->mOpacity);
+  const float opacity = blend_composite::EffectiveOpacity(pImgFg->mOpacity);
   const SpanFunction span = ChooseSpan<Kernel>(opacity < 1.0f);
   const int width = pImgBg->GetWidth();
   const int bgCount = pImgBg->GetPixelsCount();
@@ -206,7 +199,7 @@ void Mix_Impl_Iterator<Mode>::f(Image* pImgBg, Image const* const& pImgFg,
 
   // In list order on this thread: a list may name a pixel twice, and then the
   // second visit must see the first one's result.
-  const float opacity = EffectiveOpacity(pImgFg->mOpacity);
+  const float opacity = blend_composite::EffectiveOpacity(pImgFg->mOpacity);
   const int bgCount = pImgBg->GetPixelsCount();
   if (opacity < 1.0f) {
     itIdx.ForEachIndex([&](int32_t k) {
