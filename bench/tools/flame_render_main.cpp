@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -29,16 +28,6 @@ int Usage()
                "such as BrushFlameParameterIds::DO_FILL, StringsParameterIds::PART_NUM or\n"
                "PaletteParameterIds::USE_GRADIENT.\n";
   return 2;
-}
-
-std::string ReadFile(std::string const& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw std::runtime_error("Cannot read '" + path + "'");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 template <int N>
@@ -85,7 +74,7 @@ int main(int argc, char** argv)
       } else if (arg == "--threads") {
         settings.mThreads = std::stoi(next());
       } else if (arg == "--params") {
-        for (auto& p : ParseFlameParameters(ReadFile(next())))
+        for (auto& p : ParseFlameParameters(ReadTextFile(next())))
           settings.mParameters.push_back(p);
       } else if (arg == "--set") {
         for (auto& p : ParseFlameParameters(next()))

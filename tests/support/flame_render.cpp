@@ -28,16 +28,6 @@ std::string Trim(std::string const& s)
   return s.substr(begin, end - begin + 1);
 }
 
-std::string ReadText(std::string const& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw std::runtime_error("Cannot read '" + path + "'");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 template <typename Set>
 Parameter* FindByName(Set& set, std::string const& name)
 {
@@ -86,6 +76,16 @@ uint64_t WeightSum(ImageOneFrame const& frame)
 
 }  // namespace
 
+std::string ReadTextFile(std::string const& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    throw std::runtime_error("Cannot read '" + path + "'");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 std::vector<Coord2d<float>> ParsePointerPath(std::string const& text)
 {
   std::vector<Coord2d<float>> path;
@@ -110,7 +110,7 @@ std::vector<Coord2d<float>> ParsePointerPath(std::string const& text)
 
 std::vector<Coord2d<float>> ReadPointerPath(std::string const& path)
 {
-  return ParsePointerPath(ReadText(path));
+  return ParsePointerPath(ReadTextFile(path));
 }
 
 std::vector<std::pair<std::string, std::string>> ParseFlameParameters(std::string const& text)

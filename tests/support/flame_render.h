@@ -67,6 +67,9 @@ struct FlameRenderResult
   std::vector<FlameRenderRun> mRuns;
 };
 
+// The whole file; throws std::runtime_error when it cannot be read.
+std::string ReadTextFile(std::string const& path);
+
 // One "x y" sample per line; empty lines and lines starting with '#' are
 // skipped. Throws std::runtime_error naming the line when one is malformed.
 std::vector<Coord2d<float>> ParsePointerPath(std::string const& text);

@@ -19,7 +19,6 @@ public:
   LayerBitmap(int width, int height, int id);
   ~LayerBitmap() override;
 
-  LayerType::Enum GetType() override { return LayerType::BITMAP; }
   int GetId() const override { return mId; }
   void Clear() override;
   void UpdateThumbnail() override;

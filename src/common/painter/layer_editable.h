@@ -18,7 +18,6 @@ public:
   LayerEditable(int width, int height, int id, Mouse* pMouse, Viewport* pViewport);
   ~LayerEditable() override;
 
-  LayerType::Enum GetType() override { return LayerType::EDITABLE; }
   // Empties the pixels and the stroke.
   void Clear() override;
 

@@ -117,8 +117,6 @@ public:
   StringVec& GetFrame(int i) { return mFrames[i]; }
   StringVec const& GetFrame(int i) const { return mFrames[i]; }
   Mouse const& GetMouseSample(int i) const { return mMouseSamples[i]; }
-  int GetPartNum() const { return mPartNum; }
-  StringsMouseFollowMode::Enum GetMouseFollowMode() const { return mMouseFollowMode; }
   Parameters<StringsParameterIds::Enum>& GetParameters() { return mParameters; }
 
   StringVec mFrames[FRAMES];
