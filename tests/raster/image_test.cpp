@@ -33,6 +33,15 @@ TEST(BoundingBox, EmptyWidthHeightAndUnion)
   EXPECT_EQ(u, Box(0, 0, 6, 3));
   u.Unite(Box());
   EXPECT_EQ(u, Box(0, 0, 6, 3));
+
+  Box p;
+  p.AddPoint(4, -2);
+  EXPECT_EQ(p, Box(4, -2, 4, -2));
+  p.AddPoint(1, 7);
+  EXPECT_EQ(p, Box(1, -2, 4, 7));
+  BoundingBox<float> f;
+  f.AddPoint(-3.5f, -1.0f); // negative points: the float box starts at the lowest maxima
+  EXPECT_EQ(f, BoundingBox<float>(-3.5f, -1.0f, -3.5f, -1.0f));
 }
 
 TEST(ColorA, StraightToPremultipliedTable)

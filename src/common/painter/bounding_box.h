@@ -45,6 +45,19 @@ struct BoundingBox
     maxY = std::max(maxY, o.maxY);
   }
 
+  // Grows the box to take in one point (an empty box becomes that point).
+  void AddPoint(T x, T y)
+  {
+    if (x < minX)
+      minX = x;
+    if (y < minY)
+      minY = y;
+    if (x > maxX)
+      maxX = x;
+    if (y > maxY)
+      maxY = y;
+  }
+
   constexpr bool operator==(BoundingBox const& o) const
   {
     return minX == o.minX && minY == o.minY && maxX == o.maxX && maxY == o.maxY;

@@ -92,14 +92,6 @@ inline void MixPixel(uint32_t h, float const col[3], float intensity, float divi
   px.A = static_cast<unsigned char>(static_cast<int>(q * 255.0f));
 }
 
-void AddPoint(BoundingBox<int>& box, int x, int y)
-{
-  box.minX = std::min(box.minX, x);
-  box.minY = std::min(box.minY, y);
-  box.maxX = std::max(box.maxX, x);
-  box.maxY = std::max(box.maxY, y);
-}
-
 }  // namespace
 
 ImageOneFrame::ImageOneFrame(int width, int height, Palette* pPalette) : mpPalette(pPalette)
@@ -196,7 +188,7 @@ BoundingBox<int> ImageOneFrame::DrawOnImageThreads(Image* pTarget, ImageOneFrame
       if (q < 0 || q >= sceneCount)
         continue;
       mpScene[q] = 0;
-      AddPoint(shared, q % mWidth, q / mWidth);
+      shared.AddPoint(q % mWidth, q / mWidth);
     }
   } else {
     const int32_t n = length - 1;
@@ -295,7 +287,7 @@ BoundingBox<int> ImageOneFrame::DrawEntries(Image* pTarget, int32_t begin, int32
       continue;
     }
     MixPixel<Mix>(h, pCol, intensity, divisor, mpSaturation.get(), pOut[q]);
-    AddPoint(box, q % mWidth, q / mWidth);
+    box.AddPoint(q % mWidth, q / mWidth);
   }
   return box;
 }

@@ -10,19 +10,6 @@ namespace {
 
 constexpr int kLast = StringVec::MAX_PARTICLES - 1;
 
-// Extends a float box by one point (the box starts at the empty box).
-void AddPoint(BoundingBox<float>& box, float x, float y)
-{
-  if (x < box.minX)
-    box.minX = x;
-  if (y < box.minY)
-    box.minY = y;
-  if (x > box.maxX)
-    box.maxX = x;
-  if (y > box.maxY)
-    box.maxY = y;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -34,7 +21,7 @@ BoundingBox<float> StringVec::GetBoundingBox()
 {
   BoundingBox<float> box;
   for (int i = 0; i < mCount && i < MAX_PARTICLES; ++i)
-    AddPoint(box, mX[i], mY[i]);
+    box.AddPoint(mX[i], mY[i]);
   return box;
 }
 
@@ -46,7 +33,7 @@ BoundingBox<float> StringVec::GetBoundingBoxRotated(float angle, Coord2d<int> pi
   for (int i = 0; i < mCount && i < MAX_PARTICLES; ++i) {
     const double dx = static_cast<double>(mX[i] - static_cast<float>(pivot.x));
     const double dy = static_cast<double>(mY[i] - static_cast<float>(pivot.y));
-    AddPoint(box, static_cast<float>(dx * c - dy * s), static_cast<float>(dx * s + dy * c));
+    box.AddPoint(static_cast<float>(dx * c - dy * s), static_cast<float>(dx * s + dy * c));
   }
   if (centred && !box.IsEmpty()) {
     const float midX = (box.minX + box.maxX) * 0.5f;
