@@ -14,7 +14,9 @@
 //
 // The chain reseeds it before computing its masses; the dab brushes draw from
 // it without seeding. The state is atomic only so that concurrent use is not a
-// data race; the painting code uses it from one thread at a time.
+// data race; the painting code uses it from one thread at a time, so a step is
+// a plain load and store rather than a locked exchange: the dab brushes draw
+// one number per pixel.
 class PseudoRandom
 {
 public:
@@ -29,10 +31,8 @@ public:
   static int32_t Next()
   {
     std::atomic<uint64_t>& state = State();
-    uint64_t cur = state.load(std::memory_order_relaxed);
-    uint64_t next = Step(cur);
-    while (!state.compare_exchange_weak(cur, next, std::memory_order_relaxed))
-      next = Step(cur);
+    const uint64_t next = Step(state.load(std::memory_order_relaxed));
+    state.store(next, std::memory_order_relaxed);
     return static_cast<int32_t>(next >> 33);
   }
 

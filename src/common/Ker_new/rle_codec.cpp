@@ -80,6 +80,30 @@ private:
   size_t mCountPos = 0;
 };
 
+// Reads the header of the record at pos, the position of its kind byte, and
+// leaves pos behind the header. Throws when the header is cut short, the
+// record holds no pixels or a literal's pixels run past the end.
+struct RecordHeader
+{
+  unsigned char kind;
+  uint32_t count;
+};
+
+RecordHeader ReadCheckedHeader(std::vector<unsigned char> const& data, size_t& pos)
+{
+  const size_t size = data.size();
+  const unsigned char kind = data[pos++];
+  if (size - pos < 4)
+    Corrupt("a record ends before its pixel count.");
+  const uint32_t count = GetCount(&data[pos]);
+  pos += 4;
+  if (count == 0)
+    Corrupt("a record holds no pixels.");
+  if (kind != kRleRun && (size - pos) / 4 < count)
+    Corrupt("a literal record runs past the end of the data.");
+  return {kind, count};
+}
+
 inline bool SamePixel(unsigned char const* a, RlePixel const& b)
 {
   return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
@@ -113,18 +137,9 @@ size_t RleCountPixels(std::vector<unsigned char> const& rleData, size_t maxPixel
   size_t pos = 4;
   size_t total = 0;
   while (pos < size) {
-    const unsigned char kind = rleData[pos++];
-    if (size - pos < 4)
-      Corrupt("a record ends before its pixel count.");
-    const uint32_t count = GetCount(&rleData[pos]);
-    pos += 4;
-    if (count == 0)
-      Corrupt("a record holds no pixels.");
-    if (kind != kRleRun) {
-      if ((size - pos) / 4 < count)
-        Corrupt("a literal record runs past the end of the data.");
+    const auto [kind, count] = ReadCheckedHeader(rleData, pos);
+    if (kind != kRleRun)
       pos += 4 * size_t(count);
-    }
     if (count > maxPixels - total)
       Corrupt("it codes more pixels than expected.");
     total += count;
@@ -258,19 +273,12 @@ void RleReader::StartRecord()
 {
   if (mPos >= mData.size())
     throw std::runtime_error("Run-length data ends before the pixels that were asked for.");
-  mKind = mData[mPos++];
-  if (mData.size() - mPos < 4)
-    Corrupt("a record ends before its pixel count.");
-  mCount = GetCount(&mData[mPos]);
-  mPos += 4;
-  if (mCount == 0)
-    Corrupt("a record holds no pixels.");
+  const RecordHeader header = ReadCheckedHeader(mData, mPos);
+  mKind = header.kind;
+  mCount = header.count;
   mIndex = 0;
-  if (mKind != kRleRun) {
-    if ((mData.size() - mPos) / 4 < mCount)
-      Corrupt("a literal record runs past the end of the data.");
+  if (mKind != kRleRun)
     mLiteralEnd = mPos + 4 * size_t(mCount);
-  }
 }
 
 RlePixel RleReader::Next()
