@@ -240,7 +240,7 @@ TEST(QMutexLog, CreationLineNamesRelativeSourcePathNameAndMode)
     const std::string line = testing::internal::GetCapturedStderr();
     // The path is the one the build makes relative to the project root.
     const std::regex shape("thr#" + std::to_string(mainThread) +
-                           " src/common/qt/qmutex_log\\.cpp {12}: {0,4}[1-9][0-9]*> mutex_" +
+                           " src/common/Ker_new/qmutex_log\\.cpp {7}: {0,4}[1-9][0-9]*> mutex_" +
                            c.expectedName + " QMutexLog\\(\\): mode: " + c.word + "\n");
     EXPECT_TRUE(std::regex_match(line, shape)) << line;
     EXPECT_EQ(mutex.isRecursive(), c.mode == QMutex::Recursive);

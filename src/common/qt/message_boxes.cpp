@@ -66,11 +66,15 @@ void ShowExceptionMessage(const std::exception& e, const QString& text)
   ShowErrorMessage(QStringLiteral("%1\n\nError: %2").arg(text, ExceptionText(e)));
 }
 
-QString ExceptionText(const std::exception& e)
+void ConnectUserReportToMessageBoxes()
 {
-  if (dynamic_cast<const std::bad_alloc*>(&e))
-    return QStringLiteral("Not enough memory");
-  return QString::fromUtf8(e.what());
+  UserReport::SetHandler([](UserReport::Kind kind, const QString& text) {
+    switch (kind) {
+    case UserReport::Kind::Error: ShowErrorMessage(text); break;
+    case UserReport::Kind::Warning: ShowWarningMessage(text); break;
+    case UserReport::Kind::Info: ShowInfoMessage(text); break;
+    }
+  });
 }
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)

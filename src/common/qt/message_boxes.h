@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "user_report.h"
+
 class QWidget;
 
 // With a widget: remember it as the parent of message boxes and dialogs and
@@ -22,8 +24,6 @@ void ShowInfoMessage(const QString& text);
 // "<text>\n\nError: <ExceptionText(e)>" in an error box.
 void ShowExceptionMessage(const std::exception& e, const QString& text);
 
-// "Not enough memory" for an allocation failure, otherwise what() as UTF-8.
-QString ExceptionText(const std::exception& e);
 
 struct MessageBoxKind
 {
@@ -42,3 +42,6 @@ using MessageBoxHook =
 // Installs the hook (an empty function restores the real boxes) and returns
 // the one it replaces. GUI thread only.
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
+
+// Routes the painting core's reports (UserReport) to the Show* boxes above.
+void ConnectUserReportToMessageBoxes();
