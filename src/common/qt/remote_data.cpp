@@ -111,8 +111,9 @@ void RemoteData::Store(QNetworkReply* reply, QNetworkAccessManager* manager, Bod
 {
   // The reply never holds more than one byte over the limit, which is
   // enough to tell that it is too large.
-  reply->setReadBufferSize(MAX_REPLY_BYTES + 1);
+  reply->setReadBufferSize(mMaxReplyBytes + 1);
   Request request;
+  request.mMaxBytes = mMaxReplyBytes;
   request.mOnBody = std::move(onBody);
   request.mOnError = std::move(onError);
   request.mpManager = manager;
@@ -142,7 +143,8 @@ QTimer* RemoteData::SetupTimeout(QNetworkReply* reply, int timeoutMs)
   // A reply whose announced length is over the limit is refused as soon as
   // its headers arrive.
   connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-    if (mRequests.contains(reply) && OverLimit(reply))
+    const auto it = mRequests.constFind(reply);
+    if (it != mRequests.cend() && OverLimit(reply, it->mMaxBytes))
       Report(reply, QNetworkReply::UnknownContentError, 0, false);
   });
 #ifndef QT_NO_SSL
@@ -180,7 +182,7 @@ void RemoteData::OnReplyFinished(QNetworkReply* reply)
     error = reply->error();
   }
   const bool timedOut = !it->mpTimer->isActive();
-  if (!timedOut && error == 0 && status == 0 && OverLimit(reply))
+  if (!timedOut && error == 0 && status == 0 && OverLimit(reply, it->mMaxBytes))
     error = QNetworkReply::UnknownContentError;
   Report(reply, error, status, timedOut);
 }
@@ -195,7 +197,7 @@ void RemoteData::OnReplyProgress(qint64 bytesReceived, qint64 bytesTotal)
   const auto it = mRequests.constFind(reply);
   if (reply == nullptr || it == mRequests.cend())
     return;
-  if (OverLimit(reply)) {
+  if (OverLimit(reply, it->mMaxBytes)) {
     Report(reply, QNetworkReply::UnknownContentError, 0, false);
     return;
   }
@@ -214,13 +216,18 @@ void RemoteData::OnError(QNetworkReply::NetworkError error)
   Q_UNUSED(error)
 }
 
-bool RemoteData::OverLimit(QNetworkReply* reply) const
+void RemoteData::SetMaxReplyBytes(qint64 bytes)
 {
-  if (reply->bytesAvailable() > MAX_REPLY_BYTES)
+  mMaxReplyBytes = qBound<qint64>(0, bytes, MAX_REPLY_BYTES);
+}
+
+bool RemoteData::OverLimit(QNetworkReply* reply, qint64 limit)
+{
+  if (reply->bytesAvailable() > limit)
     return true;
   bool ok = false;
   const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
-  return ok && announced > MAX_REPLY_BYTES;
+  return ok && announced > limit;
 }
 
 void RemoteData::Report(QNetworkReply* reply, int error, int status, bool timedOut)

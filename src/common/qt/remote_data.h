@@ -49,6 +49,7 @@ public:
     QNetworkAccessManager* mpManager = nullptr;
     QTimer* mpTimer = nullptr;
     QString mAddress; // for identification only; never logged
+    qint64 mMaxBytes = MAX_REPLY_BYTES;
   };
 
   RemoteData();
@@ -69,6 +70,11 @@ public:
 
   QTimer* SetupTimeout(QNetworkReply* reply, int timeoutMs);
 
+  // Limit of the reply body for requests started from now on, between 0 and
+  // MAX_REPLY_BYTES (values outside are held to that range).
+  void SetMaxReplyBytes(qint64 bytes);
+  qint64 GetMaxReplyBytes() const { return mMaxReplyBytes; }
+
   int GetPendingCount() const { return mRequests.size(); }
 
 public slots:
@@ -87,8 +93,9 @@ private:
   // then calls one callback: the body callback when error and status are 0.
   // The callback runs last so that it may even delete this client.
   void Report(QNetworkReply* reply, int error, int status, bool timedOut);
-  bool OverLimit(QNetworkReply* reply) const;
+  static bool OverLimit(QNetworkReply* reply, qint64 limit);
 
   QHash<QNetworkReply*, Request> mRequests;
   int mDefaultTimeout = DEFAULT_TIMEOUT_MS;
+  qint64 mMaxReplyBytes = MAX_REPLY_BYTES;
 };
