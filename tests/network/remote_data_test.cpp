@@ -436,6 +436,58 @@ TEST_F(RemoteDataTest, RepliesOverTheLimitAreRefused)
   }
 }
 
+// An owner may ask for a lower limit; each request keeps the limit it was
+// started with.
+TEST_F(RemoteDataTest, OwnerLimitAppliesToRequestsStartedAfterIt)
+{
+  struct Case
+  {
+    const char* name;
+    QByteArray head;
+    qint64 fill;
+    bool success;
+  };
+  const qint64 limit = 1000;
+  const std::vector<Case> cases = {
+    {"announced length over the limit",
+     "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(limit + 1) + "\r\nConnection: close\r\n\r\n",
+     limit + 1, false},
+    {"unannounced body one byte over the limit", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", limit + 1,
+     false},
+    {"unannounced body at the limit", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", limit, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpTestServer server([&](const Received&) {
+      Response r;
+      r.pieces = {c.head};
+      r.fillBytes = c.fill;
+      return r;
+    });
+    RemoteData remote;
+    remote.SetMaxReplyBytes(limit);
+    Outcome outcome;
+    ASSERT_TRUE(remote.Get(server.Url("/x"), outcome.OnBody(), outcome.OnError(), 5000));
+    // A later change does not reach the request in flight.
+    remote.SetMaxReplyBytes(10);
+    WaitForReport(outcome);
+    EXPECT_EQ(outcome.Reports(), 1);
+    if (c.success) {
+      EXPECT_EQ(outcome.body, QByteArray(limit, 'x'));
+    } else {
+      EXPECT_EQ(outcome.bodies, 0);
+      EXPECT_EQ(outcome.error, int(QNetworkReply::UnknownContentError));
+    }
+  }
+
+  RemoteData remote;
+  EXPECT_EQ(RemoteData::MAX_REPLY_BYTES, remote.GetMaxReplyBytes());
+  remote.SetMaxReplyBytes(-5);
+  EXPECT_EQ(0, remote.GetMaxReplyBytes());
+  remote.SetMaxReplyBytes(RemoteData::MAX_REPLY_BYTES + 1);
+  EXPECT_EQ(RemoteData::MAX_REPLY_BYTES, remote.GetMaxReplyBytes());
+}
+
 TEST_F(RemoteDataTest, SimultaneousRequestsReportIndependently)
 {
   HttpTestServer server([](const Received& r) {
