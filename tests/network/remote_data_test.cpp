@@ -410,13 +410,7 @@ TEST_F(RemoteDataTest, RepliesOverTheLimitAreRefused)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HttpTestServer server([&](const Received&) {
-      Response r;
-      r.pieces = {c.head};
-      r.fillBytes = c.fill;
-      r.closeAtEnd = c.close;
-      return r;
-    });
+    HttpTestServer server([&](const Received&) { return Response::Streamed(c.head, c.fill, c.close); });
     RemoteData remote;
     Outcome outcome;
     // Generous silence limit: 32 MiB through a sanitizer build on a loaded
@@ -458,12 +452,7 @@ TEST_F(RemoteDataTest, OwnerLimitAppliesToRequestsStartedAfterIt)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HttpTestServer server([&](const Received&) {
-      Response r;
-      r.pieces = {c.head};
-      r.fillBytes = c.fill;
-      return r;
-    });
+    HttpTestServer server([&](const Received&) { return Response::Streamed(c.head, c.fill); });
     RemoteData remote;
     remote.SetMaxReplyBytes(limit);
     Outcome outcome;

@@ -156,9 +156,7 @@ TEST_F(SplashUpdate, BadPicturesStoreNothing)
   wideImage.save(&wide, "PNG");
   QByteArray overLimit = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
                          QByteArray::number(SplashScreen::MAX_PICTURE_BYTES + 1) + "\r\nConnection: close\r\n\r\n";
-  Response oversized;
-  oversized.pieces = {overLimit};
-  oversized.fillBytes = SplashScreen::MAX_PICTURE_BYTES + 1;
+  const Response oversized = Response::Streamed(overLimit, SplashScreen::MAX_PICTURE_BYTES + 1);
 
   const std::pair<const char*, Response> cases[] = {
     {"not found", Response::Simple(404, "Not Found", "gone")},

@@ -56,6 +56,16 @@ HttpTestServer::Response HttpTestServer::Response::Silent()
   return r;
 }
 
+HttpTestServer::Response HttpTestServer::Response::Streamed(const QByteArray& head, qint64 fillBytes,
+                                                            bool closeAtEnd)
+{
+  Response r;
+  r.pieces = {head};
+  r.fillBytes = fillBytes;
+  r.closeAtEnd = closeAtEnd;
+  return r;
+}
+
 void HttpTestServer::Listener::incomingConnection(qintptr descriptor)
 {
   if (mCertificate.isNull()) {

@@ -54,6 +54,8 @@ public:
     static Response Simple(int status, const QByteArray& reason, const QByteArray& body,
                            const QList<QByteArray>& headers = {}, bool withLength = true);
     static Response Silent();
+    // The head as given, then fillBytes bytes of 'x'.
+    static Response Streamed(const QByteArray& head, qint64 fillBytes, bool closeAtEnd = true);
   };
 
   using Handler = std::function<Response(const ReceivedRequest&)>;
