@@ -14,7 +14,7 @@
 
 namespace {
 
-struct ButtonSpec
+struct ButtonDef
 {
   DialogQuestion::Button button;
   QDialogButtonBox::ButtonRole role;
@@ -22,7 +22,7 @@ struct ButtonSpec
   void (DialogQuestion::*slot)();
 };
 
-const ButtonSpec kButtons[] = {
+const ButtonDef kButtons[] = {
   {DialogQuestion::Yes, QDialogButtonBox::YesRole, Qt::Key_Y, &DialogQuestion::handleYesClick},
   {DialogQuestion::No, QDialogButtonBox::NoRole, Qt::Key_N, &DialogQuestion::handleNoClick},
   {DialogQuestion::Cancel, QDialogButtonBox::RejectRole, Qt::Key_C, &DialogQuestion::handleCancelClick},
@@ -46,24 +46,24 @@ DialogQuestion::DialogQuestion(const QString& title, const QString& text, int bu
   mpUi->lblImage->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(iconSize, iconSize));
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-  for (ButtonSpec const& spec : kButtons) {
-    if (!(buttons & spec.button))
+  for (ButtonDef const& def : kButtons) {
+    if (!(buttons & def.button))
       continue;
-    const QString custom = customTexts.value(spec.button);
-    auto* pButton = new QPushButton(custom.isEmpty() ? mDefaultTexts.value(spec.button) : custom, this);
-    connect(pButton, &QPushButton::clicked, this, spec.slot);
+    const QString custom = customTexts.value(def.button);
+    auto* pButton = new QPushButton(custom.isEmpty() ? mDefaultTexts.value(def.button) : custom, this);
+    connect(pButton, &QPushButton::clicked, this, def.slot);
     pButton->setAutoDefault(true);
     pButton->setDefault(false);
-    mpUi->buttonBox->addButton(pButton, spec.role);
-    auto* pShortcut = new QShortcut(QKeySequence(spec.key), this);
+    mpUi->buttonBox->addButton(pButton, def.role);
+    auto* pShortcut = new QShortcut(QKeySequence(def.key), this);
     pShortcut->setContext(Qt::WindowShortcut);
-    connect(pShortcut, &QShortcut::activated, this, spec.slot);
+    connect(pShortcut, &QShortcut::activated, this, def.slot);
   }
 
-  for (ButtonSpec const& spec : kButtons) {
-    if (defaultButton != spec.button)
+  for (ButtonDef const& def : kButtons) {
+    if (defaultButton != def.button)
       continue;
-    if (QPushButton* pButton = GetButton(spec.button)) {
+    if (QPushButton* pButton = GetButton(def.button)) {
       pButton->setDefault(true);
       pButton->setFocus(Qt::OtherFocusReason);
     }
@@ -77,11 +77,11 @@ DialogQuestion::~DialogQuestion()
 
 QPushButton* DialogQuestion::GetButton(Button button) const
 {
-  for (ButtonSpec const& spec : kButtons) {
-    if (spec.button != button)
+  for (ButtonDef const& def : kButtons) {
+    if (def.button != button)
       continue;
     for (QAbstractButton* pButton : mpUi->buttonBox->buttons())
-      if (mpUi->buttonBox->buttonRole(pButton) == spec.role)
+      if (mpUi->buttonBox->buttonRole(pButton) == def.role)
         return qobject_cast<QPushButton*>(pButton);
   }
   return nullptr;
