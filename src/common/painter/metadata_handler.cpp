@@ -143,6 +143,16 @@ bool ReadWholeFile(std::FILE* file, Bytes& out)
   return out.empty() || MetadataHandler::ReadItems(file, out.data(), 1, out.size());
 }
 
+// The whole file named by path; false when it does not open or read.
+bool ReadWholePath(QString const& path, QByteArray& out)
+{
+  QFile in(path);
+  if (!in.open(QIODevice::ReadOnly))
+    return false;
+  out = in.readAll();
+  return in.error() == QFileDevice::NoError;
+}
+
 // Writes content from the start of the file and cuts the file to its length.
 bool RewriteFile(std::FILE* file, Bytes const& content)
 {
@@ -257,14 +267,8 @@ bool MetadataHandler::WriteComment(std::FILE* file, std::string const& text)
 
 bool MetadataHandler::WriteCommentToPath(QString const& path, std::string const& text)
 {
-  QFile in(path);
-  if (!in.open(QIODevice::ReadOnly))
-    return false;
-  const QByteArray data = in.readAll();
-  if (in.error() != QFileDevice::NoError)
-    return false;
-  in.close();
-  return WritePngWithComment(path, data, text);
+  QByteArray data;
+  return ReadWholePath(path, data) && WritePngWithComment(path, data, text);
 }
 
 bool MetadataHandler::WritePngWithComment(QString const& path, QByteArray const& png, std::string const& text)
@@ -287,13 +291,9 @@ bool MetadataHandler::WritePngWithComment(QString const& path, QByteArray const&
 
 bool MetadataHandler::ReadCommentFromPath(QString const& path)
 {
-  QFile in(path);
-  if (!in.open(QIODevice::ReadOnly))
-    return false;
-  const QByteArray data = in.readAll();
-  if (in.error() != QFileDevice::NoError)
-    return false;
-  return TakeComment(reinterpret_cast<unsigned char const*>(data.constData()), static_cast<std::size_t>(data.size()));
+  QByteArray data;
+  return ReadWholePath(path, data) &&
+         TakeComment(reinterpret_cast<unsigned char const*>(data.constData()), static_cast<std::size_t>(data.size()));
 }
 
 bool MetadataHandler::HasComment(std::FILE* file)

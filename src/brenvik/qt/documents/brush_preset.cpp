@@ -182,25 +182,8 @@ int ClampedInt(const ParameterInt* p, quint32 value)
 
 // Values reach the parameters directly and are then announced, so that
 // every listener hears the change; the owners take them on their next tick.
-void StoreFloat(ParameterFloat* p, float value)
-{
-  p->mValue = value;
-  p->ProcessOnChange();
-}
-
-void StoreInt(ParameterInt* p, int value)
-{
-  p->mValue = value;
-  p->ProcessOnChange();
-}
-
-void StoreBool(ParameterBool* p, bool value)
-{
-  p->mValue = value;
-  p->ProcessOnChange();
-}
-
-void StoreEnum(ParameterEnum* p, int value)
+template <typename P, typename V>
+void Store(P* p, V value)
 {
   p->mValue = value;
   p->ProcessOnChange();
@@ -279,7 +262,7 @@ bool BrushPreset::ReadParameterCodes(const QStringList& tokens, int& position, B
 {
   auto& brush = flame->mParameters;
   auto& chain = flame->mStrings.mParameters;
-  StoreBool(brush.GetBool(FlameIds::USE_ANTI_ALIASING), false);
+  Store(brush.GetBool(FlameIds::USE_ANTI_ALIASING), false);
 
   const int count = tokens.size();
   while (position < count) {
@@ -294,49 +277,49 @@ bool BrushPreset::ReadParameterCodes(const QStringList& tokens, int& position, B
 
     switch (letter[0].unicode()) {
     case 'A':
-      StoreEnum(chain.GetEnum(ChainIds::MOUSE_FOLLOW_MODE), FollowModeCode(static_cast<int>(std::min<quint32>(value, 3))));
+      Store(chain.GetEnum(ChainIds::MOUSE_FOLLOW_MODE), FollowModeCode(static_cast<int>(std::min<quint32>(value, 3))));
       break;
     case 'B':
-      StoreInt(chain.GetInt(ChainIds::PART_NUM), ClampedInt(chain.GetInt(ChainIds::PART_NUM), value));
+      Store(chain.GetInt(ChainIds::PART_NUM), ClampedInt(chain.GetInt(ChainIds::PART_NUM), value));
       break;
     case 'C':
-      StoreFloat(chain.GetFloat(ChainIds::NORM_LEN), DecodeReal(chain.GetFloat(ChainIds::NORM_LEN), value));
+      Store(chain.GetFloat(ChainIds::NORM_LEN), DecodeReal(chain.GetFloat(ChainIds::NORM_LEN), value));
       break;
     case 'D':
-      StoreInt(brush.GetInt(FlameIds::STEP), ClampedInt(brush.GetInt(FlameIds::STEP), value));
+      Store(brush.GetInt(FlameIds::STEP), ClampedInt(brush.GetInt(FlameIds::STEP), value));
       break;
     case 'E':
-      StoreFloat(chain.GetFloat(ChainIds::VEL_INF), DecodeReal(chain.GetFloat(ChainIds::VEL_INF), value));
+      Store(chain.GetFloat(ChainIds::VEL_INF), DecodeReal(chain.GetFloat(ChainIds::VEL_INF), value));
       break;
     case 'F':
-      StoreFloat(chain.GetFloat(ChainIds::SLOW_1), DecodeReal(chain.GetFloat(ChainIds::SLOW_1), value));
+      Store(chain.GetFloat(ChainIds::SLOW_1), DecodeReal(chain.GetFloat(ChainIds::SLOW_1), value));
       break;
     case 'G':
-      StoreFloat(chain.GetFloat(ChainIds::MASS_1), DecodeReal(chain.GetFloat(ChainIds::MASS_1), value));
+      Store(chain.GetFloat(ChainIds::MASS_1), DecodeReal(chain.GetFloat(ChainIds::MASS_1), value));
       break;
     case 'H':
-      StoreFloat(chain.GetFloat(ChainIds::MASS_2), DecodeReal(chain.GetFloat(ChainIds::MASS_2), value));
+      Store(chain.GetFloat(ChainIds::MASS_2), DecodeReal(chain.GetFloat(ChainIds::MASS_2), value));
       break;
     case 'I':
-      StoreFloat(chain.GetFloat(ChainIds::DIST_Z), DecodeReal(chain.GetFloat(ChainIds::DIST_Z), value));
+      Store(chain.GetFloat(ChainIds::DIST_Z), DecodeReal(chain.GetFloat(ChainIds::DIST_Z), value));
       break;
     case 'J':
-      StoreFloat(chain.GetFloat(ChainIds::RANDD), DecodeReal(chain.GetFloat(ChainIds::RANDD), value));
+      Store(chain.GetFloat(ChainIds::RANDD), DecodeReal(chain.GetFloat(ChainIds::RANDD), value));
       break;
     case 'K':
-      StoreInt(brush.GetInt(FlameIds::DETAIL), ClampedInt(brush.GetInt(FlameIds::DETAIL), value));
+      Store(brush.GetInt(FlameIds::DETAIL), ClampedInt(brush.GetInt(FlameIds::DETAIL), value));
       break;
     case 'L':
-      StoreFloat(brush.GetFloat(FlameIds::FADE), DecodeFade(brush.GetFloat(FlameIds::FADE), value));
+      Store(brush.GetFloat(FlameIds::FADE), DecodeFade(brush.GetFloat(FlameIds::FADE), value));
       break;
     case 'M':
-      StoreBool(brush.GetBool(FlameIds::DO_FILL), value != 0);
+      Store(brush.GetBool(FlameIds::DO_FILL), value != 0);
       break;
     case 'N':
-      StoreBool(brush.GetBool(FlameIds::USE_SPLINES), value != 0);
+      Store(brush.GetBool(FlameIds::USE_SPLINES), value != 0);
       break;
     case 'O':
-      StoreBool(brush.GetBool(FlameIds::USE_ANTI_ALIASING), value != 0);
+      Store(brush.GetBool(FlameIds::USE_ANTI_ALIASING), value != 0);
       break;
     default:
       return false;
@@ -398,9 +381,9 @@ bool BrushPreset::Decode(BrushFlame* flame, bool applyBlendMode, unsigned char c
     return false;
 
   ParameterFloat* opacity = flame->mParameters.GetFloat(FlameIds::OPACITY);
-  StoreFloat(opacity, DecodeOpacity(opacity, opacityCode));
+  Store(opacity, DecodeOpacity(opacity, opacityCode));
   if (applyBlendMode)
-    StoreEnum(flame->mParameters.GetEnum(FlameIds::BLENDING_MODE), ModeOfBlendCode(blendCode));
+    Store(flame->mParameters.GetEnum(FlameIds::BLENDING_MODE), ModeOfBlendCode(blendCode));
   return true;
 }
 

@@ -24,7 +24,8 @@ public:
   BrushPreset();
 
   // Replaces the text with the flame brush's current settings and either the
-  // basic colour (red, green, blue) or the gradient.
+  // basic colour (red, green, blue) or the gradient, whichever is used; that
+  // one and the brush must be given.
   void Encode(BrushFlame* flame, const unsigned char basicColour[3], const Gradient* gradient, bool useBasicColour);
   void Encode(BrushFlame* flame, const ColorAuc& basicColour, const Gradient* gradient, bool useBasicColour);
 
