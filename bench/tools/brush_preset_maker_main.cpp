@@ -41,7 +41,7 @@ enum class Colours
   Sea
 };
 
-struct PresetSpec
+struct PresetRecipe
 {
   const char* title;
   Colours colours;
@@ -102,7 +102,7 @@ std::vector<Coord2d<float>> SamplePath()
   return path;
 }
 
-std::vector<PresetSpec> Specs()
+std::vector<PresetRecipe> Recipes()
 {
   using P = std::vector<std::pair<std::string, std::string>>;
   return {
@@ -146,20 +146,20 @@ void ApplyParameters(BrushFlame& brush, std::vector<std::pair<std::string, std::
       SetFlameParameter(brush, p.first, p.second);
 }
 
-void MakePreset(PresetSpec const& spec, QDir const& out)
+void MakePreset(PresetRecipe const& recipe, QDir const& out)
 {
-  const bool basic = spec.colours == Colours::Basic;
-  const Gradient gradient = MakeGradient(spec.colours);
+  const bool basic = recipe.colours == Colours::Basic;
+  const Gradient gradient = MakeGradient(recipe.colours);
 
   FlameRenderSettings settings;
   settings.mWidth = kCanvasSize;
   settings.mHeight = kCanvasSize;
   settings.mThreads = 1;
-  settings.mParameters = spec.parameters;
+  settings.mParameters = recipe.parameters;
   if (basic) {
-    settings.mBasicColor = ColorAuc(static_cast<unsigned char>(spec.basic.red()),
-                                    static_cast<unsigned char>(spec.basic.green()),
-                                    static_cast<unsigned char>(spec.basic.blue()), 255);
+    settings.mBasicColor = ColorAuc(static_cast<unsigned char>(recipe.basic.red()),
+                                    static_cast<unsigned char>(recipe.basic.green()),
+                                    static_cast<unsigned char>(recipe.basic.blue()), 255);
   } else {
     settings.mGradientTable = GradientTable(gradient);
     settings.mParameters.emplace_back("PaletteParameterIds::USE_GRADIENT", "1");
@@ -169,7 +169,7 @@ void MakePreset(PresetSpec const& spec, QDir const& out)
   FlameBrushRig rig;
   ApplyParameters(*rig.flame, settings.mParameters);
   BrushPreset preset;
-  preset.mName = spec.title;
+  preset.mName = recipe.title;
   const ColorAuc colour(settings.mBasicColor.R, settings.mBasicColor.G, settings.mBasicColor.B, 255);
   preset.Encode(rig.flame.get(), colour, &gradient, basic);
 
@@ -179,7 +179,7 @@ void MakePreset(PresetSpec const& spec, QDir const& out)
     stroke.scaled(kPreviewSize, kPreviewSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
       .convertToFormat(QImage::Format_RGB32));
 
-  const QString path = out.filePath(QString(spec.title) + ".png");
+  const QString path = out.filePath(QString(recipe.title) + ".png");
   if (!preset.SaveToFile(path))
     throw std::runtime_error("Cannot write '" + path.toStdString() + "'");
 
@@ -211,8 +211,8 @@ int main(int argc, char** argv)
     QDir out(args[2]);
     if (!out.mkpath("."))
       throw std::runtime_error("Cannot create '" + args[2].toStdString() + "'");
-    for (PresetSpec const& spec : Specs())
-      MakePreset(spec, out);
+    for (PresetRecipe const& recipe : Recipes())
+      MakePreset(recipe, out);
     return 0;
   } catch (std::exception const& e) {
     std::cerr << "brenvik_preset_maker: " << e.what() << "\n";
