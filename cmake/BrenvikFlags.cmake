@@ -17,3 +17,9 @@ if(BRENVIK_SANITIZE)
   target_compile_options(brenvik_flags INTERFACE ${_san})
   target_link_options(brenvik_flags INTERFACE ${_san})
 endif()
+
+# Coverage for libFuzzer in everything we build; the fuzz targets link the
+# fuzzer's runtime themselves.
+if(BRENVIK_FUZZ)
+  target_compile_options(brenvik_flags INTERFACE -fsanitize=fuzzer-no-link)
+endif()

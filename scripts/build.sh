@@ -2,6 +2,7 @@
 # Configures and builds one configuration of the tree.
 #   scripts/build.sh test     sanitizer build with the test suites (build/test)
 #   scripts/build.sh release  optimised build with the program and benchmarks (build/release)
+#   scripts/build.sh fuzz     clang build of the fuzz targets with sanitizers (build/fuzz)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kind="${1:-release}"
@@ -14,7 +15,11 @@ case "$kind" in
   release)
     args=(-DCMAKE_BUILD_TYPE=Release -DBRENVIK_SANITIZE=OFF
           -DBRENVIK_BUILD_TESTS=OFF -DBRENVIK_BUILD_BENCH=ON) ;;
-  *) echo "usage: $0 test|release" >&2; exit 2 ;;
+  fuzz)
+    args=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+          -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENVIK_SANITIZE=ON -DBRENVIK_FUZZ=ON
+          -DBRENVIK_BUILD_TESTS=OFF -DBRENVIK_BUILD_BENCH=OFF) ;;
+  *) echo "usage: $0 test|release|fuzz" >&2; exit 2 ;;
 esac
 
 dir="${BRENVIK_BUILD_DIR:-$here/build/$kind}"

@@ -18,6 +18,12 @@ PACKAGES=(
   zlib1g-dev python3
 )
 
+# The fuzz build (scripts/build.sh fuzz) needs clang and libFuzzer's runtime:
+# scripts/install_deps.sh fuzz
+if [ "${1:-}" = "fuzz" ]; then
+  PACKAGES+=(clang-14 libclang-rt-14-dev)
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
