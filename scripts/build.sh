@@ -24,4 +24,8 @@ esac
 
 dir="${BRENVIK_BUILD_DIR:-$here/build/$kind}"
 cmake -S "$here" -B "$dir" -G Ninja "${args[@]}" >/dev/null
+# With Ninja, the toolkit's code generators do not notice a form or source
+# file that appeared since the last build: drop their stamps so they look
+# again (they re-parse only what changed).
+find "$dir" -path '*_autogen/timestamp' -delete
 cmake --build "$dir" -j "$jobs"
