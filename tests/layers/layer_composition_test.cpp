@@ -47,15 +47,12 @@ bool Counted(LayerBitmap const* layer)
   return layer->mOpacity > 0.0f && layer->mVisible && layer->GetDoRender();
 }
 
-// The composition as the stack's rules read: the background, premultiplied,
-// then every counted layer from the bottom (the last position) up, each
-// blended over the whole box in one call of the raster core's box kernel.
-std::vector<P> ReferenceBox(StackRig const& rig, Box const& box)
+// The composition as the stack's rules read, into ref over the box: the
+// background, premultiplied, then every counted layer from the bottom (the
+// last position) up, each blended over the whole box in one call of the
+// raster core's box kernel.
+void ComposeReference(StackRig const& rig, Image& ref, Box const& box)
 {
-  Image ref(rig.canvas.GetWidth(), rig.canvas.GetHeight());
-  ref.CopyFrom(rig.canvas.GetImage(), ref.GetWholeBox());
-  if (box.IsEmpty())
-    return Pixels(ref);
   const P background(rig.manager.GetBackgroundColor());
   for (int y = box.minY; y <= box.maxY; ++y)
     for (int x = box.minX; x <= box.maxX; ++x)
@@ -66,27 +63,26 @@ std::vector<P> ReferenceBox(StackRig const& rig, Box const& box)
       ColorMixMode::EnumToFunctionTemplateArg<Mix_Impl_BBox, Image*, Image const*, Box const&>(
         layer->mBlendingMode, &ref, layer->GetImage(), box);
   }
+}
+
+std::vector<P> ReferenceBox(StackRig const& rig, Box const& box)
+{
+  Image ref(rig.canvas.GetWidth(), rig.canvas.GetHeight());
+  ref.CopyFrom(rig.canvas.GetImage(), ref.GetWholeBox());
+  if (!box.IsEmpty())
+    ComposeReference(rig, ref, box);
   return Pixels(ref);
 }
 
-// The same for a pixel list, one pixel at a time through the box kernel.
+// The same for a pixel list, one pixel at a time.
 std::vector<P> ReferencePixels(StackRig const& rig, std::vector<int32_t> const& list)
 {
   Image ref(rig.canvas.GetWidth(), rig.canvas.GetHeight());
   ref.CopyFrom(rig.canvas.GetImage(), ref.GetWholeBox());
   const int w = ref.GetWidth();
-  for (size_t i = 1; i < list.size(); ++i) {
-    if (list[i] < 0)
-      continue;
-    const Box one(list[i] % w, list[i] / w, list[i] % w, list[i] / w);
-    ref.GetPixelByIndex(list[i]) = P(rig.manager.GetBackgroundColor());
-    for (int position = rig.manager.GetLayersCount() - 1; position >= 0; --position) {
-      LayerBitmap const* layer = rig.BitmapAt(position);
-      if (Counted(layer))
-        ColorMixMode::EnumToFunctionTemplateArg<Mix_Impl_BBox, Image*, Image const*, Box const&>(
-          layer->mBlendingMode, &ref, layer->GetImage(), one);
-    }
-  }
+  for (size_t i = 1; i < list.size(); ++i)
+    if (list[i] >= 0)
+      ComposeReference(rig, ref, Box(list[i] % w, list[i] / w, list[i] % w, list[i] / w));
   return Pixels(ref);
 }
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -44,12 +45,18 @@ TEST(LayerResize, KeepsMarginsAndInnerArea)
   FillOpaqueRandom(*source.GetImage(), rng);
   const std::vector<P> old = Pixels(*source.GetImage());
   auto oldAt = [&](int x, int y) { return old[static_cast<size_t>(x + y * 940)]; };
+  // The source, margin 70, resized to 800 x 600 with the new margin.
+  auto resized = [&](int newMargin) {
+    auto layer = std::make_unique<LayerBitmap>(940, 740, 0);
+    layer->GetImage()->CopyFrom(source.GetImage(), source.GetImage()->GetWholeBox());
+    layer->Resize(800, 600, false, 70, newMargin);
+    return layer;
+  };
 
   {
     SCOPED_TRACE("940 x 740 with margin 70 to 800 x 600 without: the inner area, unchanged");
-    LayerBitmap layer(940, 740, 0);
-    layer.GetImage()->CopyFrom(source.GetImage(), source.GetImage()->GetWholeBox());
-    layer.Resize(800, 600, false, 70, 0);
+    const auto held = resized(0);
+    LayerBitmap& layer = *held;
     ASSERT_EQ(layer.GetImage()->GetWidth(), 800);
     ASSERT_EQ(layer.GetImage()->GetHeight(), 600);
     EXPECT_EQ(layer.GetThumbnail()->GetWidth(), 28);
@@ -61,9 +68,8 @@ TEST(LayerResize, KeepsMarginsAndInnerArea)
   }
   {
     SCOPED_TRACE("to 800 x 600 with margin 100: the whole old image at (30, 30)");
-    LayerBitmap layer(940, 740, 0);
-    layer.GetImage()->CopyFrom(source.GetImage(), source.GetImage()->GetWholeBox());
-    layer.Resize(800, 600, false, 70, 100);
+    const auto held = resized(100);
+    LayerBitmap& layer = *held;
     ASSERT_EQ(layer.GetImage()->GetWidth(), 1000);
     ASSERT_EQ(layer.GetImage()->GetHeight(), 800);
     for (int y = 0; y < 800; ++y)

@@ -109,6 +109,9 @@ void ActionBrushStrokeBitmap::StoreDifference(Image const* pLayerImage)
       const size_t rawSize = 4 * size_t(mBBox.GetWidth()) * size_t(mBBox.GetHeight());
 
       ImageDiffSigns(oldPixels, newPixels, width, mBBox, mSigns);
+      // Room for the raw size up front: the code then grows without copies
+      // (untouched capacity costs no memory), and what is kept is trimmed.
+      mRleData.reserve(rawSize + 9);
       ForwardImageDiff(mRepeatPixel, rawSize, mRleData, oldPixels, newPixels, width, mBBox);
       if (rawSize < mRleData.size()) {
         mRleData.clear();
@@ -118,6 +121,8 @@ void ActionBrushStrokeBitmap::StoreDifference(Image const* pLayerImage)
         mChangedNothing = AllZero(mDiff.data(), mDiff.size());
       } else {
         mRaw = false;
+        // The history keeps many steps: none of them holds slack.
+        mRleData.shrink_to_fit();
         mChangedNothing = RleCodesOnlyZeros(mRleData);
       }
       return;
