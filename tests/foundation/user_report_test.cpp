@@ -6,31 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "user_report.h"
+#include "user_report_recorder.h"
 
 namespace {
 
-struct Captured
-{
-  UserReport::Kind kind;
-  QString text;
-};
-
-// Captures what the core reports for the length of one test.
-class CaptureReports
-{
-public:
-  CaptureReports()
-  {
-    mPrevious = UserReport::SetHandler(
-      [this](UserReport::Kind kind, const QString& text) { mSeen.push_back({kind, text}); });
-  }
-  ~CaptureReports() { UserReport::SetHandler(std::move(mPrevious)); }
-
-  std::vector<Captured> mSeen;
-
-private:
-  UserReport::Handler mPrevious;
-};
+using CaptureReports = UserReportRecorder;
 
 TEST(UserReport, ReachesTheInstalledHandlerWithKindAndText)
 {

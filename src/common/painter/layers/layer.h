@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // Kinds of layer.
 struct LayerType
 {
@@ -23,7 +25,11 @@ struct LayerParameterIds
 
 // One entry of the document's layer stack. The kind is what GetType reports;
 // the layer manager creates, orders and composes the layers.
-class Layer
+//
+// A layer in the stack is held by the layer manager through a shared handle;
+// an undo step that can put a layer back keeps a handle of its own, so a layer
+// lives while it is in the stack or some step can still bring it back.
+class Layer : public std::enable_shared_from_this<Layer>
 {
 public:
   explicit Layer(LayerType::Enum type) : mType(type) {}
@@ -32,6 +38,11 @@ public:
   Layer(Layer const&) = delete;
   Layer& operator=(Layer const&) = delete;
 
+  // Fits the layer to a canvas of width x height inside a margin of
+  // newMargin pixels on every side, from a canvas whose margin was oldMargin:
+  // the old inner area is stretched onto the new one. Throws std::bad_alloc
+  // when the pixels cannot be allocated.
+  virtual void Resize(int width, int height, bool scaleFields, int oldMargin, int newMargin) = 0;
   virtual LayerType::Enum GetType() { return mType; }
   virtual int GetId() const = 0;
   // A layer whose flag is clear is left out of the composition.

@@ -1,6 +1,15 @@
 #include "layer_bitmap.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include <QImage>
+
+#include "image_qimage.h"
 
 namespace {
 
@@ -24,6 +33,7 @@ void LayerBitmap::Init(int width, int height)
 {
   AllocateImages(width, height);
 
+  mParameters.Clear();
   using Ids = LayerParameterIds;
   mParameters.Add(new ParameterFloat(&mOpacity, Ids::OPACITY, "LayerParameterIds::OPACITY", 0.0f, 1.0f, 0.0f, 1.0f,
                                      1.0f, 1.0f));
@@ -43,6 +53,83 @@ void LayerBitmap::AllocateImages(int width, int height)
                                            static_cast<int>(static_cast<float>(height) * s));
   mpImage = std::move(image);
   mpThumbnail = std::move(thumbnail);
+}
+
+void LayerBitmap::ResizeImages(int width, int height)
+{
+  const float s = ThumbnailScale(width, height);
+  mpThumbnail->Init(static_cast<int>(static_cast<float>(width) * s), static_cast<int>(static_cast<float>(height) * s));
+  mpImage->Init(width, height);
+}
+
+namespace {
+
+// A scaled picture size; sizes no toolkit image can have count as a failed
+// allocation, like the null picture the toolkit would give.
+int ScaledSide(int side, float scale)
+{
+  const float v = static_cast<float>(side) * scale;
+  if (!(v >= 1.0f && v < static_cast<float>(INT_MAX / 4)))
+    throw std::bad_alloc();
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+void LayerBitmap::Resize(int width, int height, bool /*scaleFields*/, int oldMargin, int newMargin)
+{
+  const int w = mpImage->GetWidth();
+  const int h = mpImage->GetHeight();
+  const int innerW = w - 2 * oldMargin;
+  const int innerH = h - 2 * oldMargin;
+  if (width <= 0 || height <= 0 || oldMargin < 0 || newMargin < 0 || innerW <= 0 || innerH <= 0 ||
+      width > INT_MAX / 2 - newMargin || height > INT_MAX / 2 - newMargin)
+    throw std::runtime_error("The layer cannot be resized to " + std::to_string(width) + " x " +
+                             std::to_string(height) + " with a margin of " + std::to_string(newMargin) + ".");
+
+  QImage copy(w, h, QImage::Format_ARGB32);
+  if (copy.isNull())
+    throw std::bad_alloc();
+  ImageToQImage(mpImage.get(), &copy, BoundingBox<int>());
+
+  const float sx = static_cast<float>(width) / static_cast<float>(innerW);
+  const float sy = static_cast<float>(height) / static_cast<float>(innerH);
+  const QImage scaled = copy.scaled(ScaledSide(w, sx), ScaledSide(h, sy), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (scaled.isNull())
+    throw std::bad_alloc();
+  copy = QImage();
+
+  const int fw = width + 2 * newMargin;
+  const int fh = height + 2 * newMargin;
+  ResizeImages(fw, fh);
+
+  // The scaled picture stays centred; the old inner area lands on the new one.
+  const int sw = scaled.width();
+  const int sh = scaled.height();
+  const BoundingBox<int> box(sw / 2 - fw / 2, sh / 2 - fh / 2, sw / 2 + fw / 2 - 1, sh / 2 + fh / 2 - 1);
+  const Coord2d<int> pos(std::max(0, static_cast<int>(static_cast<float>(newMargin) - static_cast<float>(oldMargin) * sx)),
+                         std::max(0, static_cast<int>(static_cast<float>(newMargin) - static_cast<float>(oldMargin) * sy)));
+  // A one-pixel-wide canvas gives an empty box, which the copy would read as
+  // the whole picture.
+  if (box.IsEmpty())
+    mpImage->Update(mpImage->GetWholeBox());
+  else
+    QImageToImage(&scaled, mpImage.get(), box, pos);
+}
+
+void LayerBitmap::CopyParametersFrom(LayerBitmap* pOther)
+{
+  BRENVIK_ASSERT(pOther);
+  for (auto const& entry : pOther->mParameters) {
+    if (Parameter* mine = mParameters.Get(static_cast<LayerParameterIds::Enum>(entry.first)))
+      mine->SetValueFrom(entry.second);
+  }
+  Image* from = pOther->GetImage();
+  BRENVIK_ASSERT(from->GetWidth() == mpImage->GetWidth() && from->GetHeight() == mpImage->GetHeight());
+  if (from->GetPixelsCount() > 0)
+    std::memcpy(static_cast<void*>(mpImage->GetPixels()), from->GetPixels(),
+                static_cast<size_t>(from->GetPixelsCount()) * sizeof(ColorAucPremul));
+  mpImage->Update(mpImage->GetWholeBox());
 }
 
 void LayerBitmap::Clear()

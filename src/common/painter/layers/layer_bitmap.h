@@ -19,16 +19,28 @@ public:
   LayerBitmap(int width, int height, int id);
   ~LayerBitmap() override;
 
+  // Throws std::runtime_error for a size or margins that leave no inner area;
+  // the layer is then unchanged. scaleFields is for the stroke of an editable
+  // layer.
+  void Resize(int width, int height, bool scaleFields, int oldMargin, int newMargin) override;
   int GetId() const override { return mId; }
   void Clear() override;
   void UpdateThumbnail() override;
 
   void Init(int width, int height);
   void AllocateImages(int width, int height);
+  // New, cleared thumbnail and image of the size in the existing objects, so
+  // the image keeps its listeners (the thumbnail follows at once).
+  void ResizeImages(int width, int height);
 
   // Writes the parameter values into the fields; true when any changed. A
   // changed opacity is also given to the image, whose opacity the blends use.
   bool UpdateParameters();
+
+  // Takes the other layer's parameter values (with their change callbacks)
+  // and pixels; both layers have the canvas size. The name stays; the fields
+  // follow on the next UpdateParameters.
+  void CopyParametersFrom(LayerBitmap* pOther);
 
   Image* GetImage() const { return mpImage.get(); }
   Image* GetThumbnail() const { return mpThumbnail.get(); }

@@ -18,15 +18,27 @@ public:
   LayerEditable(int width, int height, int id, Mouse* pMouse, Viewport* pViewport);
   ~LayerEditable() override;
 
-  // Empties the pixels and the stroke.
+  // Empties the pixels and the stroke, and drops the high-quality mark.
   void Clear() override;
+  // The bitmap thumbnail, with the high-quality badge in its top-right corner
+  // while the flag is set.
+  void UpdateThumbnail() override;
 
   // Stores the pointers and gives the layer a new, empty stroke.
   void InitEditable(Mouse* pMouse, Viewport* pViewport);
 
   EditorPath* GetEditorPath() const { return mpEditorPath.get(); }
 
+  // The 8 x 8 badge of a stroke rendered at full quality, made once from the
+  // compiled-in icon and shared by every editable layer.
+  static Image const* GetHighQualityBadge();
+
   Mouse* mpMouse = nullptr;        // the canvas widget's pointer state, not owned
   Viewport* mpViewport = nullptr;  // not owned
   std::unique_ptr<EditorPath> mpEditorPath;
+  // Set while the stroke shows its full-quality rendering.
+  bool mHighQuality = false;
+  // The stroke must be rendered again (after a canvas resize, or when every
+  // editable layer is repainted).
+  bool mRepaintPending = false;
 };
