@@ -817,7 +817,13 @@ TEST(Parameter, DebugLines)
     std::ostringstream os;
     os << *c.p;
     EXPECT_EQ(os.str(), c.line);
+    std::ostringstream viaPointer;
+    EXPECT_EQ(&PrintParameter(viaPointer, c.p), &viaPointer);
+    EXPECT_EQ(viaPointer.str(), c.line);
   }
+  std::ostringstream none;
+  PrintParameter(none, nullptr) << "|";
+  EXPECT_EQ(none.str(), "|");
   f.mType = 42;
   std::ostringstream os;
   os << f;
