@@ -765,7 +765,9 @@ TEST(Parameter, RefusalMessagesNameClassAndOperation)
     {&f, "ParameterFloat"}, {&i, "ParameterInt"}, {&b, "ParameterBool"},
     {&e, "ParameterEnum"},  {&s, "ParameterString"},
   };
-  for (auto const& [p, name] : classes) {
+  for (auto const& entry : classes) {
+    Parameter* p = entry.first;
+    const char* name = entry.second;
     Parameter* other = p == &f ? static_cast<Parameter*>(&i) : &f;
     const std::vector<std::pair<std::function<void()>, std::string>> calls = {
       {[&] { p->CopyValueFrom(other); }, "CopyValueFrom"},

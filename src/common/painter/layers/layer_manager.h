@@ -76,8 +76,9 @@ private:
   void RelayLayerParameterChange(int id, Parameter* pParameter);
 
   Canvas* mpCanvas;
-  Mouse* mpMouse;
-  Viewport* mpViewport;
+  // Kept for the editable layers the manager will create; not read yet.
+  [[maybe_unused]] Mouse* mpMouse;
+  [[maybe_unused]] Viewport* mpViewport;
   std::map<int, Layer*> mLayers;
   std::vector<int> mOrder;
   std::map<int, int> mPositions;
