@@ -52,14 +52,23 @@ public:
     expected.CopyFrom(&layer, layer.GetWholeBox());
     const flame_reference::PassResult ref = flame_reference::PaintPass(input, expected);
 
-    mRunsOfPass = 0;
+    mRunIntensities.clear();
+    mRunFadeValues.clear();
     BrushFlame::UpdatePaint();
     ++mPasses;
     Compare(ref, expected, layer);
   }
 
+  // What the mix function sees of every run of the pass.
+  void NoteRun(ImageOneFrame const& frame)
+  {
+    mRunIntensities.push_back(frame.mIntensity);
+    mRunFadeValues.push_back(GetFadeValue());
+  }
+
   int mPasses = 0;
-  int mRunsOfPass = 0;
+  std::vector<int> mRunIntensities;
+  std::vector<float> mRunFadeValues;
   int mPaintedPixels = 0;
   std::vector<std::string> mMismatches;
 
@@ -86,8 +95,10 @@ private:
       Mismatch(std::to_string(differing) + " pixels differ");
     if (GetPaintedBox() != ref.paintedBox)
       Mismatch("painted box " + Describe(GetPaintedBox()) + ", the reference's " + Describe(ref.paintedBox));
-    if (mRunsOfPass != ref.runs)
-      Mismatch(std::to_string(mRunsOfPass) + " runs, the reference's " + std::to_string(ref.runs));
+    if (static_cast<int>(mRunIntensities.size()) != ref.runs)
+      Mismatch(std::to_string(mRunIntensities.size()) + " runs, the reference's " + std::to_string(ref.runs));
+    else if (mRunIntensities != ref.intensities || mRunFadeValues != ref.fadeValues)
+      Mismatch("the runs' intensities or fade values differ from the reference's");
     if (GetStepIterations() != ref.stepIterations)
       Mismatch("N " + std::to_string(GetStepIterations()) + ", the reference's " + std::to_string(ref.stepIterations));
     if (GetFadeValue() != ref.fadeValue || GetFadeIndex() != ref.fadeIndex)
@@ -205,7 +216,7 @@ Outcome RunStroke(Config const& c, int threads)
     if (entry.first != kFollowMode)
       SetFlameParameter(brush, entry.first, entry.second);
   brush.mMixImageOneFrame = [&layer, &brush, threads](ImageOneFrame* pFrame, ImageOneFrameMixMode::Enum mode, bool) {
-    ++brush.mRunsOfPass;
+    brush.NoteRun(*pFrame);
     const BoundingBox<int> box =
       pFrame->DrawOnImageThreads(&layer, mode, pFrame->GetLength() > 999 ? threads : 1);
     pFrame->SetMode(pFrame->GetMode());
