@@ -270,9 +270,11 @@ public:
     }
 
     // Zero again for the next quad: everything the rasteriser may have drawn.
-    for (int j = drawn.mDirtyMinY; j <= drawn.mDirtyMaxY; ++j)
+    for (int j = drawn.mDirtyMinY; j <= drawn.mDirtyMaxY; ++j) {
+      uint8_t* row = canvas + static_cast<std::size_t>(j) * PolygonCanvas::STRIDE;
       for (int k = drawn.mDirtyMinX; k <= drawn.mDirtyMaxX; ++k)
-        std::memset(canvas + static_cast<std::size_t>(j) * PolygonCanvas::STRIDE + static_cast<std::size_t>(k) * 3, 0, 3);
+        std::memset(row + static_cast<std::size_t>(k) * 3, 0, 3);
+    }
   }
 
 private:

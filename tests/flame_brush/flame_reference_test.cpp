@@ -199,7 +199,7 @@ Outcome RunStroke(Config const& c, int threads)
     layer.GetPixels()[i] = Background(i, width);
 
   CheckedFlame brush(&mouse, &viewport, &palette, nullptr);
-  brush.mBackgroundAt = [width](int i) { return Background(i, width); };
+  brush.mBackgroundAt = [w = width](int i) { return Background(i, w); };
   brush.SetImageOneFrame(&frame);
   brush.SetImage(&layer);
   brush.mThreadCount = threads;

@@ -142,7 +142,8 @@ TEST(HitMixReference, ColourRecordsMixTheirWeightedMean)
   };
   const std::vector<RecordCase> cases = {
     {"normal", 0, 1000000, {{3, 10, 20, 30}, {1, 50, 0, 255}}, ColorAucPremul(0, 0, 0, 0)},
-    {"normal over half", 0, 400000, {{3, 10, 20, 30}, {1, 50, 0, 255}, {2, 250, 250, 0}}, ColorAucPremul(90, 10, 40, 128)},
+    {"normal over half", 0, 400000, {{3, 10, 20, 30}, {1, 50, 0, 255}, {2, 250, 250, 0}},
+     ColorAucPremul(90, 10, 40, 128)},
     {"lighten", 1, 90000000, {{5, 1, 200, 7}, {3, 9, 100, 255}}, ColorAucPremul(30, 40, 10, 255)},
     {"darken", 2, 50000000, {{2, 250, 240, 10}, {1, 200, 255, 40}}, ColorAucPremul(255, 250, 245, 255)},
   };
