@@ -17,6 +17,10 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri libgl1-mesa-dev libglu1-mesa-dev mesa-utils
   zlib1g-dev python3
 )
+# The clang test build (scripts/build.sh clang) needs its compiler and OpenMP.
+if [ "${1:-}" = "clang" ]; then
+  PACKAGES+=(clang-14 libomp-14-dev libclang-rt-14-dev)
+fi
 
 # The fuzz build (scripts/build.sh fuzz) needs clang and libFuzzer's runtime:
 # scripts/install_deps.sh fuzz

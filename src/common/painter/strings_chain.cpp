@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "float_to_int.h"
 #include "pseudo_random.h"
 
 namespace {
@@ -164,8 +165,10 @@ void Strings::SetCount(int count)
 
 void Strings::Reset()
 {
-  const float x = static_cast<float>(static_cast<int>(mpMouse->pos.x));
-  const float y = static_cast<float>(static_cast<int>(mpMouse->pos.y));
+  // A pointer beyond int (or not a number) puts the chain on the nearest
+  // position that is one, as the chain's steps take it.
+  const float x = static_cast<float>(TruncateToIntSaturated(mpMouse->pos.x));
+  const float y = static_cast<float>(TruncateToIntSaturated(mpMouse->pos.y));
   for (StringVec& frame : mFrames) {
     for (int i = 0; i < PARTICLES; ++i) {
       frame.mX[i] = x;
