@@ -276,8 +276,8 @@ TEST(ViewportPan, LimitsKeepTheCanvasBetweenAQuarterAndThreeQuarters)
   v.SetScaleVectorPos(2);
   v.Update();
   const Coord2d<float> before = v.GetOffset();
-  v.Move(10, 4, 0, 0);
-  ExpectOffset(v, before.x + 5.0f, before.y + 2.0f);
+  v.Move(0, 0, 10, 4);
+  ExpectOffset(v, before.x - 5.0f, before.y - 2.0f);
 }
 
 TEST(ViewportPan, CenterCentresOnlyWhatIsNarrowerThanTheWidget)
