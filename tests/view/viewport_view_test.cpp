@@ -1,13 +1,11 @@
 #include <atomic>
 #include <chrono>
-#include <cstdint>
-#include <cstring>
-#include <random>
 #include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "image_noise.h"
 #include "view_reference.h"
 #include "view_resample.h"
 #include "view_rig.h"
@@ -15,18 +13,6 @@
 namespace
 {
 const ColorAucPremul kGrey(110, 110, 110, 255);
-
-// Distinct premultiplied pixels, reproducible.
-void FillNoise(Image& image, unsigned seed)
-{
-  std::mt19937 rng(seed);
-  for (int i = 0; i < image.GetPixelsCount(); ++i) {
-    const auto a = static_cast<unsigned char>(rng() % 256);
-    image.mpPixels[i] = ColorAucPremul(static_cast<unsigned char>(rng() % (a + 1u)),
-                                       static_cast<unsigned char>(rng() % (a + 1u)),
-                                       static_cast<unsigned char>(rng() % (a + 1u)), a);
-  }
-}
 
 // Pixel (x, y) of the canvas carries its own position.
 ColorAucPremul Tag(int x, int y)
@@ -117,7 +103,7 @@ TEST(ViewImage, AboveOneTakesTheNearestPixel)
 TEST(ViewImage, FilterMeansFourSamples)
 {
   Image canvas(12, 12);
-  FillNoise(canvas, 7);
+  FillPremultipliedNoise(canvas, 7);
   auto px = [&canvas](int x, int y) { return canvas.GetPixel(x, y); };
 
   // A reduction of 5: distance 2. View (1, 1) reads source (5, 5); view (0, 1)
@@ -157,7 +143,7 @@ TEST(ViewImage, EveryStepMatchesThePlainRendering)
   } const setups[] = {{940, 740, 1000, 700}, {333, 517, 640, 480}};
   for (Setup const& setup : setups) {
     ViewRig rig(setup.cw, setup.ch, 0, setup.W, setup.H);
-    FillNoise(*rig.canvas.GetImage(), 11);
+    FillPremultipliedNoise(*rig.canvas.GetImage(), 11);
     rig.Fit();
     rig.v().Move(7, 5, 0, 0);
     Image expected(rig.v().GetViewWidth(), rig.v().GetViewHeight());
@@ -190,7 +176,7 @@ TEST(ViewImage, OnlyTheChangedRegionIsRendered)
   for (Case const& c : cases) {
     auto rig = DefaultArtwork(1000, 700);
     Image& canvas = *rig->canvas.GetImage();
-    FillNoise(canvas, 3);
+    FillPremultipliedNoise(canvas, 3);
     rig->Fit();
     for (int i = 0; i < c.zoomOuts; ++i) {
       rig->v().ZoomOut();
@@ -202,7 +188,7 @@ TEST(ViewImage, OnlyTheChangedRegionIsRendered)
     before.CopyFrom(&view, view.GetWholeBox());
 
     // New pixels everywhere, but only the box reported.
-    FillNoise(canvas, 4);
+    FillPremultipliedNoise(canvas, 4);
     canvas.Update(c.canvasBox);
     rig->v().Update();
     EXPECT_TRUE(view.mChanged);
@@ -227,7 +213,7 @@ TEST(ViewImage, PanningUsesNearestThenTheFilterOnceItEnds)
 {
   auto rig = DefaultArtwork(1000, 700);
   Image& canvas = *rig->canvas.GetImage();
-  FillNoise(canvas, 5);
+  FillPremultipliedNoise(canvas, 5);
   rig->Fit();
   rig->v().ZoomOut();
   rig->v().Update();
@@ -367,7 +353,7 @@ TEST(ViewportThreads, PostsWaitForTheMutex)
 TEST(ViewportThreads, UpdatesOnAnotherThreadWhileTheGuiPosts)
 {
   auto rig = DefaultArtwork(1000, 700);
-  FillNoise(*rig->canvas.GetImage(), 9);
+  FillPremultipliedNoise(*rig->canvas.GetImage(), 9);
   rig->Fit();
   std::atomic<bool> stop{false};
   std::thread repaint([&] {

@@ -1,9 +1,6 @@
 #include <GL/gl.h>
 
-#include <cstdint>
-#include <cstring>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include <QOpenGLFramebufferObject>
@@ -11,50 +8,9 @@
 #include "gl_context.h"
 #include "gl_texture.h"
 #include "image.h"
+#include "image_noise.h"
 #include "renderer_gl.h"
-
-namespace
-{
-void FillNoise(Image& image, unsigned seed)
-{
-  std::mt19937 rng(seed);
-  for (int i = 0; i < image.GetPixelsCount(); ++i) {
-    const auto a = static_cast<unsigned char>(rng() % 256);
-    image.mpPixels[i] = ColorAucPremul(static_cast<unsigned char>(rng() % (a + 1u)),
-                                       static_cast<unsigned char>(rng() % (a + 1u)),
-                                       static_cast<unsigned char>(rng() % (a + 1u)), a);
-  }
-}
-
-// Level 0 of the texture as GL holds it: texture width x height RGBA pixels.
-std::vector<ColorAucPremul> ReadTexture(GlTexture const& texture)
-{
-  const int w = static_cast<int>(texture.GetTextureWidth());
-  const int h = static_cast<int>(texture.GetTextureHeight());
-  std::vector<ColorAucPremul> texels(static_cast<size_t>(w) * static_cast<size_t>(h));
-  glBindTexture(GL_TEXTURE_2D, texture.GetName());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-  glBindTexture(GL_TEXTURE_2D, 0);
-  return texels;
-}
-
-// Where the texture's image part differs from the image, or "".
-std::string CompareImagePart(std::vector<ColorAucPremul> const& texels, GlTexture const& texture, Image const& image)
-{
-  const int tw = static_cast<int>(texture.GetTextureWidth());
-  for (int y = 0; y < image.GetHeight(); ++y)
-    for (int x = 0; x < image.GetWidth(); ++x)
-      if (texels[static_cast<size_t>(y) * static_cast<size_t>(tw) + static_cast<size_t>(x)] != image.GetPixel(x, y))
-        return "texel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-  return std::string();
-}
-
-ColorAucPremul Texel(std::vector<ColorAucPremul> const& texels, GlTexture const& texture, int x, int y)
-{
-  return texels[static_cast<size_t>(y) * static_cast<size_t>(texture.GetTextureWidth()) + static_cast<size_t>(x)];
-}
-} // namespace
+#include "texture_readback.h"
 
 using TextureTest = GlTest;
 
@@ -106,13 +62,13 @@ TEST_F(TextureTest, PowerOfTwoSizesAndUsedFractions)
 TEST_F(TextureTest, WholeUploadReadsThePixelsInPlace)
 {
   Image image(100, 60);
-  FillNoise(image, 1);
+  FillPremultipliedNoise(image, 1);
   std::vector<unsigned char> staging(100 * 60 * 4, 0xAB);
   GlTexture texture;
   texture.Create(100, 60, GL_RGBA);
   texture.SetStagingBuffer(staging.data(), 100, 60);
   texture.Upload(image.GetPixels(), image.GetWholeBox(), GL_RGBA);
-  EXPECT_EQ(CompareImagePart(ReadTexture(texture), texture, image), "");
+  EXPECT_EQ(TextureDiffersFromImage(texture, image), "");
   for (unsigned char b : staging)
     ASSERT_EQ(b, 0xAB) << "the staging buffer is not used for the whole image";
 }
@@ -120,9 +76,9 @@ TEST_F(TextureTest, WholeUploadReadsThePixelsInPlace)
 TEST_F(TextureTest, BoxUploadPacksRowsAndChangesOnlyTheBox)
 {
   Image before(100, 60);
-  FillNoise(before, 2);
+  FillPremultipliedNoise(before, 2);
   Image after(100, 60);
-  FillNoise(after, 3);
+  FillPremultipliedNoise(after, 3);
   std::vector<ColorAucPremul> staging(100 * 60);
   GlTexture texture;
   texture.Create(100, 60, GL_RGBA);
@@ -139,13 +95,7 @@ TEST_F(TextureTest, BoxUploadPacksRowsAndChangesOnlyTheBox)
   for (Case const& c : cases) {
     texture.Upload(before.GetPixels(), before.GetWholeBox(), GL_RGBA);
     texture.Upload(after.GetPixels(), c.box, GL_RGBA);
-    const std::vector<ColorAucPremul> texels = ReadTexture(texture);
-    for (int y = 0; y < 60; ++y)
-      for (int x = 0; x < 100; ++x) {
-        const bool inside = x >= c.box.minX && x <= c.box.maxX && y >= c.box.minY && y <= c.box.maxY;
-        ASSERT_EQ(Texel(texels, texture, x, y), inside ? after.GetPixel(x, y) : before.GetPixel(x, y))
-          << x << ", " << y << " box from " << c.box.minX;
-      }
+    EXPECT_EQ(TextureHoldsBoxOf(texture, before, after, c.box), "") << "box from " << c.box.minX;
     // The box's rows lie one after another in the staging buffer.
     EXPECT_EQ(staging[0], after.GetPixel(c.box.minX, c.box.minY));
     if (c.box.GetHeight() > 1) {
@@ -157,9 +107,9 @@ TEST_F(TextureTest, BoxUploadPacksRowsAndChangesOnlyTheBox)
 TEST_F(TextureTest, EmptyBoxChangesNothing)
 {
   Image image(64, 64);
-  FillNoise(image, 4);
+  FillPremultipliedNoise(image, 4);
   Image other(64, 64);
-  FillNoise(other, 5);
+  FillPremultipliedNoise(other, 5);
   std::vector<ColorAucPremul> staging(64 * 64);
   GlTexture texture;
   texture.Create(64, 64, GL_RGBA);
@@ -169,7 +119,7 @@ TEST_F(TextureTest, EmptyBoxChangesNothing)
   texture.Upload(other.GetPixels(), BoundingBox<int>(10, 10, 5, 20), GL_RGBA);
   // Outside the image: clipped away.
   texture.Upload(other.GetPixels(), BoundingBox<int>(64, 0, 90, 10), GL_RGBA);
-  EXPECT_EQ(CompareImagePart(ReadTexture(texture), texture, image), "");
+  EXPECT_EQ(TextureDiffersFromImage(texture, image), "");
 }
 
 // A box larger than the staging buffer never overruns it: it is read from
@@ -178,9 +128,9 @@ TEST_F(TextureTest, EmptyBoxChangesNothing)
 TEST_F(TextureTest, BoxLargerThanTheStagingBufferIsReadInPlace)
 {
   Image before(64, 64);
-  FillNoise(before, 6);
+  FillPremultipliedNoise(before, 6);
   Image after(64, 64);
-  FillNoise(after, 7);
+  FillPremultipliedNoise(after, 7);
   auto staging = std::make_unique<ColorAucPremul[]>(100);
   GlTexture texture;
   texture.Create(64, 64, GL_RGBA);
@@ -192,12 +142,7 @@ TEST_F(TextureTest, BoxLargerThanTheStagingBufferIsReadInPlace)
   const BoundingBox<int> box(3, 7, 52, 40);
   texture.Upload(before.GetPixels(), before.GetWholeBox(), GL_RGBA);
   texture.Upload(after.GetPixels(), box, GL_RGBA);
-  const std::vector<ColorAucPremul> texels = ReadTexture(texture);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      const bool inside = x >= box.minX && x <= box.maxX && y >= box.minY && y <= box.maxY;
-      ASSERT_EQ(Texel(texels, texture, x, y), inside ? after.GetPixel(x, y) : before.GetPixel(x, y)) << x << ", " << y;
-    }
+  EXPECT_EQ(TextureHoldsBoxOf(texture, before, after, box), "");
   // Unpacking is left as it was found.
   GLint rowLength = -1, alignment = -1;
   glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
@@ -209,10 +154,8 @@ TEST_F(TextureTest, BoxLargerThanTheStagingBufferIsReadInPlace)
   GlTexture bare;
   bare.Create(64, 64, GL_RGBA);
   bare.Upload(before.GetPixels(), before.GetWholeBox(), GL_RGBA);
-  bare.Upload(after.GetPixels(), BoundingBox<int>(0, 0, 0, 63), GL_RGBA);
-  const std::vector<ColorAucPremul> bareTexels = ReadTexture(bare);
-  EXPECT_EQ(Texel(bareTexels, bare, 0, 63), after.GetPixel(0, 63));
-  EXPECT_EQ(Texel(bareTexels, bare, 1, 63), before.GetPixel(1, 63));
+  bare.Upload(after.GetPixels(), BoundingBox<int>(0, 2, 0, 63), GL_RGBA);
+  EXPECT_EQ(TextureHoldsBoxOf(bare, before, after, BoundingBox<int>(0, 2, 0, 63)), "");
 }
 
 // With the flipped projection the texture's image lands pixel for pixel in
@@ -223,7 +166,7 @@ TEST_F(TextureTest, DrawShowsTheImageTopDownAtItsSize)
   QOpenGLFramebufferObject fbo(w, h);
   ASSERT_TRUE(fbo.bind());
   Image image(w, h);
-  FillNoise(image, 8);
+  FillPremultipliedNoise(image, 8);
   for (int i = 0; i < image.GetPixelsCount(); ++i)
     image.mpPixels[i].A = 255;
   RendererGl renderer;

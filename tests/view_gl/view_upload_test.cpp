@@ -4,29 +4,19 @@
 #include <QScreen>
 
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "canvas.h"
 #include "gl_context.h"
 #include "gl_texture.h"
+#include "image_noise.h"
 #include "renderer_gl.h"
 #include "settings_sandbox.h"
+#include "texture_readback.h"
 #include "viewport.h"
 
 namespace
 {
-void FillNoise(Image& image, unsigned seed)
-{
-  std::mt19937 rng(seed);
-  for (int i = 0; i < image.GetPixelsCount(); ++i) {
-    const auto a = static_cast<unsigned char>(rng() % 256);
-    image.mpPixels[i] = ColorAucPremul(static_cast<unsigned char>(rng() % (a + 1u)),
-                                       static_cast<unsigned char>(rng() % (a + 1u)),
-                                       static_cast<unsigned char>(rng() % (a + 1u)), a);
-  }
-}
-
 // The screen functions as the canvas widget sets them: the primary screen in
 // device pixels.
 void UseThePrimaryScreen(RendererGl& renderer)
@@ -40,23 +30,6 @@ void UseThePrimaryScreen(RendererGl& renderer)
   renderer.mFunPtr_GetScreenHeight = [&renderer] {
     return QGuiApplication::primaryScreen()->size().height() * renderer.GetDevicePixelRatio();
   };
-}
-
-// The canvas texture's level 0 compared with the view image.
-std::string TextureDiffersFromView(GlTexture const& texture, Image const& view)
-{
-  const int tw = static_cast<int>(texture.GetTextureWidth());
-  const int th = static_cast<int>(texture.GetTextureHeight());
-  std::vector<ColorAucPremul> texels(static_cast<size_t>(tw) * static_cast<size_t>(th));
-  glBindTexture(GL_TEXTURE_2D, texture.GetName());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-  glBindTexture(GL_TEXTURE_2D, 0);
-  for (int y = 0; y < view.GetHeight(); ++y)
-    for (int x = 0; x < view.GetWidth(); ++x)
-      if (texels[static_cast<size_t>(y) * static_cast<size_t>(tw) + static_cast<size_t>(x)] != view.GetPixel(x, y))
-        return "texel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-  return std::string();
 }
 } // namespace
 
@@ -78,7 +51,7 @@ TEST_F(ViewUploadTest, UploadedRegionsMatchTheViewImage)
 
   Canvas canvas(screenWidth + 500, screenHeight + 400);
   canvas.mSafeBoundary = 40;
-  FillNoise(*canvas.GetImage(), 1);
+  FillPremultipliedNoise(*canvas.GetImage(), 1);
   Viewport viewport(&canvas, &renderer);
   Image& view = *viewport.GetViewImage();
   EXPECT_EQ(view.GetWidth(), Viewport::ViewSizeFor(screenWidth, renderer.GetMaxTextureSize()));
@@ -96,7 +69,7 @@ TEST_F(ViewUploadTest, UploadedRegionsMatchTheViewImage)
   viewport.Update();
   EXPECT_EQ(viewport.GetWidgetWidth(), std::min(renderer.mWidth, view.GetWidth()));
   ASSERT_TRUE(viewport.TakeViewChanges(upload));
-  EXPECT_EQ(TextureDiffersFromView(texture, view), "");
+  EXPECT_EQ(TextureDiffersFromImage(texture, view), "");
 
   // A stroke's box, then a step of zoom (almost the whole view, packed).
   struct Step
@@ -105,7 +78,7 @@ TEST_F(ViewUploadTest, UploadedRegionsMatchTheViewImage)
     int zoomSteps;
   } const steps[] = {{BoundingBox<int>(200, 150, 263, 190), 0}, {BoundingBox<int>(), 1}, {BoundingBox<int>(0, 0, 0, 0), 0}};
   for (Step const& step : steps) {
-    FillNoise(*canvas.GetImage(), 2);
+    FillPremultipliedNoise(*canvas.GetImage(), 2);
     if (!step.canvasBox.IsEmpty())
       canvas.GetImage()->Update(step.canvasBox);
     if (step.zoomSteps)
@@ -117,7 +90,7 @@ TEST_F(ViewUploadTest, UploadedRegionsMatchTheViewImage)
       upload(image, r);
     }));
     EXPECT_FALSE(region.IsEmpty());
-    EXPECT_EQ(TextureDiffersFromView(texture, view), "") << "after the region from " << region.minX << ", "
+    EXPECT_EQ(TextureDiffersFromImage(texture, view), "") << "after the region from " << region.minX << ", "
                                                          << region.minY;
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
