@@ -1,11 +1,16 @@
 #pragma once
 
+#include <vector>
+
 #include <QAbstractTableModel>
 #include <QPixmap>
+#include <QString>
 #include <QVariant>
 
+#include "layer.h"
+
+class Action;
 class Actions;
-class Layer;
 class LayerManager;
 
 // The layer stack as a table: one row per position (row 0 the top), columns
@@ -56,6 +61,64 @@ public:
   // For a layer just brought into the stack: hooks it, makes it current and
   // composes it.
   void ActivateLayer(Layer* pLayer);
+
+  // Row commands. Each announces its row changes to the views, records at
+  // most one undo step and keeps the steps it runs inside from recording.
+  // A layer taken out of the stack lives on while an undo step holds it and
+  // is freed with the last such step.
+
+  // Puts a layer object (back) into the stack at the row, clamped into the
+  // stack, makes it current and composes. Records nothing.
+  void InsertLayerRow(Layer* pLayer, int row);
+  // Takes the layer at the row out of the stack and composes. Refused while
+  // the stack holds fewer than 2 layers, and for a row outside it. Records
+  // nothing.
+  void RemoveLayerRow(int row);
+  // Moves the row at from so that it lands before the row at to (for a move
+  // down, to is the target row + 1). A move onto itself, or outside the
+  // stack, does nothing. With record, the move is an undo step.
+  void MoveRow(int from, int to, bool record);
+  // A row dropped in the layer list.
+  void MoveRow_Action(int from, int to) { MoveRow(from, to, true); }
+
+  // A new transparent layer of the kind ("Layer " and id + 1) at the row,
+  // clamped into 0 .. row count; it becomes current and is an undo step.
+  // Null, with the error shown and the stack unchanged, for another kind or
+  // when it cannot be made.
+  Layer* CreateLayer(LayerType::Enum type, int row);
+  // A copy of the layer at the row, with its kind, content and parameters,
+  // put directly above it under a name like "Layer 1 (2)"; it becomes
+  // current. Records nothing. Null when there is no layer there or the copy
+  // cannot be made (the error is shown).
+  Layer* DuplicateLayer(int row);
+  // Copies each listed row in turn (later rows follow the insertions); one
+  // undo step for all copies.
+  void DuplicateLayers(std::vector<int> rows);
+  // Merges the visible layers at the rows into one new bitmap layer
+  // ("Merged " and their names, top first, joined by ", ") at the topmost
+  // row, removes all of them and makes it current; one undo step. Null for
+  // fewer than 2 distinct rows of the stack, or when the layer cannot be made.
+  Layer* CollapseLayers(std::vector<int> rows);
+  // Replaces the layer at the row by a new bitmap layer with its pixels and
+  // name (default opacity, visibility and blend mode) and makes that
+  // current. Records nothing: the layers panel records the conversion.
+  Layer* ConvertLayersToBitmapLayers(int row);
+  // Removes the rows as one undo step, but never every layer (the last entry
+  // of a list naming them all is dropped). Returns the rows as removed one
+  // after the other, each counted in the stack left by the removals before.
+  std::vector<int> DeleteLayers(std::vector<int> rows);
+
+  // The name of a copy: "Layer 1" and "Layer 1 (2)" both give "Layer 1 (n)"
+  // with the smallest n from 2 that no layer of the stack uses (at most 1000).
+  QString MakeUniqueName(QString name) const;
+  // The name of a new layer: the name itself while no layer has it, else
+  // "name 02", "name 03", ... (at most 1000).
+  QString MakeUniqueLayerName(QString name) const;
+
+  // Hands a step to the history. A step that cannot be recorded leaves a
+  // history that no longer matches the stack: it is cleared and the user is
+  // told.
+  void RecordAction(Action* pAction);
 
   LayerManager* GetLayerManager() const { return mpLayerManager; }
   Actions* GetActions() const { return mpActions; }
