@@ -271,6 +271,13 @@ TEST(LayerRowCommands, RowListsAndTheirShifts)
     EXPECT_EQ(m.CurrentName(), "Vector (2)");
   }
   {
+    // A row named twice is copied twice: the second time it is the source
+    // again, which the first copy pushed one row down.
+    StackModelRig m;
+    m.model.DuplicateLayers({1, 1});
+    EXPECT_EQ(m.Names(), (Names{"Top", "Middle (2)", "Middle (3)", "Middle", "Vector", "Bottom"}));
+  }
+  {
     // Unsorted: the copies' rows as each was placed still undo exactly.
     StackModelRig m;
     m.model.DuplicateLayers({2, 0});
@@ -298,6 +305,8 @@ TEST(LayerRowCommands, RowListsAndTheirShifts)
     EXPECT_EQ(m.model.DeleteLayers({3, 0, 1, 2}), (std::vector<int>{0, 0, 0})) << "the bottom row stays";
     EXPECT_EQ(m.Names(), (Names{"Bottom"}));
     EXPECT_TRUE(m.model.DeleteLayers({0}).empty()) << "the only layer stays";
+    m.model.RemoveLayerRow(0);
+    EXPECT_EQ(m.Names(), (Names{"Bottom"}));
     EXPECT_EQ(m.history.GetCount(), 1);
     m.history.Undo();
     EXPECT_EQ(m.Names(), (Names{"Top", "Middle", "Vector", "Bottom"}));
