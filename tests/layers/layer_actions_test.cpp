@@ -66,13 +66,6 @@ std::weak_ptr<Layer> Watch(StackRig const& rig, int row)
   return rig.manager.GetLayerHandle(rig.manager.GetLayerIdAt(row));
 }
 
-void SelectRows(LayersView& view, std::vector<int> const& rows)
-{
-  view.clearSelection();
-  for (int row : rows)
-    view.selectionModel()->select(view.model()->index(row, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-}
-
 }  // namespace
 
 TEST(LayerActions, DeleteUndoesAscendingAndRedoesDescending)
@@ -476,5 +469,43 @@ TEST(LayerActions, RecordingFailureClearsTheHistoryOnce)
     f.model.MoveRow_Action(0, 2);
     EXPECT_EQ(f.history.GetCount(), 1) << "recording goes on";
     EXPECT_TRUE(checker.UnexpectedFailures().empty()) << checker.UnexpectedFailures().front().toStdString();
+  }
+}
+
+// A command or step that changes many rows composes the canvas once.
+TEST(LayerActions, ManyRowsOneComposition)
+{
+  struct Case
+  {
+    char const* what;
+    std::function<void(StackModelRig&, LayersView&)> run;
+  };
+  const Case cases[] = {
+    {"delete", [](auto& m, auto&) { m.model.DeleteLayers({0, 1, 2}); }},
+    {"duplicate", [](auto& m, auto&) { m.model.DuplicateLayers({0, 1, 2}); }},
+    {"merge", [](auto& m, auto&) { m.model.CollapseLayers({0, 1, 2}); }},
+    {"convert",
+     [](auto& m, auto& view) {
+       SelectRows(view, {2, 3});
+       ConvertSelectedLayersToBitmap(&m.model, &view);
+     }},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    StackModelRig m;
+    m.model.DuplicateLayers({2});  // two editable layers, rows 2 and 3
+    m.history.Clear();
+    LayersView view;
+    view.setModel(&m.model);
+    int compositions = 0;
+    m.rig.canvas.GetImage()->AddUpdateCallback([&compositions](BoundingBox<int> const&) { ++compositions; }, false);
+    c.run(m, view);
+    EXPECT_EQ(compositions, 1);
+    EXPECT_EQ(m.history.GetCount(), 1);
+    for (auto step : {&Actions::Undo, &Actions::Redo}) {
+      compositions = 0;
+      ASSERT_NE((m.history.*step)(), nullptr);
+      EXPECT_EQ(compositions, 1);
+    }
   }
 }

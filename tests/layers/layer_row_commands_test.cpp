@@ -55,13 +55,6 @@ struct Identity
   return ::testing::AssertionSuccess();
 }
 
-void SelectRows(LayersView& view, std::vector<int> const& rows)
-{
-  view.clearSelection();
-  for (int row : rows)
-    view.selectionModel()->select(view.model()->index(row, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-}
-
 }  // namespace
 
 // Each command, then undo, then redo: names, order, kinds, the current layer

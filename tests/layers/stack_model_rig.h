@@ -11,6 +11,7 @@
 #include "layer_editable.h"
 #include "layers_model.h"
 #include "layers_test_support.h"
+#include "layers_view.h"
 
 namespace layers_test {
 
@@ -121,5 +122,13 @@ struct StackModelRig
   LayersModel model;
   std::map<std::string, Pattern> patterns;
 };
+
+// Selects whole rows of the layer list, as clicks on their names do.
+inline void SelectRows(LayersView& view, std::vector<int> const& rows)
+{
+  view.clearSelection();
+  for (int row : rows)
+    view.selectionModel()->select(view.model()->index(row, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
 
 }  // namespace layers_test

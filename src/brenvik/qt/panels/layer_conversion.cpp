@@ -21,6 +21,7 @@ void ConvertSelectedLayersToBitmap(LayersModel* pModel, LayersView* pView)
   }
   // The step keeps the editable layers before they leave the stack.
   pModel->RecordAction(new ActionConvertLayerToBitmap(rows, manager, pModel, pView));
+  LayersModel::RenderBatch batch(pModel);
   for (int row : rows)
     pModel->ConvertLayersToBitmapLayers(row);
 }

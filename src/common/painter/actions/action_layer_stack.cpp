@@ -63,12 +63,14 @@ ActionDeleteLayer::ActionDeleteLayer(std::vector<int> const& positions, LayerMan
 
 void ActionDeleteLayer::Undo()
 {
+  LayersModel::RenderBatch batch(mpLayersModel);
   for (std::size_t i = 0; i < mLayers.size(); ++i)
     mpLayersModel->InsertLayerRow(mLayers[i].get(), mPositions[i]);
 }
 
 void ActionDeleteLayer::Redo()
 {
+  LayersModel::RenderBatch batch(mpLayersModel);
   for (std::size_t i = mPositions.size(); i-- > 0;)
     mpLayersModel->RemoveLayerRow(mPositions[i]);
 }
@@ -84,12 +86,14 @@ ActionDuplicateLayer::ActionDuplicateLayer(std::vector<int> const& positions, La
 
 void ActionDuplicateLayer::Undo()
 {
+  LayersModel::RenderBatch batch(mpLayersModel);
   for (std::size_t i = mPositions.size(); i-- > 0;)
     mpLayersModel->RemoveLayerRow(mPositions[i]);
 }
 
 void ActionDuplicateLayer::Redo()
 {
+  LayersModel::RenderBatch batch(mpLayersModel);
   for (std::size_t i = 0; i < mCopies.size(); ++i)
     mpLayersModel->InsertLayerRow(mCopies[i].get(), mPositions[i]);
 }
@@ -108,6 +112,7 @@ ActionCollapseLayer::ActionCollapseLayer(std::vector<int> const& positions, int 
 
 void ActionCollapseLayer::Undo()
 {
+  LayersModel::RenderBatch batch(mpLayersModel);
   for (std::size_t i = 0; i < mSources.size(); ++i)
     mpLayersModel->InsertLayerRow(mSources[i].get(), mPositions[i]);
   mpLayersModel->RemoveLayerRow(mMergedPosition);
@@ -117,6 +122,7 @@ void ActionCollapseLayer::Undo()
 
 void ActionCollapseLayer::Redo()
 {
+  LayersModel::RenderBatch batch(mpLayersModel);
   mpLayersModel->InsertLayerRow(mMerged.get(), mMergedPosition);
   for (std::size_t i = mPositions.size(); i-- > 0;)
     mpLayersModel->RemoveLayerRow(mPositions[i]);
@@ -166,6 +172,7 @@ LayerManager::LayerHandle ActionConvertLayerToBitmap::Swap(int position, Layer* 
 
 void ActionConvertLayerToBitmap::Undo()
 {
+  LayersModel::RenderBatch batch(mpLayersModel);
   {
     RecordingLock lock(mpLayersModel->GetActions());
     for (std::size_t i = 0; i < mReplaced.size(); ++i) {
@@ -182,6 +189,7 @@ void ActionConvertLayerToBitmap::Undo()
 
 void ActionConvertLayerToBitmap::Redo()
 {
+  LayersModel::RenderBatch batch(mpLayersModel);
   {
     RecordingLock lock(mpLayersModel->GetActions());
     for (std::size_t i = 0; i < mReplaced.size(); ++i) {

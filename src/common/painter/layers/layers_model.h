@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -11,6 +13,7 @@
 
 class Action;
 class Actions;
+class LayerBitmap;
 class LayerManager;
 
 // The layer stack as a table: one row per position (row 0 the top), columns
@@ -115,6 +118,21 @@ public:
   // "name 02", "name 03", ... (at most 1000).
   QString MakeUniqueLayerName(QString name) const;
 
+  // Holds back the compositions that row changes ask for until the
+  // outermost batch ends, which composes the canvas once: a command or step
+  // that changes many rows costs one composition, not one per row.
+  class RenderBatch
+  {
+  public:
+    explicit RenderBatch(LayersModel* pModel);
+    ~RenderBatch();
+    RenderBatch(RenderBatch const&) = delete;
+    RenderBatch& operator=(RenderBatch const&) = delete;
+
+  private:
+    LayersModel* mpModel;
+  };
+
   // Hands a step to the history. A step that cannot be recorded leaves a
   // history that no longer matches the stack: it is cleared and the user is
   // told.
@@ -135,6 +153,15 @@ public slots:
 
 private:
   void EmitCellChanged(int layerId, int column);
+  // Composes the canvas with the current layer, or leaves that to the end
+  // of the running batch.
+  void RenderAfterRowChange();
+  // The layer at the row; null outside the stack.
+  LayerBitmap* BitmapAtRow(int row) const;
+  // Brings a new layer object into the stack at the row (recording off),
+  // hooks it, makes it current and composes; beforeEnd runs before the
+  // views hear of the row.
+  void InsertNewLayerRow(std::unique_ptr<Layer> layer, int row, std::function<void()> const& beforeEnd);
 
   LayerManager* mpLayerManager;
   Actions* mpActions;
@@ -142,4 +169,6 @@ private:
   int mProgressIMax = 0;
   int mProgressLayerId = -1;
   bool mProgressQuality = false;
+  int mRenderBatches = 0;
+  bool mRenderPending = false;
 };

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+
+#include <QtGlobal>
 
 #include "action_layer_stack.h"
 #include "actions.h"
@@ -36,6 +39,32 @@ std::vector<int> DistinctRows(std::vector<int> rows, int count)
 
 }  // namespace
 
+LayersModel::RenderBatch::RenderBatch(LayersModel* pModel) : mpModel(pModel)
+{
+  ++mpModel->mRenderBatches;
+}
+
+LayersModel::RenderBatch::~RenderBatch()
+{
+  if (--mpModel->mRenderBatches > 0 || !mpModel->mRenderPending)
+    return;
+  mpModel->mRenderPending = false;
+  try {
+    mpModel->mpLayerManager->RenderCurrentLayer();
+  } catch (std::exception const& e) {
+    // The next composition of the whole canvas shows the rows as they are.
+    qWarning("The canvas could not be composed after a change of layers: %s", e.what());
+  }
+}
+
+void LayersModel::RenderAfterRowChange()
+{
+  if (mRenderBatches > 0)
+    mRenderPending = true;
+  else
+    mpLayerManager->RenderCurrentLayer();
+}
+
 void LayersModel::RecordAction(Action* pAction)
 {
   if (!mpActions) {
@@ -47,6 +76,26 @@ void LayersModel::RecordAction(Action* pAction)
   } catch (std::exception const& e) {
     mpActions->ClearAfterFailure(e);
   }
+}
+
+LayerBitmap* LayersModel::BitmapAtRow(int row) const
+{
+  if (!mpLayerManager || row < 0 || row >= rowCount())
+    return nullptr;
+  return dynamic_cast<LayerBitmap*>(mpLayerManager->GetLayerAt(row));
+}
+
+void LayersModel::InsertNewLayerRow(std::unique_ptr<Layer> layer, int row, std::function<void()> const& beforeEnd)
+{
+  Layer* added = layer.get();
+  beginInsertRows(QModelIndex(), row, row);
+  {
+    RecordingLock lock(mpActions);
+    mpLayerManager->AddLayerIfNotNull(layer.release(), row);
+    ActivateLayer(added);
+  }
+  beforeEnd();
+  endInsertRows();
 }
 
 void LayersModel::InsertLayerRow(Layer* pLayer, int row)
@@ -61,7 +110,7 @@ void LayersModel::InsertLayerRow(Layer* pLayer, int row)
   }
   endInsertRows();
   mpLayerManager->SetCurrentLayer(row);
-  mpLayerManager->RenderCurrentLayer();
+  RenderAfterRowChange();
 }
 
 void LayersModel::RemoveLayerRow(int row)
@@ -72,7 +121,7 @@ void LayersModel::RemoveLayerRow(int row)
   // Kept to the end, so a layer no step holds goes after the views let go
   // of its row.
   const LayerManager::LayerHandle removed = mpLayerManager->DeleteLayerAt(row);
-  mpLayerManager->RenderCurrentLayer();
+  RenderAfterRowChange();
   endRemoveRows();
 }
 
@@ -85,7 +134,7 @@ void LayersModel::MoveRow(int from, int to, bool record)
   if (!beginMoveRows(QModelIndex(), from, from, QModelIndex(), to))
     return;
   mpLayerManager->MoveLayer(from, to);
-  mpLayerManager->RenderCurrentLayer();
+  RenderAfterRowChange();
   endMoveRows();
   if (record)
     RecordAction(new ActionChangeLayerOrder(from, to, mpLayerManager, this));
@@ -116,22 +165,14 @@ Layer* LayersModel::CreateLayer(LayerType::Enum type, int row)
     return nullptr;
 
   Layer* added = layer.get();
-  beginInsertRows(QModelIndex(), row, row);
-  {
-    RecordingLock lock(mpActions);
-    mpLayerManager->AddLayerIfNotNull(layer.release(), row);
-    ActivateLayer(added);
-  }
-  RecordAction(new ActionNewLayer(added->GetId(), mpLayerManager, this));
-  endInsertRows();
+  InsertNewLayerRow(std::move(layer), row,
+                    [&] { RecordAction(new ActionNewLayer(added->GetId(), mpLayerManager, this)); });
   return added;
 }
 
 Layer* LayersModel::DuplicateLayer(int row)
 {
-  if (!mpLayerManager || row < 0 || row >= rowCount())
-    return nullptr;
-  auto* source = dynamic_cast<LayerBitmap*>(mpLayerManager->GetLayerAt(row));
+  LayerBitmap* source = BitmapAtRow(row);
   if (!source)
     return nullptr;
   std::unique_ptr<Layer> copy;
@@ -152,14 +193,8 @@ Layer* LayersModel::DuplicateLayer(int row)
     return nullptr;
 
   // The copy goes directly above its source, which moves one row down.
-  beginInsertRows(QModelIndex(), row, row);
-  {
-    RecordingLock lock(mpActions);
-    mpLayerManager->AddLayerIfNotNull(copy.release(), row);
-    ActivateLayer(added);
-  }
-  added->mName = MakeUniqueName(QString::fromStdString(source->mName)).toStdString();
-  endInsertRows();
+  InsertNewLayerRow(std::move(copy), row,
+                    [&] { added->mName = MakeUniqueName(QString::fromStdString(source->mName)).toStdString(); });
   return added;
 }
 
@@ -167,6 +202,7 @@ void LayersModel::DuplicateLayers(std::vector<int> rows)
 {
   if (rows.empty() || !mpLayerManager)
     return;
+  RenderBatch batch(this);
   std::vector<int> copies;
   for (std::size_t j = 0; j < rows.size(); ++j) {
     Layer* copy = DuplicateLayer(rows[j]);
@@ -208,18 +244,12 @@ Layer* LayersModel::CollapseLayers(std::vector<int> rows)
   }
 
   // The merged layer goes above all its sources, which move one row down.
+  RenderBatch batch(this);
   const int mergedRow = rows.front();
   LayerBitmap* added = merged.get();
-  beginInsertRows(QModelIndex(), mergedRow, mergedRow);
-  {
-    RecordingLock lock(mpActions);
-    mpLayerManager->AddLayerIfNotNull(merged.release(), mergedRow);
-    for (int& row : rows)
-      ++row;
-    ActivateLayer(added);
-  }
-  added->mName = name.toStdString();
-  endInsertRows();
+  InsertNewLayerRow(std::move(merged), mergedRow, [&] { added->mName = name.toStdString(); });
+  for (int& row : rows)
+    ++row;
 
   RecordAction(new ActionCollapseLayer(rows, mergedRow, mpLayerManager, this));
 
@@ -239,9 +269,7 @@ Layer* LayersModel::CollapseLayers(std::vector<int> rows)
 
 Layer* LayersModel::ConvertLayersToBitmapLayers(int row)
 {
-  if (!mpLayerManager || row < 0 || row >= rowCount())
-    return nullptr;
-  auto* source = dynamic_cast<LayerBitmap*>(mpLayerManager->GetLayerAt(row));
+  LayerBitmap* source = BitmapAtRow(row);
   if (!source)
     return nullptr;
   const std::string name = source->mName;
@@ -263,16 +291,10 @@ Layer* LayersModel::ConvertLayersToBitmapLayers(int row)
   }
 
   // Straight into the source's row, above it; the source then goes. Same
-  // stack as going through the top row, with one composition less.
+  // stack as going through the top row, composed once.
+  RenderBatch batch(this);
   LayerBitmap* added = converted.get();
-  beginInsertRows(QModelIndex(), row, row);
-  {
-    RecordingLock lock(mpActions);
-    mpLayerManager->AddLayerIfNotNull(converted.release(), row);
-    ActivateLayer(added);
-  }
-  added->mName = name;
-  endInsertRows();
+  InsertNewLayerRow(std::move(converted), row, [&] { added->mName = name; });
   {
     RecordingLock lock(mpActions);
     RemoveLayerRow(row + 1);
@@ -293,6 +315,7 @@ std::vector<int> LayersModel::DeleteLayers(std::vector<int> rows)
     return rows;
 
   RecordAction(new ActionDeleteLayer(rows, mpLayerManager, this));
+  RenderBatch batch(this);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     RemoveLayerRow(rows[i]);
     for (std::size_t k = i + 1; k < rows.size(); ++k) {
