@@ -106,8 +106,8 @@ public:
   // name (default opacity, visibility and blend mode) and makes that
   // current. Records nothing: the layers panel records the conversion.
   Layer* ConvertLayersToBitmapLayers(int row);
-  // Removes the rows as one undo step, but never every layer (the last entry
-  // of a list naming them all is dropped). Returns the rows as removed one
+  // Removes the rows (taken ascending, each once) as one undo step, but
+  // never every layer (the last entry of a list naming them all is dropped). Returns the rows as removed one
   // after the other, each counted in the stack left by the removals before.
   std::vector<int> DeleteLayers(std::vector<int> rows);
 
