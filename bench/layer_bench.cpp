@@ -8,9 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #include "action_brush_stroke_bitmap.h"
+#include "actions.h"
 #include "canvas.h"
 #include "layer_bitmap.h"
 #include "layer_manager.h"
+#include "layers_model.h"
 #include "mouse.h"
 #include "viewport.h"
 
@@ -210,4 +212,38 @@ void BM_StrokeStepApply(benchmark::State& state)
   state.counters["stored_bytes"] = double(step->GetStoredSize());
 }
 BENCHMARK(BM_StrokeStepApply)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A layer command on the 10-layer stack, followed by its undo, through the
+// layers model: the cost is the whole-canvas compositions that the changes
+// of the rows ask for.
+void BM_LayerCommandAndUndo(benchmark::State& state)
+{
+  StackData& d = Data();
+  d.Configure(kMaxLayers, ColorMixMode::NORMAL);
+  d.manager.SetCompositionThreads(0);
+  Actions history;
+  LayersModel model(&d.manager, &history);
+  static char const* const kLabels[] = {"delete 5", "merge 10", "duplicate 1", "move 1"};
+  const int64_t command = state.range(0);
+  for (auto _ : state) {
+    switch (command) {
+    case 0:
+      model.DeleteLayers({1, 3, 5, 7, 9});
+      break;
+    case 1:
+      model.CollapseLayers({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+      break;
+    case 2:
+      model.DuplicateLayers({4});
+      break;
+    default:
+      model.MoveRow_Action(0, kMaxLayers);
+      break;
+    }
+    history.Undo();
+    history.Clear();
+  }
+  state.SetLabel(kLabels[command]);
+}
+BENCHMARK(BM_LayerCommandAndUndo)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

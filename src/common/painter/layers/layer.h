@@ -5,7 +5,8 @@
 // Kinds of layer.
 struct LayerType
 {
-  enum Enum
+  // 32 bits, so a request for a kind the program lacks is still a value.
+  enum Enum : int
   {
     BITMAP = 0,
     EDITABLE = 1

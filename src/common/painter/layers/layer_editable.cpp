@@ -45,6 +45,15 @@ void LayerEditable::InitEditable(Mouse* pMouse, Viewport* pViewport)
   GetHighQualityBadge();
 }
 
+void LayerEditable::CopyFrom(LayerEditable* pOther)
+{
+  CopyParametersFrom(pOther);
+  if (pOther->mpEditorPath.get() != mpEditorPath.get())
+    mpEditorPath->mPoints = pOther->mpEditorPath->mPoints;
+  mHighQuality = pOther->mHighQuality;
+  UpdateThumbnail();
+}
+
 void LayerEditable::Clear()
 {
   // The flag goes first, so the thumbnail that the cleared image rebuilds

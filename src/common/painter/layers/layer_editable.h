@@ -24,6 +24,10 @@ public:
   // while the flag is set.
   void UpdateThumbnail() override;
 
+  // Takes the other layer's parameter values, pixels, stroke and
+  // high-quality flag (a duplicate of the layer).
+  void CopyFrom(LayerEditable* pOther);
+
   // Stores the pointers and gives the layer a new, empty stroke.
   void InitEditable(Mouse* pMouse, Viewport* pViewport);
 

@@ -247,5 +247,5 @@ void LayersModel::ActivateLayer(Layer* pLayer)
 {
   SetupLayerParameters(pLayer);
   mpLayerManager->SetCurrentLayer(mpLayerManager->GetLayerPosition(pLayer->GetId()));
-  mpLayerManager->RenderCurrentLayer();
+  RenderAfterRowChange();
 }
