@@ -430,6 +430,58 @@ TEST_F(RemoteDataTest, RepliesOverTheLimitAreRefused)
   }
 }
 
+// A reply holds at most one byte over its limit and then stops reading the
+// network: neither more data nor the peer's close arrives after that. The
+// refusal has to come from the bytes that did arrive, never from the silence
+// time-out; the toolkit's rate-limited progress reports may never mention
+// the last of them.
+TEST_F(RemoteDataTest, RepliesOverTheLimitAreRefusedWhileThePeerStaysConnected)
+{
+  struct Case
+  {
+    const char* name;
+    qint64 limit;
+    qint64 bytes;
+    int pauseMs; // before the body, sent in one write; 0: streamed after the head
+    bool close;
+    bool success;
+  };
+  const qint64 big = 300 * 1024; // several of the toolkit's read blocks
+  const std::vector<Case> cases = {
+    {"one byte over, streamed", 1000, 1001, 0, false, false},
+    {"far over, streamed", big, 1024 * 1024, 0, false, false},
+    {"far over, in one burst", big, 1024 * 1024, 200, false, false},
+    {"at the limit, in one burst", big, big, 200, true, true},
+  };
+  const QByteArray head = "HTTP/1.1 200 OK\r\n\r\n"; // no length: only the bytes tell
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpTestServer server([&](const Received&) {
+      if (c.pauseMs == 0)
+        return Response::Streamed(head, c.bytes, c.close);
+      Response r;
+      r.pieces = {head, QByteArray(int(c.bytes), 'x')};
+      r.pieceDelayMs = c.pauseMs;
+      r.closeAtEnd = c.close;
+      return r;
+    });
+    RemoteData remote;
+    remote.SetMaxReplyBytes(c.limit);
+    Outcome outcome;
+    ASSERT_TRUE(remote.Get(server.Url("/x"), outcome.OnBody(), outcome.OnError(), 5000));
+    WaitForReport(outcome, 10000);
+    EXPECT_EQ(outcome.Reports(), 1);
+    if (c.success) {
+      EXPECT_EQ(outcome.bodies, 1);
+      EXPECT_EQ(outcome.body, QByteArray(int(c.bytes), 'x'));
+    } else {
+      EXPECT_EQ(outcome.bodies, 0);
+      EXPECT_EQ(outcome.error, int(QNetworkReply::UnknownContentError)) << "not the time-out";
+      EXPECT_EQ(outcome.status, 0);
+    }
+  }
+}
+
 // An owner may ask for a lower limit; each request keeps the limit it was
 // started with.
 TEST_F(RemoteDataTest, OwnerLimitAppliesToRequestsStartedAfterIt)
