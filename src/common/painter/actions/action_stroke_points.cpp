@@ -20,6 +20,20 @@ void ErasePoint(EditorPath* pStroke, int index)
   pStroke->mPoints.erase(pStroke->mPoints.begin() + index);
 }
 
+// Puts the point in (or takes it out) and repaints, while the layer is in
+// the stack.
+void ApplyPointStep(Editor* pEditor, EditorPath* pStroke, int layerId, int index, EditorPoint const& point,
+                    bool insert)
+{
+  if (!FindEditableLayer(pEditor, layerId))
+    return;
+  if (insert)
+    InsertPoint(pStroke, index, point);
+  else
+    ErasePoint(pStroke, index);
+  RefreshStrokeAfterStep(pEditor, pStroke, layerId, true);
+}
+
 }  // namespace
 
 ActionAddPoint::ActionAddPoint(Editor* pEditor, EditorPath* pStroke, int layerId, int index, EditorPoint point)
@@ -34,18 +48,12 @@ ActionAddPoint::ActionAddPoint(Editor* pEditor, EditorPath* pStroke, int layerId
 
 void ActionAddPoint::Undo()
 {
-  if (!FindEditableLayer(mpEditor, mLayerId))
-    return;
-  ErasePoint(mpStroke, mIndex);
-  RefreshStrokeAfterStep(mpEditor, mpStroke, mLayerId, true);
+  ApplyPointStep(mpEditor, mpStroke, mLayerId, mIndex, mPoint, false);
 }
 
 void ActionAddPoint::Redo()
 {
-  if (!FindEditableLayer(mpEditor, mLayerId))
-    return;
-  InsertPoint(mpStroke, mIndex, mPoint);
-  RefreshStrokeAfterStep(mpEditor, mpStroke, mLayerId, true);
+  ApplyPointStep(mpEditor, mpStroke, mLayerId, mIndex, mPoint, true);
 }
 
 ActionRemovePoint::ActionRemovePoint(Editor* pEditor, EditorPath* pStroke, int index, int layerId, EditorPoint point)
@@ -60,18 +68,12 @@ ActionRemovePoint::ActionRemovePoint(Editor* pEditor, EditorPath* pStroke, int i
 
 void ActionRemovePoint::Undo()
 {
-  if (!FindEditableLayer(mpEditor, mLayerId))
-    return;
-  InsertPoint(mpStroke, mIndex, mPoint);
-  RefreshStrokeAfterStep(mpEditor, mpStroke, mLayerId, true);
+  ApplyPointStep(mpEditor, mpStroke, mLayerId, mIndex, mPoint, true);
 }
 
 void ActionRemovePoint::Redo()
 {
-  if (!FindEditableLayer(mpEditor, mLayerId))
-    return;
-  ErasePoint(mpStroke, mIndex);
-  RefreshStrokeAfterStep(mpEditor, mpStroke, mLayerId, true);
+  ApplyPointStep(mpEditor, mpStroke, mLayerId, mIndex, mPoint, false);
 }
 
 ActionChangePointType::ActionChangePointType(EditorPath* pStroke, int index, int layerId)

@@ -26,6 +26,25 @@ float Distance(Coord2d<float> a, Coord2d<float> b)
   return std::sqrt(dx * dx + dy * dy);
 }
 
+// The position nearest to the pointer on screen (the first on ties), when it
+// lies within the radius; else -1.
+template <typename ScreenAt>
+int NearestWithin(Coord2d<float> pointer, std::size_t count, ScreenAt screenAt, int radius)
+{
+  int nearest = -1;
+  float nearest2 = 0.0f;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Coord2d<float> q = screenAt(i);
+    const float d2 = (q.x - pointer.x) * (q.x - pointer.x) + (q.y - pointer.y) * (q.y - pointer.y);
+    if (nearest < 0 || d2 < nearest2) {
+      nearest = static_cast<int>(i);
+      nearest2 = d2;
+    }
+  }
+  const float r = static_cast<float>(radius);
+  return nearest >= 0 && nearest2 < r * r ? nearest : -1;
+}
+
 bool Contains(std::vector<int> const& list, int value)
 {
   return std::find(list.begin(), list.end(), value) != list.end();
@@ -99,38 +118,16 @@ int Editor::PointUnderPointer() const
 {
   if (!mPath || !mpMouse)
     return -1;
-  const Coord2d<float> p = mpMouse->pos;
-  int nearest = -1;
-  float nearest2 = 0.0f;
-  for (std::size_t i = 0; i < mPath->mPoints.size(); ++i) {
-    const Coord2d<float> q = ToScreen(mPath->mPoints[i].x, mPath->mPoints[i].y);
-    const float d2 = (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y);
-    if (nearest < 0 || d2 < nearest2) {
-      nearest = static_cast<int>(i);
-      nearest2 = d2;
-    }
-  }
-  const float r = static_cast<float>(kPointRadius);
-  return nearest >= 0 && nearest2 < r * r ? nearest : -1;
+  auto screenAt = [this](std::size_t i) { return ToScreen(mPath->mPoints[i].x, mPath->mPoints[i].y); };
+  return NearestWithin(mpMouse->pos, mPath->mPoints.size(), screenAt, kPointRadius);
 }
 
 int Editor::CurveSampleNear(int radius) const
 {
   if (!mPath || !mpMouse)
     return -1;
-  const Coord2d<float> p = mpMouse->pos;
-  int nearest = -1;
-  float nearest2 = 0.0f;
-  for (std::size_t j = 0; j < mPath->mCurve.size(); ++j) {
-    const Coord2d<float> q = ToScreen(mPath->mCurve[j].x, mPath->mCurve[j].y);
-    const float d2 = (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y);
-    if (nearest < 0 || d2 < nearest2) {
-      nearest = static_cast<int>(j);
-      nearest2 = d2;
-    }
-  }
-  const float r = static_cast<float>(radius);
-  return nearest >= 0 && nearest2 < r * r ? nearest : -1;
+  auto screenAt = [this](std::size_t j) { return ToScreen(mPath->mCurve[j].x, mPath->mCurve[j].y); };
+  return NearestWithin(mpMouse->pos, mPath->mCurve.size(), screenAt, radius);
 }
 
 bool Editor::PointerOnCurveAt(int j) const

@@ -31,38 +31,36 @@ struct PenPair
   QPen halo;
 };
 
+// The thin opaque pen and its wide faint halo in one colour.
+PenPair Pens(int r, int g, int b, Qt::PenCapStyle cap, Qt::PenJoinStyle join)
+{
+  return {MakePen(r, g, b, 255, 1, cap, join), MakePen(r, g, b, 85, 2, cap, join)};
+}
+
 PenPair CurvePens()
 {
-  return {MakePen(128, 128, 128, 255, 1, Qt::RoundCap, Qt::RoundJoin),
-          MakePen(128, 128, 128, 85, 2, Qt::RoundCap, Qt::RoundJoin)};
+  return Pens(128, 128, 128, Qt::RoundCap, Qt::RoundJoin);
 }
 
 PenPair BoxPens()
 {
-  return {MakePen(128, 128, 128, 255, 1, Qt::SquareCap, Qt::MiterJoin),
-          MakePen(128, 128, 128, 85, 2, Qt::SquareCap, Qt::MiterJoin)};
+  return Pens(128, 128, 128, Qt::SquareCap, Qt::MiterJoin);
 }
 
-QPen HandlesPen()
+// The ring's halo is the handles' colour.
+PenPair HandlesPens()
 {
-  return MakePen(200, 200, 0, 255, 1, Qt::SquareCap, Qt::MiterJoin);
-}
-
-QPen RingHaloPen()
-{
-  return MakePen(200, 200, 0, 85, 2, Qt::SquareCap, Qt::MiterJoin);
+  return Pens(200, 200, 0, Qt::SquareCap, Qt::MiterJoin);
 }
 
 PenPair CirclePens()
 {
-  return {MakePen(128, 128, 128, 255, 1, Qt::RoundCap, Qt::RoundJoin),
-          MakePen(128, 128, 128, 85, 2, Qt::RoundCap, Qt::RoundJoin)};
+  return Pens(128, 128, 128, Qt::RoundCap, Qt::RoundJoin);
 }
 
 PenPair ChainPens()
 {
-  return {MakePen(200, 0, 0, 255, 1, Qt::RoundCap, Qt::RoundJoin),
-          MakePen(200, 0, 0, 85, 2, Qt::RoundCap, Qt::RoundJoin)};
+  return Pens(200, 0, 0, Qt::RoundCap, Qt::RoundJoin);
 }
 
 void DrawTwice(QPainter& painter, PenPair const& pens, QPolygonF const& polyline)
@@ -123,7 +121,7 @@ void Editor::Paint(QPainter& painter)
       DrawTwice(painter, ChainPens(), chain);
       if (mChainBox) {
         DrawBoxOutline(painter, *mChainBox);
-        painter.setPen(HandlesPen());
+        painter.setPen(HandlesPens().line);
         mChainBox->PaintRing(painter, BoundingBoxEditor::kRingRadius);
         mChainBox->PaintHandles(painter);
       }
@@ -131,10 +129,10 @@ void Editor::Paint(QPainter& painter)
       DrawTwice(painter, CurvePens(), curve);
       if (mPathBox) {
         DrawBoxOutline(painter, *mPathBox);
-        painter.setPen(HandlesPen());
+        painter.setPen(HandlesPens().line);
         mPathBox->PaintHandles(painter);
         mPathBox->PaintRing(painter, BoundingBoxEditor::kRingRadius);
-        painter.setPen(RingHaloPen());
+        painter.setPen(HandlesPens().halo);
         mPathBox->PaintRing(painter, BoundingBoxEditor::kRingRadius);
       }
     } else {

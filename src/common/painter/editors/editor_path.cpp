@@ -390,23 +390,11 @@ BoundingBox<float> EditorPath::GetBoundingBox()
 
 BoundingBox<float> EditorPath::GetBoundingBoxRotated(float angle, Coord2d<int> pivot, bool centred)
 {
-  const double c = std::cos(static_cast<double>(angle));
-  const double s = std::sin(static_cast<double>(angle));
-  BoundingBox<float> box;
-  for (EditorPoint const& p : mPoints) {
-    const double dx = static_cast<double>(p.x - static_cast<float>(pivot.x));
-    const double dy = static_cast<double>(p.y - static_cast<float>(pivot.y));
-    box.AddPoint(static_cast<float>(dx * c - dy * s), static_cast<float>(dx * s + dy * c));
-  }
-  if (centred && !box.IsEmpty()) {
-    const float midX = (box.minX + box.maxX) * 0.5f;
-    const float midY = (box.minY + box.maxY) * 0.5f;
-    box.minX -= midX;
-    box.maxX -= midX;
-    box.minY -= midY;
-    box.maxY -= midY;
-  }
-  return box;
+  auto at = [this](int i) {
+    EditorPoint const& p = mPoints[static_cast<std::size_t>(i)];
+    return Coord2d<float>(p.x, p.y);
+  };
+  return RotatedPointsBox(static_cast<int>(mPoints.size()), at, angle, pivot, centred);
 }
 
 void EditorPath::Move(Coord2d<float> delta)
