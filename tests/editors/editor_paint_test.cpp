@@ -147,3 +147,19 @@ TEST(EditorPaint, ChainAndItsBoxInTheStartMode)
   EXPECT_EQ(Rgba(image, 50, 50), kClear) << "no stroke markers";
   EXPECT_EQ(Rgba(image, 150, 50), kClear) << "no stroke curve";
 }
+
+TEST(EditorPaint, ALongCurveHasNoGapsWhereItsRunsMeet)
+{
+  // 9 points 50 px apart: 81 samples 5 px apart, drawn in runs of 64
+  // segments that meet at x = 330, between two points' markers.
+  EditorRig rig;
+  std::vector<EditorPoint> points;
+  for (int i = 0; i < 9; ++i)
+    points.push_back(Point(10.0f + 50.0f * static_cast<float>(i), 50, i == 0 || i == 8));
+  rig.SetPoints(points);
+  rig.editor->SetMod(EditorMods::EDIT);
+  QImage image = PaintEditor(rig, 450, 100);
+  for (int x : {320, 326, 327, 328, 330, 333})
+    ExpectGreyLine(image, x, 50, "along the curve");
+  EXPECT_EQ(Rgba(image, 328, 53), kClear);
+}

@@ -63,12 +63,26 @@ PenPair ChainPens()
   return Pens(200, 0, 0, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// Long polylines go in runs of this many segments: the painter's filler
+// takes time that grows with the square of one outline's size once it
+// overflows its working memory (half a second for a 5000-point stroke's
+// halo), and linear time in runs. Runs share their end samples; where the
+// faint halo's round caps meet they overlap by a sliver of a pixel.
+constexpr int kPolylineRun = 64;
+
+void DrawPolylineRuns(QPainter& painter, QPolygonF const& polyline)
+{
+  const int n = polyline.size();
+  for (int start = 0; start + 1 < n; start += kPolylineRun)
+    painter.drawPolyline(polyline.constData() + start, std::min(kPolylineRun + 1, n - start));
+}
+
 void DrawTwice(QPainter& painter, PenPair const& pens, QPolygonF const& polyline)
 {
   painter.setPen(pens.line);
-  painter.drawPolyline(polyline);
+  DrawPolylineRuns(painter, polyline);
   painter.setPen(pens.halo);
-  painter.drawPolyline(polyline);
+  DrawPolylineRuns(painter, polyline);
 }
 
 void DrawBoxOutline(QPainter& painter, BoundingBoxEditor const& box)
