@@ -3,7 +3,8 @@
 
 The layers view shows an eye per row (open or struck through, grey for bitmap
 layers, blue for editable ones) and editable layers mark a full-quality stroke
-with an 8 x 8 badge on their thumbnail. Run from the repository root:
+with an 8 x 8 badge on their thumbnail. The stroke editors mark control points
+and box handles with 8 x 8 squares and the box's centre with a 10 x 10 one. Run from the repository root:
 
     python3 scripts/make_core_icons.py
 
@@ -118,6 +119,43 @@ def badge():
     return w, h, render(w, h, layers)
 
 
+# The editors' markers are crisp squares (whole pixels, no blending), so that
+# painted overlays can be checked pixel by pixel.
+EDGE = (40, 40, 40, 255)
+MARKER_FILLS = {
+    "cursors/snap_key.png": (255, 210, 0, 255),
+    "cursors/snap_nokey.png": (255, 255, 255, 255),
+    "cursors/snap_key_delete.png": (230, 40, 40, 255),
+    "cursors/snap_nokey_delete.png": (255, 170, 170, 255),
+}
+CENTRE_DOT = (255, 210, 0, 255)
+
+
+def marker(fill):
+    """8 x 8: a one-pixel edge around a 6 x 6 fill."""
+    rows = []
+    for y in range(8):
+        rows.append([EDGE if x in (0, 7) or y in (0, 7) else fill for x in range(8)])
+    return 8, 8, rows
+
+
+def centre_marker():
+    """10 x 10: a one-pixel edge, hollow, with a 2 x 2 dot in the middle."""
+    clear = (0, 0, 0, 0)
+    rows = []
+    for y in range(10):
+        row = []
+        for x in range(10):
+            if x in (0, 9) or y in (0, 9):
+                row.append(EDGE)
+            elif x in (4, 5) and y in (4, 5):
+                row.append(CENTRE_DOT)
+            else:
+                row.append(clear)
+        rows.append(row)
+    return 10, 10, rows
+
+
 def main():
     grey = (205, 205, 205, 255)
     blue = (120, 180, 255, 255)
@@ -127,7 +165,10 @@ def main():
         "icons/final/eye-visible-vector.png": eye(blue, True),
         "icons/final/eye-invisible-vector.png": eye(blue, False),
         "icons/8x8/hq.png": badge(),
+        "cursors/snap_center.png": centre_marker(),
     }
+    for name, fill in MARKER_FILLS.items():
+        icons[name] = marker(fill)
     for name, (w, h, pixels) in icons.items():
         write_png(os.path.join(ROOT, name), w, h, pixels)
         print("wrote", name)

@@ -42,16 +42,45 @@ void LayerEditable::InitEditable(Mouse* pMouse, Viewport* pViewport)
   mHighQuality = false;
   mRepaintPending = false;
   mpEditorPath = std::make_unique<EditorPath>(pViewport);
+  mpStrokeBoxEditor = std::make_unique<BoundingBoxEditor>(pMouse, pViewport);
+  mpStartStateBoxEditor = std::make_unique<BoundingBoxEditor>(pMouse, pViewport);
+  AttachBoxEditors();
   GetHighQualityBadge();
+}
+
+void LayerEditable::AttachBoxEditors()
+{
+  mpStrokeBoxEditor->mpObject = mpEditorPath.get();
+  mpStartStateBoxEditor->mpObject = mpEditorPath->mFirstFrameStrings.get();
 }
 
 void LayerEditable::CopyFrom(LayerEditable* pOther)
 {
   CopyParametersFrom(pOther);
   if (pOther->mpEditorPath.get() != mpEditorPath.get())
-    mpEditorPath->mPoints = pOther->mpEditorPath->mPoints;
+    *mpEditorPath = *pOther->mpEditorPath;
+  *mpStrokeBoxEditor = *pOther->mpStrokeBoxEditor;
+  *mpStartStateBoxEditor = *pOther->mpStartStateBoxEditor;
+  // The copied editors still point at the other layer's objects.
+  AttachBoxEditors();
   mHighQuality = pOther->mHighQuality;
   UpdateThumbnail();
+}
+
+void LayerEditable::Resize(int width, int height, bool scaleFields, int oldMargin, int newMargin)
+{
+  const int w = mpImage->GetWidth();
+  const int h = mpImage->GetHeight();
+  // Pixels first: a resize they refuse leaves the stroke untouched too.
+  LayerBitmap::Resize(width, height, scaleFields, oldMargin, newMargin);
+  mpEditorPath->Resize(w, h, width, height, scaleFields, oldMargin, newMargin);
+  mpStrokeBoxEditor->Reset();
+  mpStartStateBoxEditor->Reset();
+}
+
+float LayerEditable::GetStrokeAreaScale() const
+{
+  return mpStrokeBoxEditor->mScale;
 }
 
 void LayerEditable::Clear()
@@ -60,7 +89,9 @@ void LayerEditable::Clear()
   // carries no badge.
   mHighQuality = false;
   LayerBitmap::Clear();
-  mpEditorPath->mPoints.clear();
+  mpEditorPath->ClearPoints();
+  mpStrokeBoxEditor->Reset();
+  mpStartStateBoxEditor->Reset();
 }
 
 namespace {
