@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include "allocation_check.h"
 #include "image_qimage.h"
 
 namespace {
@@ -76,7 +77,8 @@ int ScaledSide(int side, float scale)
 
 }  // namespace
 
-void LayerBitmap::Resize(int width, int height, bool /*scaleFields*/, int oldMargin, int newMargin)
+std::unique_ptr<LayerResizeStep> LayerBitmap::PrepareResize(int width, int height, bool /*scaleFields*/,
+                                                            int oldMargin, int newMargin) const
 {
   const int w = mpImage->GetWidth();
   const int h = mpImage->GetHeight();
@@ -87,34 +89,63 @@ void LayerBitmap::Resize(int width, int height, bool /*scaleFields*/, int oldMar
     throw std::runtime_error("The layer cannot be resized to " + std::to_string(width) + " x " +
                              std::to_string(height) + " with a margin of " + std::to_string(newMargin) + ".");
 
-  QImage copy(w, h, QImage::Format_ARGB32);
+  auto step = std::make_unique<LayerBitmapResizeStep>();
+  if (width == innerW && height == innerH && newMargin == oldMargin) {
+    step->mKeep = true;
+    return step;
+  }
+
+  // Premultiplied all the way: scaling straight alpha would lose colour
+  // wherever the layer is partly transparent.
+  constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
+  CheckAllocation(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  QImage copy(w, h, kFormat);
   if (copy.isNull())
     throw std::bad_alloc();
   ImageToQImage(mpImage.get(), &copy, BoundingBox<int>());
 
   const float sx = static_cast<float>(width) / static_cast<float>(innerW);
   const float sy = static_cast<float>(height) / static_cast<float>(innerH);
-  const QImage scaled = copy.scaled(ScaledSide(w, sx), ScaledSide(h, sy), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  if (scaled.isNull())
-    throw std::bad_alloc();
+  const int sw = ScaledSide(w, sx);
+  const int sh = ScaledSide(h, sy);
+  QImage scaled;
+  if (sw == w && sh == h) {
+    scaled = copy;
+  } else {
+    CheckAllocation(static_cast<size_t>(sw) * static_cast<size_t>(sh) * 4);
+    scaled = copy.scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled.isNull())
+      throw std::bad_alloc();
+  }
   copy = QImage();
 
   const int fw = width + 2 * newMargin;
   const int fh = height + 2 * newMargin;
-  ResizeImages(fw, fh);
+  const float s = ThumbnailScale(fw, fh);
+  step->mThumbnail.Init(static_cast<int>(static_cast<float>(fw) * s), static_cast<int>(static_cast<float>(fh) * s));
+  step->mImage.Init(fw, fh);
 
-  // The scaled picture stays centred; the old inner area lands on the new one.
-  const int sw = scaled.width();
-  const int sh = scaled.height();
-  const BoundingBox<int> box(sw / 2 - fw / 2, sh / 2 - fh / 2, sw / 2 + fw / 2 - 1, sh / 2 + fh / 2 - 1);
+  // The scaled picture stays centred; the old inner area lands on the new
+  // one. The box is as wide and high as the new image, odd sizes included.
+  const int minX = sw / 2 - fw / 2;
+  const int minY = sh / 2 - fh / 2;
+  const BoundingBox<int> box(minX, minY, minX + fw - 1, minY + fh - 1);
   const Coord2d<int> pos(std::max(0, static_cast<int>(static_cast<float>(newMargin) - static_cast<float>(oldMargin) * sx)),
                          std::max(0, static_cast<int>(static_cast<float>(newMargin) - static_cast<float>(oldMargin) * sy)));
-  // A one-pixel-wide canvas gives an empty box, which the copy would read as
-  // the whole picture.
-  if (box.IsEmpty())
-    mpImage->Update(mpImage->GetWholeBox());
-  else
-    QImageToImage(&scaled, mpImage.get(), box, pos);
+  QImageToImage(&scaled, &step->mImage, box, pos);
+  return step;
+}
+
+void LayerBitmap::SwapResize(LayerResizeStep& step) noexcept
+{
+  auto* mine = dynamic_cast<LayerBitmapResizeStep*>(&step);
+  BRENVIK_ASSERT(mine);
+  if (mine->mKeep)
+    return;
+  // The thumbnail first: the image's report rebuilds it at its new size.
+  mpThumbnail->SwapPixels(mine->mThumbnail);
+  mpImage->SwapPixels(mine->mImage);
+  mpImage->Update(mpImage->GetWholeBox());
 }
 
 void LayerBitmap::CopyParametersFrom(LayerBitmap* pOther)

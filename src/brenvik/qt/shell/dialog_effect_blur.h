@@ -1,0 +1,30 @@
+#pragma once
+
+#include "dialog_effect.h"
+
+class Ui_DialogEffectBlur;
+
+// The Blur dialog of the Filters menu: a radius, with a live preview on the
+// current bitmap layer.
+class DialogEffectBlur : public DialogEffect
+{
+  Q_OBJECT
+
+public:
+  explicit DialogEffectBlur(QWidget* parent = nullptr);
+  ~DialogEffectBlur() override;
+
+public slots:
+  void on_spinboxRadius_valueChanged(int val);
+  void on_checkboxPreview_toggled(bool checked);
+  void Apply();
+  void OnFinished(int result);
+
+protected:
+  void RunFilter(Image* pImage) override;
+  void ReleaseFilter() override;
+  bool& AppliedFlag() override;
+
+private:
+  Ui_DialogEffectBlur* mpUi;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "dialog_effect.h"
+
+class Ui_DialogEffectGlow;
+
+// The Glow dialog of the Filters menu: radius and strength, with a live
+// preview on the current bitmap layer.
+class DialogEffectGlow : public DialogEffect
+{
+  Q_OBJECT
+
+public:
+  explicit DialogEffectGlow(QWidget* parent = nullptr);
+  ~DialogEffectGlow() override;
+
+public slots:
+  void on_spinboxRadius_valueChanged(int val);
+  void on_spinboxStrength_valueChanged(int val);
+  void on_checkboxPreview_toggled(bool checked);
+  void Apply();
+  void OnFinished(int result);
+
+protected:
+  void RunFilter(Image* pImage) override;
+  void ReleaseFilter() override;
+  bool& AppliedFlag() override;
+
+private:
+  Ui_DialogEffectGlow* mpUi;
+};
