@@ -28,6 +28,8 @@ ArtworkResizer::ArtworkResizer(PainterQtInterface* pPainter, ArtworkResizerHooks
 void ArtworkResizer::ResizeArtwork(int width, int height, int safeBoundary)
 {
   Canvas* canvas = mpPainter->GetCanvas();
+  if (!canvas || !mpPainter->GetLayerManager())
+    return;
   const Before before{canvas->GetWidth(), canvas->GetHeight(), canvas->mSafeBoundary};
 
   if (mHooks.mWriteAutosave)

@@ -45,6 +45,7 @@ public:
 
   // width x height pixels inside safeBoundary pixels on every side. A size
   // beyond the canvas limit counts as memory that cannot be allocated.
+  // Nothing happens before the painting core exists.
   void ResizeArtwork(int width, int height, int safeBoundary);
 
 private:

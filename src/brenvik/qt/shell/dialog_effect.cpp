@@ -9,8 +9,12 @@
 #include "layer_manager.h"
 #include "modal_dialog_hook.h"
 #include "painter_interface.h"
+#include "scoped_guard.h"
 
-DialogEffect::DialogEffect(QWidget* parent) : QDialog(parent) {}
+DialogEffect::DialogEffect(QWidget* parent) : QDialog(parent)
+{
+  connect(this, &QDialog::finished, this, &DialogEffect::OnFinished);
+}
 
 DialogEffect::~DialogEffect() = default;
 
@@ -51,7 +55,12 @@ void DialogEffect::ValueChanged()
     Apply();
 }
 
-void DialogEffect::PreviewToggled(bool checked)
+void DialogEffect::on_spinboxRadius_valueChanged(int /*val*/)
+{
+  ValueChanged();
+}
+
+void DialogEffect::on_checkboxPreview_toggled(bool checked)
 {
   if (!mpPainter || !mpPainter->IsArtworkInitialized())
     return;
@@ -61,7 +70,7 @@ void DialogEffect::PreviewToggled(bool checked)
     mSteps.Post([this] { RestoreStep(); });
 }
 
-void DialogEffect::Finished(int result)
+void DialogEffect::OnFinished(int result)
 {
   mPosition = pos();
   if (mpPainter)
@@ -131,6 +140,11 @@ void DialogEffect::RestoreStep()
 
 void DialogEffect::FinishingStep(int result)
 {
+  // The copy and the filter's memory go however the step ends.
+  ScopedGuard release([this] {
+    mpBackup.reset();
+    ReleaseFilter();
+  });
   if (Image* image = LayerImageMatchingBackup(CurrentBitmapLayer())) {
     if (result == QDialog::Accepted) {
       if (!mpPreview->isChecked())
@@ -141,6 +155,4 @@ void DialogEffect::FinishingStep(int result)
       mpPainter->GetLayerManager()->RenderCurrentLayer();
     }
   }
-  mpBackup.reset();
-  ReleaseFilter();
 }

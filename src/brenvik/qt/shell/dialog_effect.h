@@ -38,6 +38,16 @@ public:
   Image const* GetBackup() const { return mpBackup.get(); }
   QPoint GetRememberedPosition() const { return mPosition; }
 
+public slots:
+  // Connected by name in both forms; a value change applies while Preview is
+  // checked.
+  void on_spinboxRadius_valueChanged(int val);
+  void on_checkboxPreview_toggled(bool checked);
+  // Asks for the filter with the current values (once per tick however
+  // often it is asked).
+  void Apply();
+  void OnFinished(int result);
+
 protected:
   explicit DialogEffect(QWidget* parent);
 
@@ -45,12 +55,7 @@ protected:
   void SetPreviewBox(QCheckBox* pPreview) { mpPreview = pPreview; }
 
   void showEvent(QShowEvent* event) override;
-
-  // The shared behaviour of the slots of both dialogs.
-  void Apply();
   void ValueChanged();
-  void PreviewToggled(bool checked);
-  void Finished(int result);
 
   // The filter on the layer image, with the dialog's current values.
   virtual void RunFilter(Image* pImage) = 0;

@@ -18,32 +18,11 @@ DialogEffectBlur::DialogEffectBlur(QWidget* parent) : DialogEffect(parent), mpUi
   mpUi->checkboxPreview->setChecked(true);
   ConnectSliderSpinbox(mpUi->sliderRadius, mpUi->spinboxRadius, 0, 100,
                        ImageEffects::GetInstance().InterfaceFromRadius(6));
-  connect(this, &QDialog::finished, this, &DialogEffectBlur::OnFinished);
 }
 
 DialogEffectBlur::~DialogEffectBlur()
 {
   delete mpUi;
-}
-
-void DialogEffectBlur::on_spinboxRadius_valueChanged(int /*val*/)
-{
-  ValueChanged();
-}
-
-void DialogEffectBlur::on_checkboxPreview_toggled(bool checked)
-{
-  PreviewToggled(checked);
-}
-
-void DialogEffectBlur::Apply()
-{
-  DialogEffect::Apply();
-}
-
-void DialogEffectBlur::OnFinished(int result)
-{
-  Finished(result);
 }
 
 void DialogEffectBlur::RunFilter(Image* pImage)

@@ -14,12 +14,6 @@ public:
   explicit DialogEffectBlur(QWidget* parent = nullptr);
   ~DialogEffectBlur() override;
 
-public slots:
-  void on_spinboxRadius_valueChanged(int val);
-  void on_checkboxPreview_toggled(bool checked);
-  void Apply();
-  void OnFinished(int result);
-
 protected:
   void RunFilter(Image* pImage) override;
   void ReleaseFilter() override;

@@ -19,7 +19,6 @@ DialogEffectGlow::DialogEffectGlow(QWidget* parent) : DialogEffect(parent), mpUi
   ImageEffects const& fx = ImageEffects::GetInstance();
   ConnectSliderSpinbox(mpUi->sliderRadius, mpUi->spinboxRadius, 0, 100, fx.InterfaceFromRadius(6));
   ConnectSliderSpinbox(mpUi->sliderStrength, mpUi->spinboxStrength, 0, 100, fx.InterfaceFromStrength(0.5f));
-  connect(this, &QDialog::finished, this, &DialogEffectGlow::OnFinished);
 }
 
 DialogEffectGlow::~DialogEffectGlow()
@@ -27,29 +26,9 @@ DialogEffectGlow::~DialogEffectGlow()
   delete mpUi;
 }
 
-void DialogEffectGlow::on_spinboxRadius_valueChanged(int /*val*/)
-{
-  ValueChanged();
-}
-
 void DialogEffectGlow::on_spinboxStrength_valueChanged(int /*val*/)
 {
   ValueChanged();
-}
-
-void DialogEffectGlow::on_checkboxPreview_toggled(bool checked)
-{
-  PreviewToggled(checked);
-}
-
-void DialogEffectGlow::Apply()
-{
-  DialogEffect::Apply();
-}
-
-void DialogEffectGlow::OnFinished(int result)
-{
-  Finished(result);
 }
 
 void DialogEffectGlow::RunFilter(Image* pImage)

@@ -15,11 +15,7 @@ public:
   ~DialogEffectGlow() override;
 
 public slots:
-  void on_spinboxRadius_valueChanged(int val);
   void on_spinboxStrength_valueChanged(int val);
-  void on_checkboxPreview_toggled(bool checked);
-  void Apply();
-  void OnFinished(int result);
 
 protected:
   void RunFilter(Image* pImage) override;
