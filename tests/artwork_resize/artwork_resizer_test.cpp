@@ -317,9 +317,9 @@ TEST(ArtworkResizeFailure, EveryFailedAllocationRevertsToTheStackAsItWas)
     allocations = counter.Count();
     ASSERT_EQ(rig->core.canvas.GetWidth(), 70);
   }
-  // Canvas, snapshot, per layer copy, scaled copy, image and thumbnail, then
+  // Canvas, snapshot, per layer the scaled picture, thumbnail and image, then
   // the export image after the layers changed.
-  ASSERT_EQ(allocations, 2 + 3 * 4 + 1);
+  ASSERT_EQ(allocations, 2 + 3 * 3 + 1);
 
   for (int fail = 1; fail <= allocations; ++fail) {
     SCOPED_TRACE(::testing::Message() << "allocation " << fail << " of " << allocations << " fails");

@@ -134,6 +134,18 @@ TEST(LayerResize, OddSizesAndTransparentPixelsAtScaleOne)
       ASSERT_EQ(layer.GetImage()->GetPixel(x, y), old[static_cast<size_t>(x + 1 + (y + 1) * 7)]) << x << ", " << y;
 }
 
+// Scaled premultiplied, a partly transparent colour keeps every byte; going
+// through straight alpha it would come back darker (10 of 40 as 9).
+TEST(LayerResize, PartlyTransparentColourSurvivesScaling)
+{
+  LayerBitmap layer(30, 20, 0);
+  layer.GetImage()->Fill(P(10, 20, 30, 40));
+  layer.Resize(45, 33, false, 0, 0);
+  ASSERT_EQ(layer.GetImage()->GetWidth(), 45);
+  for (int i = 0; i < layer.GetImage()->GetPixelsCount(); ++i)
+    ASSERT_EQ(layer.GetImage()->GetPixelByIndex(i), P(10, 20, 30, 40)) << i;
+}
+
 TEST(LayerResize, TheSameSizeKeepsEveryPixelAndAllocatesNothing)
 {
   std::mt19937 rng(10);

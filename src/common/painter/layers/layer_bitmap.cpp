@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -10,7 +11,6 @@
 #include <QImage>
 
 #include "allocation_check.h"
-#include "image_qimage.h"
 
 namespace {
 
@@ -75,6 +75,29 @@ int ScaledSide(int side, float scale)
   return static_cast<int>(v);
 }
 
+// Picture pixel (x, y) of the box, clipped to the picture, lands on target
+// pixel pos + (x, y) - (the clipped box's corner); what falls outside the
+// target is left out. The picture holds the target's own byte order.
+void CopyBox(QImage const& picture, BoundingBox<int> box, Coord2d<int> pos, Image& target)
+{
+  box.minX = std::max(box.minX, 0);
+  box.minY = std::max(box.minY, 0);
+  box.maxX = std::min(box.maxX, picture.width() - 1);
+  box.maxY = std::min(box.maxY, picture.height() - 1);
+  const int x0 = std::max(pos.x, 0);
+  const int x1 = std::min(pos.x + box.maxX - box.minX, target.GetWidth() - 1);
+  if (box.IsEmpty() || x1 < x0)
+    return;
+  const size_t bytes = static_cast<size_t>(x1 - x0 + 1) * sizeof(ColorAucPremul);
+  for (int y = box.minY; y <= box.maxY; ++y) {
+    const int ty = pos.y + y - box.minY;
+    if (ty < 0 || ty >= target.GetHeight())
+      continue;
+    uchar const* from = picture.constScanLine(y) + static_cast<size_t>(box.minX + x0 - pos.x) * 4;
+    std::memcpy(static_cast<void*>(&target.GetPixel(x0, ty)), from, bytes);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<LayerResizeStep> LayerBitmap::PrepareResize(int width, int height, bool /*scaleFields*/,
@@ -95,14 +118,13 @@ std::unique_ptr<LayerResizeStep> LayerBitmap::PrepareResize(int width, int heigh
     return step;
   }
 
-  // Premultiplied all the way: scaling straight alpha would lose colour
-  // wherever the layer is partly transparent.
-  constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
-  CheckAllocation(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  QImage copy(w, h, kFormat);
-  if (copy.isNull())
+  // The layer's own bytes (R, G, B, A, premultiplied) seen as a toolkit
+  // picture, so nothing is converted or copied on the way in; premultiplied
+  // scaling also keeps the colour of partly transparent pixels.
+  if (static_cast<int64_t>(w) * 4 > INT_MAX)
     throw std::bad_alloc();
-  ImageToQImage(mpImage.get(), &copy, BoundingBox<int>());
+  const QImage source(reinterpret_cast<uchar const*>(mpImage->GetPixels()), w, h, w * 4,
+                      QImage::Format_RGBA8888_Premultiplied);
 
   const float sx = static_cast<float>(width) / static_cast<float>(innerW);
   const float sy = static_cast<float>(height) / static_cast<float>(innerH);
@@ -110,14 +132,15 @@ std::unique_ptr<LayerResizeStep> LayerBitmap::PrepareResize(int width, int heigh
   const int sh = ScaledSide(h, sy);
   QImage scaled;
   if (sw == w && sh == h) {
-    scaled = copy;
+    scaled = source;
   } else {
     CheckAllocation(static_cast<size_t>(sw) * static_cast<size_t>(sh) * 4);
-    scaled = copy.scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled = source.scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!scaled.isNull() && scaled.format() != QImage::Format_RGBA8888_Premultiplied)
+      scaled = scaled.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     if (scaled.isNull())
       throw std::bad_alloc();
   }
-  copy = QImage();
 
   const int fw = width + 2 * newMargin;
   const int fh = height + 2 * newMargin;
@@ -129,10 +152,9 @@ std::unique_ptr<LayerResizeStep> LayerBitmap::PrepareResize(int width, int heigh
   // one. The box is as wide and high as the new image, odd sizes included.
   const int minX = sw / 2 - fw / 2;
   const int minY = sh / 2 - fh / 2;
-  const BoundingBox<int> box(minX, minY, minX + fw - 1, minY + fh - 1);
   const Coord2d<int> pos(std::max(0, static_cast<int>(static_cast<float>(newMargin) - static_cast<float>(oldMargin) * sx)),
                          std::max(0, static_cast<int>(static_cast<float>(newMargin) - static_cast<float>(oldMargin) * sy)));
-  QImageToImage(&scaled, &step->mImage, box, pos);
+  CopyBox(scaled, BoundingBox<int>(minX, minY, minX + fw - 1, minY + fh - 1), pos, step->mImage);
   return step;
 }
 
