@@ -1,11 +1,13 @@
 #include <cmath>
 #include <memory>
+#include <new>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "allocation_failer.h"
 #include "layer_editable.h"
 #include "layers_test_support.h"
 
@@ -112,6 +114,84 @@ TEST(LayerResize, RefusesSizesWithoutAnInnerArea)
     EXPECT_THROW(layer.Resize(c.width, c.height, false, c.oldMargin, c.newMargin), std::runtime_error);
     EXPECT_EQ(layer.GetImage()->GetWidth(), 20);
     EXPECT_EQ(layer.GetImage()->GetPixel(19, 9), P(1, 2, 3, 4));
+  }
+}
+
+// An odd size has a middle pixel: the copied box must still be as wide and
+// high as the new image, and partly transparent pixels must come through
+// unchanged when nothing is scaled.
+TEST(LayerResize, OddSizesAndTransparentPixelsAtScaleOne)
+{
+  std::mt19937 rng(9);
+  LayerBitmap layer(7, 5, 0);
+  FillRandom(*layer.GetImage(), layer.GetImage()->GetWholeBox(), rng);
+  const std::vector<P> old = Pixels(*layer.GetImage());
+  layer.Resize(5, 3, false, 1, 0);
+  ASSERT_EQ(layer.GetImage()->GetWidth(), 5);
+  ASSERT_EQ(layer.GetImage()->GetHeight(), 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x)
+      ASSERT_EQ(layer.GetImage()->GetPixel(x, y), old[static_cast<size_t>(x + 1 + (y + 1) * 7)]) << x << ", " << y;
+}
+
+// Scaled premultiplied, a partly transparent colour keeps every byte; going
+// through straight alpha it would come back darker (10 of 40 as 9).
+TEST(LayerResize, PartlyTransparentColourSurvivesScaling)
+{
+  LayerBitmap layer(30, 20, 0);
+  layer.GetImage()->Fill(P(10, 20, 30, 40));
+  layer.Resize(45, 33, false, 0, 0);
+  ASSERT_EQ(layer.GetImage()->GetWidth(), 45);
+  for (int i = 0; i < layer.GetImage()->GetPixelsCount(); ++i)
+    ASSERT_EQ(layer.GetImage()->GetPixelByIndex(i), P(10, 20, 30, 40)) << i;
+}
+
+TEST(LayerResize, TheSameSizeKeepsEveryPixelAndAllocatesNothing)
+{
+  std::mt19937 rng(10);
+  LayerBitmap layer(9, 7, 0);
+  FillRandom(*layer.GetImage(), layer.GetImage()->GetWholeBox(), rng);
+  const std::vector<P> old = Pixels(*layer.GetImage());
+  AllocationFailer counter;
+  layer.Resize(7, 5, true, 1, 1);
+  EXPECT_EQ(counter.Count(), 0);
+  EXPECT_TRUE(SamePixels(*layer.GetImage(), old));
+}
+
+// The two halves: preparing touches nothing, however it ends; swapping twice
+// gives back every byte of image and thumbnail.
+TEST(LayerResize, PrepareTouchesNothingAndSwapIsItsOwnInverse)
+{
+  std::mt19937 rng(12);
+  LayerBitmap layer(40, 30, 0);
+  FillRandom(*layer.GetImage(), layer.GetImage()->GetWholeBox(), rng);
+  layer.GetImage()->Update(layer.GetImage()->GetWholeBox());
+  const std::vector<P> image = Pixels(*layer.GetImage());
+  const std::vector<P> thumbnail = Pixels(*layer.GetThumbnail());
+
+  int allocations = 0;
+  {
+    AllocationFailer counter;
+    auto step = layer.PrepareResize(70, 50, true, 2, 5);
+    allocations = counter.Count();
+    EXPECT_TRUE(SamePixels(*layer.GetImage(), image));
+    layer.SwapResize(*step);
+    EXPECT_EQ(layer.GetImage()->GetWidth(), 80);
+    EXPECT_EQ(layer.GetThumbnail()->GetWidth(), 28);
+    EXPECT_EQ(layer.GetThumbnail()->GetHeight(), 21);
+    layer.SwapResize(*step);
+  }
+  EXPECT_TRUE(SamePixels(*layer.GetImage(), image));
+  EXPECT_TRUE(SamePixels(*layer.GetThumbnail(), thumbnail));
+  ASSERT_GT(allocations, 0);
+
+  for (int fail = 1; fail <= allocations; ++fail) {
+    SCOPED_TRACE(::testing::Message() << "allocation " << fail << " fails");
+    AllocationFailer failer;
+    failer.FailAt(fail);
+    EXPECT_THROW(layer.PrepareResize(70, 50, true, 2, 5), std::bad_alloc);
+    EXPECT_TRUE(SamePixels(*layer.GetImage(), image));
+    EXPECT_TRUE(SamePixels(*layer.GetThumbnail(), thumbnail));
   }
 }
 

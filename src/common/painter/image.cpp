@@ -7,6 +7,9 @@
 #include <iomanip>
 #include <new>
 #include <ostream>
+#include <utility>
+
+#include "allocation_check.h"
 
 Image::Image(int width, int height)
 {
@@ -28,8 +31,10 @@ void Image::Init(int width, int height)
     throw std::bad_alloc();
 
   std::unique_ptr<ColorAucPremul[]> pixels;
-  if (count > 0)
+  if (count > 0) {
+    CheckAllocation(static_cast<size_t>(count) * sizeof(ColorAucPremul));
     pixels.reset(new ColorAucPremul[static_cast<size_t>(count)]());
+  }
 
   mpPixels = std::move(pixels);
   mWidth = width;
@@ -47,6 +52,17 @@ void Image::Release()
   mHeight = 0;
   mChanged = false;
   mOpacity = 1.0f;
+}
+
+void Image::SwapPixels(Image& other) noexcept
+{
+  std::swap(mpPixels, other.mpPixels);
+  std::swap(mPixelsCount, other.mPixelsCount);
+  std::swap(mWidth, other.mWidth);
+  std::swap(mHeight, other.mHeight);
+  std::swap(mFillColor, other.mFillColor);
+  mChangedRegion = BoundingBox<int>();
+  other.mChangedRegion = BoundingBox<int>();
 }
 
 void Image::Update(BoundingBox<int> const& bbox)

@@ -24,6 +24,13 @@ struct LayerParameterIds
   };
 };
 
+// What a layer's PrepareResize builds; each kind of layer fills in its own.
+class LayerResizeStep
+{
+public:
+  virtual ~LayerResizeStep() = default;
+};
+
 // One entry of the document's layer stack. The kind is what GetType reports;
 // the layer manager creates, orders and composes the layers.
 //
@@ -42,8 +49,17 @@ public:
   // Fits the layer to a canvas of width x height inside a margin of
   // newMargin pixels on every side, from a canvas whose margin was oldMargin:
   // the old inner area is stretched onto the new one. Throws std::bad_alloc
-  // when the pixels cannot be allocated.
-  virtual void Resize(int width, int height, bool scaleFields, int oldMargin, int newMargin) = 0;
+  // when the pixels cannot be allocated, and then leaves the layer as it was.
+  void Resize(int width, int height, bool scaleFields, int oldMargin, int newMargin);
+
+  // Resize in two halves, so a whole stack can be resized all or nothing:
+  // PrepareResize builds everything the resized layer needs without touching
+  // the layer (and throws what Resize throws); SwapResize exchanges the
+  // layer's state with the prepared one and never fails, so swapping the
+  // same step again puts the layer back as it was.
+  virtual std::unique_ptr<LayerResizeStep> PrepareResize(int width, int height, bool scaleFields, int oldMargin,
+                                                         int newMargin) const = 0;
+  virtual void SwapResize(LayerResizeStep& step) noexcept = 0;
   virtual LayerType::Enum GetType() { return mType; }
   virtual int GetId() const = 0;
   // A layer whose flag is clear is left out of the composition.
@@ -63,3 +79,9 @@ protected:
   LayerType::Enum mType;
   bool mDoRender = true;
 };
+
+inline void Layer::Resize(int width, int height, bool scaleFields, int oldMargin, int newMargin)
+{
+  const std::unique_ptr<LayerResizeStep> step = PrepareResize(width, height, scaleFields, oldMargin, newMargin);
+  SwapResize(*step);
+}

@@ -8,6 +8,15 @@
 #include "layer.h"
 #include "parameters.h"
 
+// The resized image and thumbnail of a bitmap layer, or nothing at all when
+// the resize keeps the layer as it is.
+struct LayerBitmapResizeStep : LayerResizeStep
+{
+  bool mKeep = false;
+  Image mImage;
+  Image mThumbnail;
+};
+
 // A layer that is only pixels: a canvas-sized image, a thumbnail (longer side
 // 28 pixels) that follows it, a name and the display settings opacity,
 // visibility and blend mode as parameters. Parameter values reach the fields
@@ -19,10 +28,15 @@ public:
   LayerBitmap(int width, int height, int id);
   ~LayerBitmap() override;
 
-  // Throws std::runtime_error for a size or margins that leave no inner area;
-  // the layer is then unchanged. scaleFields is for the stroke of an editable
-  // layer.
-  void Resize(int width, int height, bool scaleFields, int oldMargin, int newMargin) override;
+  // Throws std::runtime_error for a size or margins that leave no inner area,
+  // std::bad_alloc when memory runs out. scaleFields is for the stroke of an
+  // editable layer. A resize to the layer's own size and margin keeps every
+  // pixel and allocates nothing.
+  std::unique_ptr<LayerResizeStep> PrepareResize(int width, int height, bool scaleFields, int oldMargin,
+                                                 int newMargin) const override;
+  // Swaps image and thumbnail pixels (the image objects and their listeners
+  // stay) and reports the whole image changed.
+  void SwapResize(LayerResizeStep& step) noexcept override;
   int GetId() const override { return mId; }
   void Clear() override;
   void UpdateThumbnail() override;
