@@ -131,3 +131,33 @@ TEST(LayerEditableStroke, ResizeCarriesTheStrokeWithThePixels)
   EXPECT_EQ(path.mPoints[1].x, x);
   EXPECT_TRUE(std::isfinite(path.mPoints[1].y));
 }
+
+TEST(LayerEditableStroke, SwappingAPreparedResizeBackRestoresTheStroke)
+{
+  // A stack is resized all or nothing: every layer's resize is prepared,
+  // swapped in, and swapped back when a later layer fails.
+  LayerEditable layer(100, 80, 0, nullptr, nullptr);
+  GiveStroke(layer, {At(10, 10), At(50, 40)});
+  EditorPath* path = layer.GetEditorPath();
+  path->CopyFirstFrameStrings(StringVec());
+  layer.GetStartStateBoxEditor()->mpObject = path->mFirstFrameStrings.get();
+  StringVec* start = path->mFirstFrameStrings.get();
+  const auto handlesBefore = layer.GetStrokeBoxEditor()->mHandles;
+
+  const auto step = layer.PrepareResize(160, 120, true, 10, 20);
+  EXPECT_EQ(path->mPoints[1].x, 50.0f) << "preparing touches nothing";
+  layer.SwapResize(*step);
+  EXPECT_NEAR(path->mPoints[1].x, 100.0f, 1e-4f);
+  EXPECT_EQ(layer.GetStrokeBoxEditor()->mHandles[3], Coord2d<float>(100, 80));
+
+  layer.SwapResize(*step);
+  EXPECT_EQ(layer.GetImage()->GetWidth(), 100);
+  EXPECT_EQ(path->mPoints[1].x, 50.0f);
+  EXPECT_EQ(path->mViewportScale, 1.0f);
+  EXPECT_EQ(layer.GetStrokeBoxEditor()->mHandles, handlesBefore);
+  // The layer's own objects stay, and its editors point at them.
+  EXPECT_EQ(layer.GetEditorPath(), path);
+  EXPECT_EQ(layer.GetEditorPath()->mFirstFrameStrings.get(), start);
+  EXPECT_EQ(layer.GetStrokeBoxEditor()->mpObject, path);
+  EXPECT_EQ(layer.GetStartStateBoxEditor()->mpObject, start);
+}

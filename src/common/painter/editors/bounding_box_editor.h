@@ -33,6 +33,9 @@ public:
   // owner points a copy at its own object afterwards.
   BoundingBoxEditor(BoundingBoxEditor const&) = default;
   BoundingBoxEditor& operator=(BoundingBoxEditor const&) = default;
+  // Moves never fail, so a layer can swap prepared editors in during a resize.
+  BoundingBoxEditor(BoundingBoxEditor&&) noexcept = default;
+  BoundingBoxEditor& operator=(BoundingBoxEditor&&) noexcept = default;
 
   // Handles of the box; an empty box stands for the object's own box. The
   // angle stays.

@@ -94,6 +94,22 @@ EditorPath& EditorPath::operator=(EditorPath const& other)
   return *this;
 }
 
+void EditorPath::SwapGeometry(EditorPath& other) noexcept
+{
+  mPoints.swap(other.mPoints);
+  mCurve.swap(other.mCurve);
+  mSegmentLengths.swap(other.mSegmentLengths);
+  std::swap(mViewportScale, other.mViewportScale);
+  if (mFirstFrameStrings && other.mFirstFrameStrings)
+    std::swap(*mFirstFrameStrings, *other.mFirstFrameStrings);
+  else
+    mFirstFrameStrings.swap(other.mFirstFrameStrings);
+  if (mFirstFrameMouse && other.mFirstFrameMouse)
+    std::swap(*mFirstFrameMouse, *other.mFirstFrameMouse);
+  else
+    mFirstFrameMouse.swap(other.mFirstFrameMouse);
+}
+
 void EditorPath::SetFirstFrameStrings(StringVec const& frame, float scale, Coord2d<float> offset)
 {
   CopyFirstFrameStrings(frame);

@@ -104,6 +104,11 @@ public:
 
   // Empties the points and what is derived from them.
   void ClearPoints();
+  // Exchanges the geometry (points, curve, segment lengths, view scale,
+  // start state)
+  // with another stroke without allocating; the objects of the start state
+  // stay where they are, so pointers to them stay valid.
+  void SwapGeometry(EditorPath& other) noexcept;
   // Moves the chain frame and the four pointer positions of the start state.
   void MoveStartState(Coord2d<float> delta);
 

@@ -67,15 +67,36 @@ void LayerEditable::CopyFrom(LayerEditable* pOther)
   UpdateThumbnail();
 }
 
-void LayerEditable::Resize(int width, int height, bool scaleFields, int oldMargin, int newMargin)
+std::unique_ptr<LayerResizeStep> LayerEditable::PrepareResize(int width, int height, bool scaleFields,
+                                                              int oldMargin, int newMargin) const
 {
-  const int w = mpImage->GetWidth();
-  const int h = mpImage->GetHeight();
-  // Pixels first: a resize they refuse leaves the stroke untouched too.
-  LayerBitmap::Resize(width, height, scaleFields, oldMargin, newMargin);
-  mpEditorPath->Resize(w, h, width, height, scaleFields, oldMargin, newMargin);
-  mpStrokeBoxEditor->Reset();
-  mpStartStateBoxEditor->Reset();
+  auto step = std::make_unique<LayerEditableResizeStep>();
+  // Pixels first: a resize they refuse never reaches the stroke.
+  step->mPixels = LayerBitmap::PrepareResize(width, height, scaleFields, oldMargin, newMargin);
+  step->mPath = std::make_unique<EditorPath>(mpViewport);
+  *step->mPath = *mpEditorPath;
+  step->mPath->Resize(mpImage->GetWidth(), mpImage->GetHeight(), width, height, scaleFields, oldMargin, newMargin);
+  step->mStrokeBox = std::make_unique<BoundingBoxEditor>(*mpStrokeBoxEditor);
+  step->mStartStateBox = std::make_unique<BoundingBoxEditor>(*mpStartStateBoxEditor);
+  step->mStrokeBox->mpObject = step->mPath.get();
+  step->mStartStateBox->mpObject = step->mPath->mFirstFrameStrings.get();
+  step->mStrokeBox->Reset();
+  step->mStartStateBox->Reset();
+  return step;
+}
+
+void LayerEditable::SwapResize(LayerResizeStep& step) noexcept
+{
+  auto* mine = dynamic_cast<LayerEditableResizeStep*>(&step);
+  BRENVIK_ASSERT(mine);
+  LayerBitmap::SwapResize(*mine->mPixels);
+  mpEditorPath->SwapGeometry(*mine->mPath);
+  std::swap(*mpStrokeBoxEditor, *mine->mStrokeBox);
+  std::swap(*mpStartStateBoxEditor, *mine->mStartStateBox);
+  // The swapped-in editors still point at the step's stroke.
+  AttachBoxEditors();
+  mine->mStrokeBox->mpObject = mine->mPath.get();
+  mine->mStartStateBox->mpObject = mine->mPath->mFirstFrameStrings.get();
 }
 
 float LayerEditable::GetStrokeAreaScale() const

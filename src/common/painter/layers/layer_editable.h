@@ -9,6 +9,15 @@
 class Viewport;
 struct Mouse;
 
+// The resized pixels, stroke and refitted box editors of an editable layer.
+struct LayerEditableResizeStep : LayerResizeStep
+{
+  std::unique_ptr<LayerResizeStep> mPixels;
+  std::unique_ptr<EditorPath> mPath;
+  std::unique_ptr<BoundingBoxEditor> mStrokeBox;
+  std::unique_ptr<BoundingBoxEditor> mStartStateBox;
+};
+
 // A bitmap layer that also keeps one flame stroke as replayable input, so the
 // stroke can be edited and painted again into the layer's pixels. Being a
 // LayerBitmap, it passes every test for a bitmap layer.
@@ -24,8 +33,10 @@ public:
   void Clear() override;
   // Fits the pixels and the stroke to the new canvas (the stroke scaled with
   // the pixels when scaleFields is set, else only kept centred) and refits
-  // the box editors. Throws as LayerBitmap::Resize, with nothing changed.
-  void Resize(int width, int height, bool scaleFields, int oldMargin, int newMargin) override;
+  // the box editors. Throws as the bitmap layer does, with nothing changed.
+  std::unique_ptr<LayerResizeStep> PrepareResize(int width, int height, bool scaleFields, int oldMargin,
+                                                 int newMargin) const override;
+  void SwapResize(LayerResizeStep& step) noexcept override;
   // The area scale of the stroke's box editor.
   float GetStrokeAreaScale() const override;
   // The bitmap thumbnail, with the high-quality badge in its top-right corner
