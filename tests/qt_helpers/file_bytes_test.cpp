@@ -40,6 +40,9 @@ TEST(FileBytes, ReadsUpToTheCap)
   EXPECT_TRUE(bytes.isEmpty());
   EXPECT_FALSE(ReadFileBytes(dir.filePath(QStringLiteral("missing")), 100, &bytes, &error));
   EXPECT_FALSE(error.isEmpty());
+  error.clear();
+  EXPECT_FALSE(ReadFileBytes(dir.path(), 100, &bytes, &error));
+  EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(FileBytes, WritesWholeFilesOrNothing)

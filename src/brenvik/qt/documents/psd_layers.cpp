@@ -1,6 +1,7 @@
 #include "psd_layers.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 #include <QCoreApplication>
@@ -129,6 +130,27 @@ void PrepareForWriting(Magick::Image& image)
   image.endian(Magick::MSBEndian);
   image.compressType(Magick::RLECompression);
   MagickCore::SetImageProperty(image.image(), "colorspace:auto-grayscale", "false");
+}
+
+// A library image of the size whose pixels are not yet set: every one of
+// them is written next, so it is neither filled nor given an alpha channel
+// pass first (on a disk cache that would write it all twice).
+Magick::Image NewLibraryImage(int width, int height, bool alpha)
+{
+  MagickCore::ImageInfo* info = MagickCore::CloneImageInfo(nullptr);
+  MagickCore::Image* core = MagickCore::AcquireImage(info);
+  MagickCore::DestroyImageInfo(info);
+  if (!core)
+    throw std::bad_alloc();
+  if (MagickCore::SetImageExtent(core, static_cast<size_t>(width), static_cast<size_t>(height)) ==
+      MagickCore::MagickFalse) {
+    const QString reason = QString::fromUtf8(core->exception.reason ? core->exception.reason : "");
+    MagickCore::DestroyImage(core);
+    Fail(Tr("The PSD file could not be written: %1.").arg(reason) + QStringLiteral("\n\n") +
+         DescribeMagickLimits(GetMagickPixelLimits()));
+  }
+  core->matte = alpha ? MagickCore::MagickTrue : MagickCore::MagickFalse;
+  return Magick::Image(core);
 }
 
 // The library's pixel-cache needs of the images, composite first, for the
@@ -307,8 +329,10 @@ std::unique_ptr<PsdLayerStack> PsdLayers::Read(QString const& path)
         const int v = visible ? QString::fromLatin1(visible).toInt(&isNumber) : 1;
         layer.visible = (isNumber ? v : 1) != 0 && !Artifact(image, "psd:layer.invisible");
       }
-      layer.x = LeadingInt(Artifact(image, "psd:layer.x"));
-      layer.y = LeadingInt(Artifact(image, "psd:layer.y"));
+      char const* x = Artifact(image, "psd:layer.x");
+      char const* y = Artifact(image, "psd:layer.y");
+      layer.x = x || !record ? LeadingInt(x) : record->left;
+      layer.y = y || !record ? LeadingInt(y) : record->top;
     }
     // The library keeps a name only up to its first byte that is not UTF-8.
     if (record && record->hasUnicodeName)
@@ -436,9 +460,8 @@ void PsdLayers::Export(QString const& path)
   std::vector<bool> hidden;
   QByteArray bytes;
   {
-    const Magick::Geometry size(static_cast<size_t>(width), static_cast<size_t>(height));
     std::vector<Magick::Image> images;
-    images.emplace_back(size, Magick::Color(0, 0, 0));
+    images.push_back(NewLibraryImage(width, height, false));
     PrepareForWriting(images.back());
     WriteLayerPixels(*canvas->GetImage(), images.back(), dpi, box);
     // The names' Unicode blocks are handed through as extra layer data.
@@ -450,10 +473,9 @@ void PsdLayers::Export(QString const& path)
       const auto mode = static_cast<ColorMixMode::Enum>(parameters.GetEnum(LayerParameterIds::BLENDING_MODE)->mValue);
       hidden.push_back(!parameters.GetBool(LayerParameterIds::VISIBLE)->mValue);
 
-      images.emplace_back(size, Magick::Color(0, 0, 0, kQuantumRange));
+      images.push_back(NewLibraryImage(width, height, true));
       Magick::Image& image = images.back();
       PrepareForWriting(image);
-      image.matte(true);
       const QString name = QString::fromStdString(layer->mName);
       // The writer keeps at most 255 bytes of a name; the full name goes
       // into the Unicode block.

@@ -1,27 +1,29 @@
 #include "psd_pixels.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace
 {
-// 255 / A in single precision for every alpha (infinity for 0).
-std::array<float, 256> const& UnpremultiplyScales()
+// The straight channel at the library's depth for every premultiplied
+// channel c and alpha A: trunc(c x k) with k = 255 / A in single precision,
+// or 255 where that is not below 255 (or not a number, as 0 x infinity is).
+// Indexed [A][c]; one table for every export.
+std::vector<MagickCore::Quantum> const& StraightTable()
 {
-  static const std::array<float, 256> scales = [] {
-    std::array<float, 256> s{};
-    for (int a = 0; a < 256; ++a)
-      s[static_cast<std::size_t>(a)] = 255.0f / static_cast<float>(a);
-    return s;
+  static const std::vector<MagickCore::Quantum> table = [] {
+    std::vector<MagickCore::Quantum> t(256 * 256);
+    for (int a = 0; a < 256; ++a) {
+      const float k = 255.0f / static_cast<float>(a);
+      for (int c = 0; c < 256; ++c) {
+        const float v = static_cast<float>(c) * k;
+        t[static_cast<std::size_t>(a * 256 + c)] = ScaleCharToQuantum(v < 255.0f ? static_cast<unsigned char>(v) : 255);
+      }
+    }
+    return t;
   }();
-  return scales;
-}
-
-// trunc(c x k), or 255 where that is not below 255 (or not a number, as
-// 0 x infinity is).
-inline MagickCore::Quantum Straight(unsigned char c, float k)
-{
-  const float v = static_cast<float>(c) * k;
-  return ScaleCharToQuantum(v < 255.0f ? static_cast<unsigned char>(v) : 255);
+  return table;
 }
 }  // namespace
 
@@ -60,17 +62,17 @@ MagickCore::Quantum AlphaForLibraryOpacity(unsigned char a, uint32_t v)
 void PremultipliedToLibraryRow(ColorAucPremul const* source, int count, uint32_t v,
                                MagickCore::PixelPacket* target)
 {
-  auto const& scales = UnpremultiplyScales();
+  MagickCore::Quantum const* straight = StraightTable().data();
   std::array<MagickCore::Quantum, 256> opacity;
   for (int a = 0; a < 256; ++a)
     opacity[static_cast<std::size_t>(a)] =
       static_cast<MagickCore::Quantum>(kQuantumRange - AlphaForLibraryOpacity(static_cast<unsigned char>(a), v));
   for (int i = 0; i < count; ++i) {
     ColorAucPremul const p = source[i];
-    const float k = scales[p.A];
-    target[i].red = Straight(p.R, k);
-    target[i].green = Straight(p.G, k);
-    target[i].blue = Straight(p.B, k);
+    MagickCore::Quantum const* row = straight + p.A * 256;
+    target[i].red = row[p.R];
+    target[i].green = row[p.G];
+    target[i].blue = row[p.B];
     target[i].opacity = opacity[p.A];
   }
 }
