@@ -117,8 +117,7 @@ TEST_F(PsdImport, LayersArePlacedAndClipped)
   for (std::size_t i = 0; i < cases.size(); ++i) {
     Case const& c = cases[i];
     SCOPED_TRACE(c.what);
-    // The last layer of the file ends on top.
-    LayerBitmap* layer = rig.At(static_cast<int>(cases.size() - 1 - i));
+    LayerBitmap* layer = rig.FromFile(static_cast<int>(i));
     EXPECT_EQ(layer->mName, c.what);
     EXPECT_TRUE(HoldsPlaced(layer, c.left, c.top, c.right - c.left, c.bottom - c.top, Pattern));
   }
@@ -162,13 +161,40 @@ TEST_F(PsdImport, LayerSettingsComeFromTheRecords)
   for (std::size_t i = 0; i < cases.size(); ++i) {
     Case const& c = cases[i];
     SCOPED_TRACE(c.name);
-    LayerBitmap* layer = rig.At(static_cast<int>(cases.size() - 1 - i));
+    LayerBitmap* layer = rig.FromFile(static_cast<int>(i));
     EXPECT_EQ(layer->mName, c.name);
     EXPECT_NEAR(PsdRig::Opacity(layer), c.expectedOpacity, 1e-6);
     EXPECT_EQ(PsdRig::Visible(layer), !c.hidden);
     EXPECT_EQ(PsdRig::Mode(layer), c.expectedMode);
     EXPECT_TRUE(HoldsPlaced(layer, 0, 0, 4, 3, Pattern));
   }
+}
+
+// The large-document variant differs only in the width of its lengths.
+TEST_F(PsdImport, LargeDocumentVariant)
+{
+  File file;
+  file.version = 2;
+  Layer under = SolidLayer(-1, 0, 3, 3, Rgba{});
+  under.pixel = Pattern;
+  under.pascalName = "under";
+  under.blendKey = "scrn";
+  under.flags |= 0x02;
+  Layer over = SolidLayer(0, 0, 4, 3, Rgba{5, 6, 7, 200});
+  over.opacity = 51;
+  over.writeUnicodeName = true;
+  over.unicodeName = QStringLiteral("über");
+  file.layers = {under, over};
+  PsdRig rig(4, 3);
+  ASSERT_TRUE(rig.psd.Import(Write(file)));
+  ASSERT_EQ(rig.manager.GetLayersCount(), 2);
+  EXPECT_EQ(rig.FromFile(0)->mName, "under");
+  EXPECT_EQ(PsdRig::Mode(rig.FromFile(0)), ColorMixMode::SCREEN);
+  EXPECT_FALSE(PsdRig::Visible(rig.FromFile(0)));
+  EXPECT_TRUE(HoldsPlaced(rig.FromFile(0), -1, 0, 4, 3, Pattern));
+  EXPECT_EQ(rig.FromFile(1)->mName, "über");
+  EXPECT_NEAR(PsdRig::Opacity(rig.FromFile(1)), 0.2, 1e-6);
+  EXPECT_TRUE(HoldsPlaced(rig.FromFile(1), 0, 0, 4, 3, over.pixel));
 }
 
 TEST_F(PsdImport, EveryBlendKey)
@@ -202,7 +228,7 @@ TEST_F(PsdImport, EveryBlendKey)
   ASSERT_EQ(rig.manager.GetLayersCount(), static_cast<int>(cases.size()));
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(std::string(cases[i].key, 4));
-    EXPECT_EQ(PsdRig::Mode(rig.At(static_cast<int>(cases.size() - 1 - i))), cases[i].mode);
+    EXPECT_EQ(PsdRig::Mode(rig.FromFile(static_cast<int>(i))), cases[i].mode);
     EXPECT_EQ(PsdLayers::BlendModeFromKey(QString::fromLatin1(cases[i].key, 4)), cases[i].mode);
   }
   EXPECT_EQ(PsdLayers::BlendModeFromKey(QString()), ColorMixMode::NORMAL);
@@ -267,7 +293,7 @@ TEST_F(PsdImport, Names)
   ASSERT_TRUE(rig.psd.Import(Write(file)));
   ASSERT_EQ(rig.manager.GetLayersCount(), static_cast<int>(cases.size()));
   for (std::size_t i = 0; i < cases.size(); ++i)
-    EXPECT_EQ(rig.At(static_cast<int>(cases.size() - 1 - i))->mName, cases[i].expected) << i;
+    EXPECT_EQ(rig.FromFile(static_cast<int>(i))->mName, cases[i].expected) << i;
 }
 
 TEST_F(PsdImport, GreyFilesGiveGreyPixels)

@@ -65,6 +65,9 @@ struct PsdRig
   }
 
   LayerBitmap* At(int position) const { return dynamic_cast<LayerBitmap*>(manager.GetLayerAt(position)); }
+  // The layer made from a file's i-th layer record, bottom first: the last
+  // one read ends on top.
+  LayerBitmap* FromFile(int i) const { return At(manager.GetLayersCount() - 1 - i); }
 
   static float Opacity(LayerBitmap* layer)
   {
