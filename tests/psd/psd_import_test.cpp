@@ -312,6 +312,37 @@ TEST_F(PsdImport, GreyFilesGiveGreyPixels)
   EXPECT_TRUE(HoldsPlaced(rig.At(0), 0, 0, 4, 3, l.pixel));
 }
 
+// Colours of other spaces are read as RGB, not taken channel by channel.
+TEST_F(PsdImport, CmykFilesGiveRgbPixels)
+{
+  struct Case
+  {
+    char const* what;
+    Rgba stored;
+    Rgba rgb;
+  };
+  const std::vector<Case> cases = {
+    {"no ink", Rgba{255, 255, 255, 255, 255}, Rgba{255, 255, 255, 255}},
+    {"cyan", Rgba{0, 255, 255, 255, 255}, Rgba{0, 255, 255, 255}},
+    {"magenta", Rgba{255, 0, 255, 200, 255}, Rgba{255, 0, 255, 200}},
+    {"yellow", Rgba{255, 255, 0, 255, 255}, Rgba{255, 255, 0, 255}},
+    {"black", Rgba{255, 255, 255, 255, 0}, Rgba{0, 0, 0, 255}},
+  };
+  File file;
+  file.mode = 4;
+  file.width = static_cast<int32_t>(cases.size());
+  file.height = 1;
+  file.composite = [](int, int) { return Rgba{255, 255, 255, 255, 255}; };
+  Layer l = SolidLayer(0, 0, file.width, 1, Rgba{});
+  l.pixel = [&cases](int x, int) { return cases[static_cast<std::size_t>(x)].stored; };
+  file.layers = {l};
+  PsdRig rig(file.width, 1);
+  ASSERT_TRUE(rig.psd.Import(Write(file)));
+  ASSERT_EQ(rig.manager.GetLayersCount(), 1);
+  for (std::size_t x = 0; x < cases.size(); ++x)
+    EXPECT_EQ(rig.At(0)->GetImage()->GetPixel(static_cast<int>(x), 0), Premultiplied(cases[x].rgb)) << cases[x].what;
+}
+
 // The open command reads and checks the whole file before it replaces the
 // artwork; a file that fails leaves the artwork as it was.
 TEST_F(PsdImport, BadFilesChangeNothing)

@@ -17,6 +17,9 @@ namespace psd_test {
 struct Rgba
 {
   uint8_t r = 0, g = 0, b = 0, a = 0;
+  // The fourth colour channel of a CMYK file; there r, g and b are C, M and
+  // Y, all as stored (255 is no ink).
+  uint8_t k = 0;
 };
 
 using PixelFn = std::function<Rgba(int x, int y)>;
@@ -47,7 +50,7 @@ public:
   int32_t width = 4;
   int32_t height = 3;
   uint16_t depth = 8;
-  // 3 RGB, 1 grey.
+  // 3 RGB, 1 grey, 4 CMYK.
   uint16_t mode = 3;
   std::vector<Layer> layers;
   // The composite's pixels; with compositeAlpha a fourth channel is written.
@@ -157,7 +160,7 @@ public:
   static int LayerSectionOffset() { return 26 + 4 + 4; }
 
 private:
-  int ColourChannels() const { return mode == 1 ? 1 : 3; }
+  int ColourChannels() const { return mode == 1 ? 1 : mode == 4 ? 4 : 3; }
 
   uint8_t Channel(Rgba p, int16_t id) const
   {
@@ -165,7 +168,7 @@ private:
       return p.a;
     if (mode == 1)
       return p.r;
-    return id == 0 ? p.r : id == 1 ? p.g : p.b;
+    return id == 0 ? p.r : id == 1 ? p.g : id == 2 ? p.b : p.k;
   }
 
   void Sample(QByteArray& out, uint8_t v) const
