@@ -137,6 +137,18 @@ QDomDocument Parse(QString const& text)
   return doc;
 }
 
+template <typename Set>
+void ExpectSameValues(Set const& loaded, Set const& saved)
+{
+  ASSERT_EQ(loaded.mMap.size(), saved.mMap.size());
+  for (auto const& [id, p] : saved.mMap) {
+    SCOPED_TRACE(p->mName);
+    auto found = loaded.mMap.find(id);
+    ASSERT_NE(found, loaded.mMap.end());
+    EXPECT_EQ(ExactValue(found->second), ExactValue(p));
+  }
+}
+
 // Everything a re-render reads, compared bit for bit.
 void ExpectSameStroke(EditorPath const& loaded, EditorPath const& saved)
 {
@@ -178,20 +190,8 @@ void ExpectSameStroke(EditorPath const& loaded, EditorPath const& saved)
   EditorPathPaintParams const& pb = saved.mPaintParams;
   EXPECT_TRUE(pa.mValid);
   EXPECT_EQ(pa.mUseGradient, pb.mUseGradient);
-  ASSERT_EQ(pa.mBrushFlameParameters.mMap.size(), pb.mBrushFlameParameters.mMap.size());
-  for (auto const& [id, p] : pb.mBrushFlameParameters.mMap) {
-    SCOPED_TRACE(p->mName);
-    Parameter const* q = pa.mBrushFlameParameters.Get(static_cast<Ids::Enum>(id));
-    ASSERT_NE(q, nullptr);
-    EXPECT_EQ(ExactValue(q), ExactValue(p));
-  }
-  ASSERT_EQ(pa.mStringsParameters.mMap.size(), pb.mStringsParameters.mMap.size());
-  for (auto const& [id, p] : pb.mStringsParameters.mMap) {
-    SCOPED_TRACE(p->mName);
-    Parameter const* q = pa.mStringsParameters.Get(static_cast<ChainIds::Enum>(id));
-    ASSERT_NE(q, nullptr);
-    EXPECT_EQ(ExactValue(q), ExactValue(p));
-  }
+  ExpectSameValues(pa.mBrushFlameParameters, pb.mBrushFlameParameters);
+  ExpectSameValues(pa.mStringsParameters, pb.mStringsParameters);
   // The colour source the stroke paints with; the other one is not kept.
   if (pb.mUseGradient) {
     for (int i = 0; i < Gradient::kStopsCount; ++i) {
@@ -397,6 +397,18 @@ void OnlyParameter(QDomDocument& doc, QString const& list, QString const& name, 
   Append(doc, e, QStringLiteral("parameter"), {{QStringLiteral("name"), name}, {QStringLiteral("value"), value}});
 }
 
+std::function<void(QDomDocument&)> Colour(char const* type, char const* name)
+{
+  return [=](QDomDocument& doc) { UseColour(doc, QString::fromLatin1(type), QString::fromLatin1(name)); };
+}
+
+std::function<void(QDomDocument&)> Only(char const* list, char const* name, char const* value)
+{
+  return [=](QDomDocument& doc) {
+    OnlyParameter(doc, QString::fromLatin1(list), QString::fromLatin1(name), QString::fromLatin1(value));
+  };
+}
+
 // The tags the reader requires, in the order it looks for them (color only
 // for a basic-colour palette).
 const QStringList kRequiredInOrder = {
@@ -501,7 +513,7 @@ TEST(StrokeElement, ReaderCases)
     {"palette Gradient", [](QDomDocument& doc) {
        SetAttribute(doc, QStringLiteral("palette"), QStringLiteral("type"), QStringLiteral("Gradient"));
      }, "", [](EditorPath const& p) { EXPECT_TRUE(p.mPaintParams.mUseGradient); }},
-    {"palette colour", [](QDomDocument& doc) { UseColour(doc, QStringLiteral("colour"), QStringLiteral("#102030")); },
+    {"palette colour", Colour("colour", "#102030"),
      "",
      [&defaults](EditorPath const& p) {
        EXPECT_FALSE(p.mPaintParams.mUseGradient);
@@ -576,76 +588,48 @@ TEST(StrokeElement, ReaderCases)
      }},
 
     // Colour names.
-    {"colour #ff0000", [](QDomDocument& doc) { UseColour(doc, QStringLiteral("color"), QStringLiteral("#ff0000")); },
+    {"colour #ff0000", Colour("color", "#ff0000"),
      "", [](EditorPath const& p) { EXPECT_EQ(p.mPaintParams.mBasicColor, QColor(255, 0, 0)); }},
     {"colour steelblue",
-     [](QDomDocument& doc) { UseColour(doc, QStringLiteral("color"), QStringLiteral("steelblue")); }, "",
+     Colour("color", "steelblue"), "",
      [](EditorPath const& p) { EXPECT_EQ(p.mPaintParams.mBasicColor, QColor(70, 130, 180)); }},
-    {"colour #80ff0000", [](QDomDocument& doc) { UseColour(doc, QStringLiteral("color"), QStringLiteral("#80ff0000")); },
+    {"colour #80ff0000", Colour("color", "#80ff0000"),
      "", [](EditorPath const& p) { EXPECT_EQ(p.mPaintParams.mBasicColor, QColor(255, 0, 0, 128)); }},
-    {"colour nonsense", [](QDomDocument& doc) { UseColour(doc, QStringLiteral("color"), QStringLiteral("nonsense")); },
+    {"colour nonsense", Colour("color", "nonsense"),
      "", [white](EditorPath const& p) { EXPECT_EQ(p.mPaintParams.mBasicColor, white); }},
-    {"colour empty", [](QDomDocument& doc) { UseColour(doc, QStringLiteral("color"), QString()); }, "",
+    {"colour empty", Colour("color", ""), "",
      [white](EditorPath const& p) { EXPECT_EQ(p.mPaintParams.mBasicColor, white); }},
 
     // Parameters: unknown names, refused values, ranges.
     {"unknown brush parameter",
-     [](QDomDocument& doc) {
-       OnlyParameter(doc, QStringLiteral("brush"), QStringLiteral("BrushFlameParameterIds::SIZE"), QStringLiteral("1"));
-     },
+     Only("brush", "BrushFlameParameterIds::SIZE", "1"),
      "parameter with name 'BrushFlameParameterIds::SIZE' not found", {}},
     {"chain parameter in the brush list",
-     [](QDomDocument& doc) {
-       OnlyParameter(doc, QStringLiteral("brush"), QStringLiteral("StringsParameterIds::PART_NUM"),
-                     QStringLiteral("5"));
-     },
+     Only("brush", "StringsParameterIds::PART_NUM", "5"),
      "parameter with name 'StringsParameterIds::PART_NUM' not found", {}},
     {"unknown strings parameter",
-     [](QDomDocument& doc) {
-       OnlyParameter(doc, QStringLiteral("strings"), QStringLiteral("strings::PART_NUM"), QStringLiteral("5"));
-     },
+     Only("strings", "strings::PART_NUM", "5"),
      "parameter with name 'strings::PART_NUM' not found", {}},
     {"OPACITY 0.5",
-     [](QDomDocument& doc) {
-       OnlyParameter(doc, QStringLiteral("brush"), QStringLiteral("BrushFlameParameterIds::OPACITY"),
-                     QStringLiteral("0.5"));
-     },
+     Only("brush", "BrushFlameParameterIds::OPACITY", "0.5"),
      "", [](EditorPath const& p) { EXPECT_EQ(StoredFloat(p, Ids::OPACITY)->mValue, 0.5f); }},
     {"OPACITY 7 clamped to 1",
-     [](QDomDocument& doc) {
-       OnlyParameter(doc, QStringLiteral("brush"), QStringLiteral("BrushFlameParameterIds::OPACITY"),
-                     QStringLiteral("7"));
-     },
+     Only("brush", "BrushFlameParameterIds::OPACITY", "7"),
      "", [](EditorPath const& p) { EXPECT_EQ(StoredFloat(p, Ids::OPACITY)->mValue, 1.0f); }},
     {"OPACITY abc",
-     [](QDomDocument& doc) {
-       OnlyParameter(doc, QStringLiteral("brush"), QStringLiteral("BrushFlameParameterIds::OPACITY"),
-                     QStringLiteral("abc"));
-     },
+     Only("brush", "BrushFlameParameterIds::OPACITY", "abc"),
      "invalid value 'abc' for parameter 'BrushFlameParameterIds::OPACITY'", {}},
     {"DO_FILL 2",
-     [](QDomDocument& doc) {
-       OnlyParameter(doc, QStringLiteral("brush"), QStringLiteral("BrushFlameParameterIds::DO_FILL"),
-                     QStringLiteral("2"));
-     },
+     Only("brush", "BrushFlameParameterIds::DO_FILL", "2"),
      "invalid value '2' for parameter 'BrushFlameParameterIds::DO_FILL'", {}},
     {"PART_NUM 1000 clamped to 300",
-     [](QDomDocument& doc) {
-       OnlyParameter(doc, QStringLiteral("strings"), QStringLiteral("StringsParameterIds::PART_NUM"),
-                     QStringLiteral("1000"));
-     },
+     Only("strings", "StringsParameterIds::PART_NUM", "1000"),
      "", [](EditorPath const& p) { EXPECT_EQ(StoredInt(p, ChainIds::PART_NUM)->mValue, 300); }},
     {"PART_NUM -5 clamped to 1",
-     [](QDomDocument& doc) {
-       OnlyParameter(doc, QStringLiteral("strings"), QStringLiteral("StringsParameterIds::PART_NUM"),
-                     QStringLiteral("-5"));
-     },
+     Only("strings", "StringsParameterIds::PART_NUM", "-5"),
      "", [](EditorPath const& p) { EXPECT_EQ(StoredInt(p, ChainIds::PART_NUM)->mValue, 1); }},
     {"VEL_INF 0 clamped to its lower end 0.002",
-     [](QDomDocument& doc) {
-       OnlyParameter(doc, QStringLiteral("strings"), QStringLiteral("StringsParameterIds::VEL_INF"),
-                     QStringLiteral("0"));
-     },
+     Only("strings", "StringsParameterIds::VEL_INF", "0"),
      "", [](EditorPath const& p) { EXPECT_EQ(StoredFloat(p, ChainIds::VEL_INF)->mValue, 0.002f); }},
     {"empty lists keep the live values",
      [](QDomDocument& doc) {

@@ -33,7 +33,8 @@ class LayerEditable;
 // Floats are written in the shortest text that reads back to the same float,
 // so a stroke replays bit for bit after a save and reopen. Pointer positions
 // are the exception: the reader keeps only their whole parts (a re-render
-// moves the pointer to the first control point before anything reads them).
+// moves the pointer onto the control points before the brush paints, and
+// nothing reads the press and release positions).
 class StrokeElement
 {
 public:
