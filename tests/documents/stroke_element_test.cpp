@@ -622,6 +622,13 @@ TEST(StrokeElement, ReaderCases)
     {"DO_FILL 2",
      Only("brush", "BrushFlameParameterIds::DO_FILL", "2"),
      "invalid value '2' for parameter 'BrushFlameParameterIds::DO_FILL'", {}},
+    // Enumerations index the engine's tables: a value past the last is refused.
+    {"BLENDING_MODE 7", Only("brush", "BrushFlameParameterIds::BLENDING_MODE", "7"),
+     "invalid value '7' for parameter 'BrushFlameParameterIds::BLENDING_MODE'", {}},
+    {"MOUSE_FOLLOW_MODE 2", Only("strings", "StringsParameterIds::MOUSE_FOLLOW_MODE", "2"), "",
+     [](EditorPath const& p) {
+       EXPECT_EQ(p.mPaintParams.mStringsParameters.GetEnum(ChainIds::MOUSE_FOLLOW_MODE)->mValue, 2);
+     }},
     {"PART_NUM 1000 clamped to 300",
      Only("strings", "StringsParameterIds::PART_NUM", "1000"),
      "", [](EditorPath const& p) { EXPECT_EQ(StoredInt(p, ChainIds::PART_NUM)->mValue, 300); }},
