@@ -1,9 +1,19 @@
-#include <cstdio>
+#include "application.h"
+#include "dbg.h"
+#include "startup.h"
+#include "timer.h"
 
-// The window, the canvas and the painting loop are not built yet: for now the
-// program only proves that the whole tree links.
-int main()
+int main(int argc, char** argv)
 {
-  std::puts("Brenvik: the painting core is being built; the window does not open yet.");
-  return 0;
+  Timer timer;
+  Dbg::GetInstance().mDebug = false;
+  Application app(argc, argv);
+  BRENVIK_TIMING_LINE(timer, "t1");
+
+  StartupOptions options;
+  // The main window plugs in here:
+  //   options.createMainWindow = [] { return std::make_unique<MainWindowStartup>(); };
+  // where MainWindowStartup is a StartupMainWindow holding the MainWindow.
+  // Without it the program shows the splash screen and ends when it closes.
+  return RunStartup(app, QCoreApplication::arguments(), options);
 }
