@@ -1,0 +1,94 @@
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string ProgramPath()
+{
+  char buffer[PATH_MAX] = {};
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+  std::string self(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+  return self.substr(0, self.rfind('/') + 1) + "brenvik";
+}
+
+// A home of its own, whose settings close the splash screen at once and send
+// web requests to a closed loopback port.
+struct StartHome
+{
+  std::string root;
+
+  StartHome()
+  {
+    char name[] = "/tmp/brenvik_start_XXXXXX";
+    root = mkdtemp(name) ? name : "";
+    const std::string config = root + "/config/Ostwerk";
+    std::system(("mkdir -p '" + config + "' '" + root + "/data' '" + root + "/run'").c_str());
+    std::ofstream(config + "/Brenvik 3.conf") << "[splash]\ntimeout=0\n[web]\ninterface_site_url=http://127.0.0.1:9\n";
+  }
+  ~StartHome() { std::system(("rm -rf '" + root + "'").c_str()); }
+};
+
+// Runs the program once; its exit code, -1 when it did not run.
+int StartOnce(const std::string& program, const StartHome& home)
+{
+  std::vector<std::string> env = {"HOME=" + home.root, "XDG_CONFIG_HOME=" + home.root + "/config",
+                                  "XDG_DATA_HOME=" + home.root + "/data", "XDG_RUNTIME_DIR=" + home.root + "/run"};
+  const char* display = std::getenv("DISPLAY");
+  env.push_back(display ? std::string("DISPLAY=") + display : "QT_QPA_PLATFORM=offscreen");
+  std::vector<char*> envp;
+  for (std::string& e : env)
+    envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string arg0 = program;
+  char* argv[] = {arg0.data(), nullptr};
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0)
+    return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// Process start to exit of the program as far as it is built: toolkit,
+// style, data folder (installed on the first start only), splash screen,
+// location file, one turn of the event loop (the splash screen closes at
+// once) and teardown, one start per repetition. Offscreen, or on the
+// display in DISPLAY.
+static void BM_ProgramStart(benchmark::State& state)
+{
+  const std::string program = ProgramPath();
+  StartHome home;
+  if (access(program.c_str(), X_OK) != 0 || home.root.empty()) {
+    state.SkipWithError("the program or a temporary folder is missing");
+    return;
+  }
+  StartOnce(program, home); // installs the data folder
+  for (auto _ : state) {
+    if (StartOnce(program, home) != 0) {
+      state.SkipWithError("the program did not end with 0");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_ProgramStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
