@@ -26,6 +26,8 @@ PainterCore::PainterCore(QObject* pParent)
   : QObject(pParent), mpMouseRecorder(std::make_unique<MouseRecorder>()),
     mStatistics(std::make_unique<StatisticsBunch>())
 {
+  // The stroke travels in a signal that may cross threads.
+  qRegisterMetaType<EditorPath*>("EditorPath*");
   // A post to the mid-loop queue made with runNow from inside the pre-loop
   // queue or any input slot runs at once.
   mMainLoopEvents.AddBlocker(&mPreLoopEvents);

@@ -344,3 +344,5 @@ private:
   QSize mWidgetSize;
   bool mFrameMatrixPushed = false;
 };
+
+Q_DECLARE_METATYPE(EditorPath*)

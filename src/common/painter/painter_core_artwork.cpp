@@ -60,6 +60,9 @@ void PainterCore::SetupNewArtwork(int canvasWidth, int canvasHeight, boost::func
                        pLayer->GetImage()->GetHeight() != canvasHeight))
           (void)mpLayerManager->DeleteLayerAt(position);
       }
+      // Nothing kept: as a new stack, ids from 0.
+      if (mpLayerManager->GetLayersCount() == 0)
+        mpLayerManager->Clear();
     }
     funAfter();
     if (mpLayerManager->GetLayersCount() == 0) {
