@@ -15,6 +15,42 @@
 namespace
 {
 constexpr int kCursorBasic = 2;
+
+// The toolkit's tablet event frees a private part in its destructor but does
+// not copy it: a copy would free it twice. What the tablet controller reads
+// is kept as values and made into an event again when the tick runs it.
+struct TabletEventCopy
+{
+  explicit TabletEventCopy(QTabletEvent const& e)
+    : type(e.type()), pos(e.posF()), globalPos(e.globalPosF()), device(e.deviceType()),
+      pointerType(e.pointerType()), pressure(e.pressure()), xTilt(e.xTilt()), yTilt(e.yTilt()),
+      tangentialPressure(e.tangentialPressure()), rotation(e.rotation()), z(e.z()), modifiers(e.modifiers()),
+      uniqueId(e.uniqueId()), button(e.button()), buttons(e.buttons())
+  {
+  }
+
+  QTabletEvent Make() const
+  {
+    return QTabletEvent(type, pos, globalPos, device, pointerType, pressure, xTilt, yTilt, tangentialPressure,
+                        rotation, z, modifiers, uniqueId, button, buttons);
+  }
+
+  QEvent::Type type;
+  QPointF pos;
+  QPointF globalPos;
+  int device;
+  int pointerType;
+  qreal pressure;
+  int xTilt;
+  int yTilt;
+  qreal tangentialPressure;
+  qreal rotation;
+  int z;
+  Qt::KeyboardModifiers modifiers;
+  qint64 uniqueId;
+  Qt::MouseButton button;
+  Qt::MouseButtons buttons;
+};
 // Set when the brush-name field gains the focus: the next click selects all
 // of its text.
 bool sNameFieldFocused = false;
@@ -73,9 +109,9 @@ void GLWidget::tabletEvent(QTabletEvent* pEvent)
     mouseMoveEvent(&mouse);
   // Pressure changes brush parameters, which the repaint thread uses while
   // it runs: the same gate as the other pointer bodies.
-  const QTabletEvent tablet(*pEvent);
+  const TabletEventCopy tablet(*pEvent);
   pSlot->Set([this, tablet] {
-    mpCore->RunWhileRepaintThreadIdle([this, &tablet] { mpWacomController->OnTabletEvent(tablet); });
+    mpCore->RunWhileRepaintThreadIdle([this, &tablet] { mpWacomController->OnTabletEvent(tablet.Make()); });
   });
   pEvent->accept();
 }
