@@ -75,8 +75,8 @@ void BM_TickDuringFlameStroke(benchmark::State& state)
     pLayers->SetCurrentLayer(0);
   }
   pLayers->RenderWhole();
-  for (int i = 0; i < 3; ++i)
-    core.Tick();
+  core.Tick();
+  core.Tick();
 
   std::vector<float> ticks;
   for (auto _ : state) {

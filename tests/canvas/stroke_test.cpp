@@ -42,9 +42,7 @@ class Stroke : public ::testing::Test
 protected:
   void SetUp() override
   {
-    ASSERT_EQ(PainterCore::CoreStart::DEFAULT_CANVAS, mCore.Build());
-    mCore.Tick();
-    mCore.Tick();
+    ASSERT_TRUE(mCore.BuildSettled());
   }
 
   LayerBitmap* Current() { return dynamic_cast<LayerBitmap*>(mCore->GetLayerManager()->GetCurrentLayer()); }

@@ -39,10 +39,7 @@ class Tick : public ::testing::Test
 protected:
   void SetUp() override
   {
-    ASSERT_EQ(PainterCore::CoreStart::DEFAULT_CANVAS, mCore.Build());
-    // The queued work of the build (chain resets, the second fit) is done.
-    mCore.Tick();
-    mCore.Tick();
+    ASSERT_TRUE(mCore.BuildSettled());
   }
 
   // Every GL step and signal of a frame, in the order they come.

@@ -44,6 +44,16 @@ public:
   }
 
   PainterCore::CoreStart Build() { return mpCore->InitializeCore(); }
+  // Built, and ticked twice: the work the build queued (chain resets, the
+  // second fit of the view) is done. False when the default core failed.
+  bool BuildSettled()
+  {
+    if (Build() != PainterCore::CoreStart::DEFAULT_CANVAS)
+      return false;
+    Tick();
+    Tick();
+    return true;
+  }
   // One frame; true when a tick ran.
   bool Tick() { return mpCore->PaintEvent(); }
 
