@@ -23,6 +23,7 @@
 #include "layer_manager.h"
 #include "renderer_gl.h"
 #include "settings_sandbox.h"
+#include "stroke_repaint_thread.h"
 #include "user_report_recorder.h"
 #include "viewport.h"
 #include "wacom_controller.h"
@@ -186,9 +187,22 @@ TEST_F(CanvasWidget, TabletEventsArriveAsMousePressesWithTheirPressure)
   EXPECT_EQ(Coord2d<float>(30.0f, 41.0f), pCanvas->GetMouseGui()->pos_press);
 
   pCanvas->mpWacomController->mLastPressure = 0.7f;
+  // Fault: pressure changes brush parameters, which a re-render uses while
+  // it runs: the tablet body waits for an idle thread, like the pointer
+  // bodies' strokes. (The thread's own loop stands in for a pass.)
+  StrokeRepaintThread& thread = *pCanvas->GetStrokeRepaintThread();
+  thread.start();
+  while (!thread.isRunning())
+    QThread::yieldCurrentThread();
   tablet(QEvent::TabletRelease, 0.0);
   TickNow();
+  thread.quit();
+  thread.wait();
   EXPECT_EQ(0, pCanvas->GetMouseGui()->button_pressed);
+  EXPECT_EQ(0.7f, pCanvas->mpWacomController->mLastPressure);
+
+  tablet(QEvent::TabletRelease, 0.0);
+  TickNow();
   EXPECT_EQ(0.0f, pCanvas->mpWacomController->mLastPressure);
 }
 
