@@ -69,6 +69,48 @@ void image_to_qimage_impl(Image const* image, QImage* target, BoundingBox<int> c
   }
 }
 
+// For each alpha A and premultiplied channel R, the smallest straight value S
+// whose premultiplication below (trunc(S x f), f = A / 255 in single
+// precision) gives R again; 255 for R above A, which no premultiplied pixel
+// holds. Built from the premultiplication itself, so the two agree bit for bit.
+std::array<std::array<unsigned char, 256>, 256> const& ReversibleStraightValues()
+{
+  static const auto table = [] {
+    std::array<std::array<unsigned char, 256>, 256> t{};
+    for (int a = 0; a < 256; ++a) {
+      t[static_cast<size_t>(a)].fill(255);
+      const float f = static_cast<float>(a) / 255.0f;
+      for (int s = 255; s >= 0; --s) {
+        const int r = static_cast<unsigned char>(static_cast<float>(s) * f);
+        t[static_cast<size_t>(a)][static_cast<size_t>(r)] = static_cast<unsigned char>(s);
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+void image_to_qimage_reversible(Image const* image, QImage* target, BoundingBox<int> const& box)
+{
+  auto const& table = ReversibleStraightValues();
+  const int w = box.GetWidth();
+  const int h = box.GetHeight();
+  for (int j = 0; j < h; ++j) {
+    QRgb* line = reinterpret_cast<QRgb*>(target->scanLine(j));
+    ColorAucPremul const* src = &image->GetPixel(box.GetMinX(), box.GetMinY() + j);
+    for (int i = 0; i < w; ++i) {
+      ColorAucPremul const& p = src[i];
+      if (p.A == 0) {
+        // Transparent white, as the plain conversion writes it.
+        line[i] = 0x00FFFFFFu;
+        continue;
+      }
+      auto const& s = table[p.A];
+      line[i] = uint32_t(p.A) << 24 | uint32_t(s[p.R]) << 16 | uint32_t(s[p.G]) << 8 | uint32_t(s[p.B]);
+    }
+  }
+}
+
 // trunc(ch x f) with f = A / 255; never above A.
 inline unsigned char Premultiplied(uint32_t ch, float f)
 {
@@ -123,6 +165,21 @@ void ImageToQImage(Image const* image, QImage* target, BoundingBox<int> box)
   }
 }
 
+void ImageToQImageReversible(Image const* image, QImage* target, BoundingBox<int> box)
+{
+  CheckPicture(target);
+  if (target->format() != QImage::Format_ARGB32) {
+    ImageToQImage(image, target, box);
+    return;
+  }
+  if (box.IsEmpty())
+    box = BoundingBox<int>(0, 0, target->width() - 1, target->height() - 1);
+  BRENVIK_ASSERT(box.GetMinX() >= 0 && box.GetMinY() >= 0 && box.GetMaxX() < image->GetWidth() &&
+                 box.GetMaxY() < image->GetHeight());
+  BRENVIK_ASSERT(box.GetWidth() <= target->width() && box.GetHeight() <= target->height());
+  image_to_qimage_reversible(image, target, box);
+}
+
 QImage ImageToNewQImage(Image const* image, BoundingBox<int> box)
 {
   if (box.IsEmpty())
@@ -135,6 +192,12 @@ QImage ImageToNewQImage(Image const* image, BoundingBox<int> box)
 }
 
 void QImageToImage(QImage const* source, Image* target, BoundingBox<int> box, Coord2d<int> pos)
+{
+  QImageToImagePixels(source, target, box, pos);
+  target->Update(target->GetWholeBox());
+}
+
+void QImageToImagePixels(QImage const* source, Image* target, BoundingBox<int> box, Coord2d<int> pos)
 {
   CheckPicture(source);
   if (box.IsEmpty()) {
@@ -150,5 +213,4 @@ void QImageToImage(QImage const* source, Image* target, BoundingBox<int> box, Co
   case QImage::Format_ARGB32: qimage_to_image_impl<QImage::Format_ARGB32>(source, target, box, pos); break;
   default: qimage_to_image_impl<QImage::Format_ARGB32_Premultiplied>(source, target, box, pos); break;
   }
-  target->Update(target->GetWholeBox());
 }
