@@ -16,6 +16,7 @@
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,26 @@ inline QByteArray PngBytes(QImage const& image)
   buffer.open(QIODevice::WriteOnly);
   EXPECT_TRUE(image.save(&buffer, "PNG"));
   return bytes;
+}
+
+// A one-pixel PNG whose header claims the size (its checksum made to match),
+// so only a reader that believes the header sees a large picture.
+inline QByteArray PngClaiming(uint32_t width, uint32_t height)
+{
+  QImage one(1, 1, QImage::Format_ARGB32);
+  one.fill(qRgba(1, 2, 3, 4));
+  QByteArray png = PngBytes(one);
+  QByteArray ihdr = png.mid(12, 17);  // "IHDR" and its 13 data bytes
+  for (int i = 0; i < 4; ++i) {
+    ihdr[4 + i] = static_cast<char>(width >> (24 - 8 * i));
+    ihdr[8 + i] = static_cast<char>(height >> (24 - 8 * i));
+  }
+  const uint32_t crc = static_cast<uint32_t>(
+    crc32(0L, reinterpret_cast<Bytef const*>(ihdr.constData()), static_cast<uInt>(ihdr.size())));
+  png.replace(12, 17, ihdr);
+  for (int i = 0; i < 4; ++i)
+    png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+  return png;
 }
 
 // A straight-alpha picture of one colour.

@@ -14,7 +14,7 @@
 
 // A painter interface over a real painting core without a window: canvas,
 // layer stack (position 0 the top), undo history, layers model and the two
-// save images. SetupNewArtwork does what the canvas widget does for a new
+// save images; built with the default two layers of a new artwork. SetupNewArtwork does what the canvas widget does for a new
 // artwork: history cleared and recording off, canvas sized (72 dpi, no safe
 // boundary), stack cleared unless kept, the callback inside a reset of the
 // model, an opaque black and a transparent layer when the stack is then
@@ -35,7 +35,7 @@ public:
     mpMouse = &mouse;
     mpMouseGui = &mouse;
     mpViewport = &viewport;
-    MakeSaveImages();
+    SetupNewArtwork(width, height, {}, false);
   }
 
   void SetupNewArtwork(int width, int height, boost::function<void()> funAfter, bool keepLayers) override
