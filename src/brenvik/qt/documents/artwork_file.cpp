@@ -51,14 +51,26 @@ bool ArtworkFile::ReadZipEntry(QString const& path, QString const& name, QByteAr
 
 QPixmap ArtworkFile::ReadThumbnail(QString const& path)
 {
-  QByteArray bytes;
-  if (!ReadZipEntry(path, QStringLiteral("canvas.png"), bytes) || bytes.isEmpty())
-    return QPixmap();
-  const QSize size = ReadImageHeaderSize(bytes);
+  // The header first: the picture's own size bounds what it may inflate to.
+  QByteArray start;
+  {
+    QuaZip zip(path);
+    if (OpenArchiveForReading(zip) != ArtworkReadError::NONE)
+      return QPixmap();
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile())
+      if (zip.getCurrentFileName() == QLatin1String("canvas.png") &&
+          ReadCurrentEntryStart(zip, ArtworkLimits::kImageHeaderBytes, start) != ArtworkReadError::NONE)
+        return QPixmap();
+  }
+  const QSize size = ReadImageHeaderSize(start);
   if (!size.isValid() || !IsCanvasSizeAllowed(size.width(), size.height()))
     return QPixmap();
+  QByteArray bytes;
+  const int64_t maxBytes = ArtworkLimits::MaxLayerImageBytes(size.width(), size.height());
+  if (!ReadZipEntry(path, QStringLiteral("canvas.png"), bytes, maxBytes) || bytes.isEmpty())
+    return QPixmap();
   QPixmap pixmap;
-  if (!pixmap.loadFromData(bytes))
+  if (!pixmap.loadFromData(bytes) || pixmap.size() != size)
     return QPixmap();
   return pixmap;
 }
