@@ -178,6 +178,14 @@ inline void FillRandom(Image& image, uint32_t seed)
   image.Update(image.GetWholeBox());
 }
 
+// Noise on every layer of the stack, seeded per layer, composed.
+inline void PaintNoise(CorePainter& painter, uint32_t seed)
+{
+  for (int i = 0; i < painter.manager->GetLayersCount(); ++i)
+    FillRandom(*dynamic_cast<LayerBitmap*>(painter.manager->GetLayerAt(i))->GetImage(), seed + static_cast<uint32_t>(i));
+  painter.manager->RenderWhole();
+}
+
 inline std::vector<P> Pixels(Image const& image)
 {
   return std::vector<P>(image.GetPixels(), image.GetPixels() + image.GetPixelsCount());

@@ -1,6 +1,5 @@
 #include "auto_saver.h"
 
-#include <algorithm>
 #include <exception>
 
 #include <QDir>
@@ -124,10 +123,8 @@ QString AutoSaver::OwnFile()
     return mOwn.path;
   for (int n = 1; n <= kMaxFiles; ++n) {
     const QString path = FilePathFor(n);
-    const bool claimedLeftover = std::any_of(mLeftovers.begin(), mLeftovers.end(),
-                                             [&](Owned const& o) { return QFileInfo(o.path) == QFileInfo(path); });
-    if (claimedLeftover)
-      continue;
+    // A name held by any live lock (a leftover this instance claimed among
+    // them) is not free.
     auto lock = TryClaim(path);
     if (!lock)
       continue;
