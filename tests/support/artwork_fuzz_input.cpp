@@ -60,7 +60,7 @@ bool LoadFresh(CorePainter& painter, QString const& path, QSize size, int safeBo
 
 bool RunArtworkFuzzInput(const std::uint8_t* data, std::size_t size)
 {
-  QTemporaryDir dir;
+  static QTemporaryDir dir;
   if (!dir.isValid())
     return true;
   const QString input = dir.filePath("input.bva");
@@ -78,6 +78,13 @@ bool RunArtworkFuzzInput(const std::uint8_t* data, std::size_t size)
       int64_t(canvas.width()) * canvas.height() > kMaxFuzzPixels) {
     canvas = QSize(8, 8);
     safeBoundary = 0;
+  }
+
+  // Most inputs fail here, before any core exists.
+  {
+    ArtworkContent content;
+    if (!ArtworkFile(nullptr).ReadContent(input, canvas.width(), canvas.height(), content))
+      return content.layers.empty();
   }
 
   // A document that does not load changes nothing.

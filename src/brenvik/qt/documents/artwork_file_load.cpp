@@ -9,6 +9,7 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QImage>
 #include <QRegularExpression>
 #include <quazip.h>
 
@@ -96,6 +97,7 @@ bool ArtworkFile::LoadLayerImages(QString const& path, ArtworkContent& content)
   // threads; at most a few wait in memory at any time.
   std::vector<std::unique_ptr<DecodeJob>> jobs;
   const int threads = ThreadCount(static_cast<int>(content.layers.size()));
+  std::vector<QImage> pictures(static_cast<size_t>(threads));
   OrderedJobs work(threads, 2 * threads);
   size_t taken = 0;
   auto takeNext = [&] {
@@ -118,10 +120,11 @@ bool ArtworkFile::LoadLayerImages(QString const& path, ArtworkContent& content)
       return Fail(why);
     DecodeJob* pending = job.get();
     jobs.push_back(std::move(job));
-    work.Add([pending, width, height, maxPixels](int) {
+    work.Add([pending, width, height, maxPixels, &pictures](int thread) {
       try {
         pending->image = std::make_unique<Image>(static_cast<int>(width), static_cast<int>(height));
-        pending->result = DecodeImageInto(pending->bytes, maxPixels, *pending->image, pending->dotsPerMeter);
+        pending->result = DecodeImageInto(pending->bytes, maxPixels, pictures[static_cast<size_t>(thread)],
+                                          *pending->image, pending->dotsPerMeter);
       } catch (std::bad_alloc const&) {
         pending->result = ArtworkReadError::MEMORY;
       } catch (std::exception const&) {

@@ -18,7 +18,8 @@ QSize ReadImageHeaderSize(QByteArray const& bytes)
   return reader.size();
 }
 
-ArtworkReadError::Enum DecodeImageInto(QByteArray const& bytes, int64_t maxPixels, Image& target, int& dotsPerMeter)
+ArtworkReadError::Enum DecodeImageInto(QByteArray const& bytes, int64_t maxPixels, QImage& picture, Image& target,
+                                       int& dotsPerMeter)
 {
   QBuffer buffer;
   buffer.setData(bytes);
@@ -32,7 +33,12 @@ ArtworkReadError::Enum DecodeImageInto(QByteArray const& bytes, int64_t maxPixel
   if (int64_t(size.width()) * int64_t(size.height()) > maxPixels)
     return ArtworkReadError::IMAGE_TOO_LARGE;
 
-  QImage picture;
+  // An image without a resolution of its own gets what a new picture has,
+  // not the last image's.
+  if (!picture.isNull()) {
+    static const int defaultDotsPerMeter = QImage(1, 1, QImage::Format_ARGB32).dotsPerMeterX();
+    picture.setDotsPerMeterX(defaultDotsPerMeter);
+  }
   if (!reader.read(&picture) || picture.isNull())
     return ArtworkReadError::IMAGE;
   // The decoder may hand out another size than its header said.
