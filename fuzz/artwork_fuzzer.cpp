@@ -4,19 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <QGuiApplication>
-
+#include "fuzz_application.h"
 #include "artwork_fuzz_input.h"
 
-// Pictures and the layers model need the toolkit's application object.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "brenvik_artwork_fuzzer";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
+  StartFuzzApplication("brenvik_artwork_fuzzer");
   return 0;
 }
 

@@ -67,6 +67,24 @@ void WriteWithBomb(QString const& path, QString const& bombName, QByteArray cons
   ASSERT_EQ(zip.getZipError(), ZIP_OK);
 }
 
+// What ReadInfo says of the document: its size, or why it refused.
+struct Info
+{
+  bool read;
+  QSize size;
+  ArtworkReadError::Enum why;
+};
+
+Info ReadInfoOf(QString const& path)
+{
+  QSize size;
+  int layers = 0;
+  int safeBoundary = 0;
+  ArtworkFile file(nullptr);
+  const bool read = file.ReadInfo(path, size, layers, safeBoundary);
+  return {read, size, file.GetLastReadError()};
+}
+
 struct Refusal
 {
   bool loaded;
@@ -103,17 +121,15 @@ TEST(ArtworkHostile, ZipBombs)
   r = LoadInto4x3(path);
   EXPECT_FALSE(r.loaded);
   EXPECT_EQ(r.why, ArtworkReadError::ENTRY_TOO_LARGE);
-  QSize size;
-  int layers = 0;
-  int safeBoundary = 0;
-  ArtworkFile info(nullptr);
-  EXPECT_FALSE(info.ReadInfo(path, size, layers, safeBoundary));
-  EXPECT_EQ(info.GetLastReadError(), ArtworkReadError::ENTRY_TOO_LARGE);
+  Info info = ReadInfoOf(path);
+  EXPECT_FALSE(info.read);
+  EXPECT_EQ(info.why, ArtworkReadError::ENTRY_TOO_LARGE);
 
   // The composite is only ever read as far as its header.
   WriteWithBomb(path, "canvas.png", Description(1));
-  EXPECT_TRUE(info.ReadInfo(path, size, layers, safeBoundary));
-  EXPECT_EQ(size, QSize(4, 3));
+  info = ReadInfoOf(path);
+  EXPECT_TRUE(info.read);
+  EXPECT_EQ(info.size, QSize(4, 3));
   EXPECT_TRUE(ArtworkFile::ReadThumbnail(path).isNull());
 
   // Declaring less than inflates is refused too (the entry fails its
@@ -135,11 +151,7 @@ TEST(ArtworkHostile, TooManyEntriesOrLayers)
   Refusal r = LoadInto4x3(path);
   EXPECT_FALSE(r.loaded);
   EXPECT_EQ(r.why, ArtworkReadError::TOO_MANY_ENTRIES);
-  QSize size;
-  int layers = 0;
-  int safeBoundary = 0;
-  ArtworkFile info(nullptr);
-  EXPECT_FALSE(info.ReadInfo(path, size, layers, safeBoundary));
+  EXPECT_EQ(ReadInfoOf(path).why, ArtworkReadError::TOO_MANY_ENTRIES);
 
   // One entry fewer is a document like any other.
   entries.pop_back();
@@ -193,10 +205,7 @@ TEST(ArtworkHostile, TruncatedArchivesAndEntityExpansion)
     SCOPED_TRACE(keep);
     WriteAll(path, whole.left(keep));
     EXPECT_FALSE(LoadInto4x3(path).loaded);
-    QSize size;
-    int layers = 0;
-    int safeBoundary = 0;
-    EXPECT_FALSE(ArtworkFile(nullptr).ReadInfo(path, size, layers, safeBoundary));
+    EXPECT_FALSE(ReadInfoOf(path).read);
   }
 
   // Entities that would expand beyond any memory.

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <random>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "artwork_file.h"
 #include "core_painter.h"
 #include "layer_bitmap.h"
+#include "same_pixels.h"
 
 namespace artwork_test
 {
@@ -184,30 +184,6 @@ inline void PaintNoise(CorePainter& painter, uint32_t seed)
   for (int i = 0; i < painter.manager->GetLayersCount(); ++i)
     FillRandom(*dynamic_cast<LayerBitmap*>(painter.manager->GetLayerAt(i))->GetImage(), seed + static_cast<uint32_t>(i));
   painter.manager->RenderWhole();
-}
-
-inline std::vector<P> Pixels(Image const& image)
-{
-  return std::vector<P>(image.GetPixels(), image.GetPixels() + image.GetPixelsCount());
-}
-
-inline ::testing::AssertionResult SamePixels(Image const& actual, std::vector<P> const& expected)
-{
-  if (static_cast<size_t>(actual.GetPixelsCount()) != expected.size())
-    return ::testing::AssertionFailure() << "pixel counts differ: " << actual.GetPixelsCount() << " against "
-                                         << expected.size();
-  for (int i = 0; i < actual.GetPixelsCount(); ++i) {
-    P const a = actual.GetPixels()[i];
-    P const e = expected[static_cast<size_t>(i)];
-    if (a != e) {
-      std::ostringstream os;
-      os << "first difference at (" << i % actual.GetWidth() << ", " << i / actual.GetWidth() << "): (" << int(a.R)
-         << ", " << int(a.G) << ", " << int(a.B) << ", " << int(a.A) << ") against (" << int(e.R) << ", " << int(e.G)
-         << ", " << int(e.B) << ", " << int(e.A) << ")";
-      return ::testing::AssertionFailure() << os.str();
-    }
-  }
-  return ::testing::AssertionSuccess();
 }
 
 inline LayerBitmap* BitmapAt(CorePainter& painter, int position)

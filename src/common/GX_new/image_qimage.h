@@ -12,6 +12,10 @@
 // throws std::bad_alloc, so that RunWithMemoryRetry can free undo steps and
 // try again. Nothing is written before both checks have passed.
 
+// Throws what the conversions below throw for a picture they refuse: a null
+// one (std::bad_alloc) or one of another format (std::runtime_error).
+void CheckQImageFormat(QImage const* picture);
+
 // Target pixel (i, j) receives image pixel (box.minX + i, box.minY + j); an
 // empty box stands for the target's own size. The box must lie inside the
 // image and fit into the target. Does not touch the image. A pixel of alpha 0

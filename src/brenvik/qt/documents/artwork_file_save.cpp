@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QImage>
-#include <QObject>
 #include <QSaveFile>
 #include <quazip.h>
 #include <quazipfile.h>
@@ -17,6 +16,7 @@
 #include "artwork_image_encoder.h"
 #include "artwork_xml.h"
 #include "canvas.h"
+#include "image_qimage.h"
 #include "image_resolution.h"
 #include "layer_bitmap.h"
 #include "layer_manager.h"
@@ -40,17 +40,6 @@ struct ImageSource
   QString entry;
   char const* failText;
 };
-
-void CheckScratch(QImage const* scratch)
-{
-  if (scratch == nullptr || scratch->isNull())
-    throw std::bad_alloc();
-  const QImage::Format format = scratch->format();
-  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-      format != QImage::Format_ARGB32_Premultiplied)
-    throw std::runtime_error(
-      QObject::tr("Invalid image format (%1).").arg(static_cast<int>(format)).toUtf8().toStdString());
-}
 
 // Each encoding thread's picture: the caller's scratch for the calling thread
 // when it suits, new ones otherwise. A thread whose picture cannot be had is
@@ -94,7 +83,7 @@ void WriteRawEntry(QuaZip& zip, QString const& name, QDateTime const& time, Enco
 
 bool ArtworkFile::Save(QString const& path, QImage* scratch)
 {
-  CheckScratch(scratch);
+  CheckQImageFormat(scratch);
   Canvas* canvas = mpPainter ? mpPainter->GetCanvas() : nullptr;
   LayerManager* manager = mpPainter ? mpPainter->GetLayerManager() : nullptr;
   if (canvas == nullptr || manager == nullptr)

@@ -12,9 +12,14 @@ namespace
 {
 constexpr int64_t kChunk = int64_t(1) << 16;
 
-ArtworkReadError::Enum ReadOpenEntry(QuaZipFile& file, int64_t maxBytes, bool toEnd, QByteArray& out)
+// The current entry up to maxBytes; with toEnd, read to its end (one byte
+// more fails it) and closed, which checks its CRC-32.
+ArtworkReadError::Enum ReadEntry(QuaZip& zip, int64_t maxBytes, bool toEnd, QByteArray& out)
 {
   out.clear();
+  QuaZipFile file(&zip);
+  if (!file.open(QIODevice::ReadOnly))
+    return ArtworkReadError::ARCHIVE;
   try {
     // The declared size only saves copies while the bytes grow; it is never
     // trusted beyond the cap.
@@ -44,6 +49,11 @@ ArtworkReadError::Enum ReadOpenEntry(QuaZipFile& file, int64_t maxBytes, bool to
     out.clear();
     return ArtworkReadError::MEMORY;
   }
+  if (toEnd) {
+    file.close();
+    if (file.getZipError() != UNZ_OK)
+      return ArtworkReadError::ARCHIVE;
+  }
   return ArtworkReadError::NONE;
 }
 }  // namespace
@@ -63,25 +73,12 @@ ArtworkReadError::Enum OpenArchiveForReading(QuaZip& zip)
 
 ArtworkReadError::Enum ReadCurrentEntry(QuaZip& zip, int64_t maxBytes, QByteArray& out)
 {
-  QuaZipFile file(&zip);
-  if (!file.open(QIODevice::ReadOnly))
-    return ArtworkReadError::ARCHIVE;
-  const ArtworkReadError::Enum result = ReadOpenEntry(file, maxBytes, true, out);
-  if (result != ArtworkReadError::NONE)
-    return result;
-  // Closing an entry read to its end checks its CRC-32.
-  file.close();
-  if (file.getZipError() != UNZ_OK)
-    return ArtworkReadError::ARCHIVE;
-  return ArtworkReadError::NONE;
+  return ReadEntry(zip, maxBytes, true, out);
 }
 
 ArtworkReadError::Enum ReadCurrentEntryStart(QuaZip& zip, int64_t count, QByteArray& out)
 {
-  QuaZipFile file(&zip);
-  if (!file.open(QIODevice::ReadOnly))
-    return ArtworkReadError::ARCHIVE;
-  return ReadOpenEntry(file, count, false, out);
+  return ReadEntry(zip, count, false, out);
 }
 
 ArtworkReadError::Enum ReadNamedEntry(QString const& path, QString const& name, int64_t maxBytes, QByteArray& bytes)
