@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "artwork_file.h"
+#include "artwork_image_encoder.h"
 #include "core_painter.h"
 #include "image_qimage.h"
 #include "image_resolution.h"
@@ -125,6 +126,19 @@ void BM_PngEncodeElevenPictures(benchmark::State& state)
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_PngEncodeElevenPictures)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the archive adds per entry: deflating the PNG bytes once more.
+void BM_DeflateElevenPngs(benchmark::State& state)
+{
+  Document& doc = Document::Get();
+  std::vector<QByteArray> pngs;
+  for (QImage const& picture : doc.pictures)
+    pngs.push_back(Encode(picture));
+  for (auto _ : state)
+    for (QByteArray const& png : pngs)
+      benchmark::DoNotOptimize(DeflateLikeArchive(png).size());
+}
+BENCHMARK(BM_DeflateElevenPngs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ArtworkSave(benchmark::State& state)
 {

@@ -140,7 +140,13 @@ bool ArtworkFile::Save(QString const& path, QImage* scratch)
   std::vector<QImage> scratches = MakeScratches(scratch, width, height, wantedThreads);
   const int threads = static_cast<int>(scratches.size());
   OrderedJobs work(threads, 2 * threads);
-  for (size_t i = 0; i < sources.size(); ++i) {
+  // The composite, stored last, is encoded first: it is the whole opaque
+  // canvas, the costliest picture by far, and started last it would leave
+  // one thread working alone at the end.
+  std::vector<size_t> order(sources.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = (i + sources.size() - 1) % sources.size();
+  for (size_t i : order) {
     work.Add([&, i](int thread) {
       ImageSource const& source = sources[i];
       QImage* picture = scratches[static_cast<size_t>(thread)].isNull() ? scratch
@@ -170,11 +176,14 @@ bool ArtworkFile::Save(QString const& path, QImage* scratch)
       throw std::runtime_error(kCanNotWriteXml);
   }
 
-  for (size_t i = 0; i < sources.size(); ++i) {
+  for (size_t i : order) {
     work.TakeNext();
+    if (i + 1 == sources.size())
+      continue;  // written after the layers
     WriteRawEntry(zip, sources[i].entry, now, encoded[i], sources[i].failText);
     encoded[i] = EncodedImageEntry();
   }
+  WriteRawEntry(zip, sources.back().entry, now, encoded.back(), sources.back().failText);
   if (zip.getZipError() != ZIP_OK)
     throw std::runtime_error(kCanNotWriteImages);
 
