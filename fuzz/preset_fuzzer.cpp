@@ -5,19 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <QGuiApplication>
-
+#include "fuzz_application.h"
 #include "preset_fuzz_input.h"
 
-// A preset holds a pixmap, which needs the toolkit's application object.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "brenvik_preset_fuzzer";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
+  StartFuzzApplication("brenvik_preset_fuzzer");
   return 0;
 }
 

@@ -16,8 +16,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libgl1-mesa-dev libglu1-mesa-dev mesa-utils
   zlib1g-dev python3
-  # The independent PSD reader that the PSD tests check written files with.
-  python3-psd-tools
+  # The independent PSD reader that the PSD tests check written files with,
+  # and the archive and XML checkers of the document tests.
+  python3-psd-tools unzip libxml2-utils
 )
 # The clang test build (scripts/build.sh clang) needs its compiler and OpenMP.
 if [ "${1:-}" = "clang" ]; then

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "layer_bitmap.h"
 #include "layer_manager.h"
 #include "mouse.h"
+#include "same_pixels.h"
 #include "viewport.h"
 
 namespace layers_test {
@@ -38,30 +38,8 @@ inline void FillRandom(Image& img, Box const& box, std::mt19937& rng)
       img.GetPixel(x, y) = RandomPixel(rng);
 }
 
-inline std::vector<P> Pixels(Image const& img)
-{
-  return std::vector<P>(img.GetPixels(), img.GetPixels() + img.GetPixelsCount());
-}
-
-// Names the first pixel that differs, so a failure says where to look.
-inline ::testing::AssertionResult SamePixels(Image const& actual, std::vector<P> const& expected)
-{
-  if (static_cast<size_t>(actual.GetPixelsCount()) != expected.size())
-    return ::testing::AssertionFailure() << "pixel counts differ: " << actual.GetPixelsCount() << " against "
-                                         << expected.size();
-  for (int i = 0; i < actual.GetPixelsCount(); ++i) {
-    P const a = actual.GetPixels()[i];
-    P const e = expected[static_cast<size_t>(i)];
-    if (a != e) {
-      std::ostringstream os;
-      os << "first difference at (" << i % actual.GetWidth() << ", " << i / actual.GetWidth() << "): ("
-         << int(a.R) << ", " << int(a.G) << ", " << int(a.B) << ", " << int(a.A) << ") against (" << int(e.R) << ", "
-         << int(e.G) << ", " << int(e.B) << ", " << int(e.A) << ")";
-      return ::testing::AssertionFailure() << os.str();
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
+using ::Pixels;
+using ::SamePixels;
 
 // A canvas with its layer stack, top layer first as in the program.
 struct StackRig

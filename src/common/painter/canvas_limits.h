@@ -1,16 +1,17 @@
 #pragma once
 
-#include <climits>
 #include <cstdint>
 
-// The largest canvas the program takes on: at most kCanvasMaxPixels pixels,
-// so that a canvas-sized toolkit image (four bytes a pixel, at most 2 GiB)
-// and a canvas-sized Image can both always be described. Readers check a
-// file's size against it before they allocate anything.
-constexpr int64_t kCanvasMaxPixels = INT_MAX / 4;
+// The largest canvas the program makes, in pixels: every save and export
+// image of a canvas is a 32-bit toolkit image, and one of those holds at most
+// 2 GiB (4 bytes a pixel, the byte count in an int).
+constexpr int64_t kMaxCanvasPixels = INT32_MAX / 4;
 
-inline bool IsCanvasSizeAllowed(int64_t width, int64_t height)
+// Whether a canvas of width x height can exist: both sides at least 1 and
+// the area, taken in 64 bits so no product of two ints wraps, within the
+// limit above.
+constexpr bool IsCanvasSizeAllowed(int64_t width, int64_t height)
 {
-  return width >= 1 && height >= 1 && width <= kCanvasMaxPixels && height <= kCanvasMaxPixels &&
-         width * height <= kCanvasMaxPixels;
+  return width >= 1 && height >= 1 && width <= kMaxCanvasPixels && height <= kMaxCanvasPixels &&
+         width * height <= kMaxCanvasPixels;
 }

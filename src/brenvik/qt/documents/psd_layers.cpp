@@ -247,7 +247,7 @@ std::unique_ptr<PsdLayerStack> PsdLayers::Read(QString const& path)
     Fail(Tr("The picture is %1 x %2 pixels, larger than a canvas can be (%3 megapixels at most).")
            .arg(header.width)
            .arg(header.height)
-           .arg(kCanvasMaxPixels / 1000000));
+           .arg(kMaxCanvasPixels / 1000000));
   std::vector<PsdLayerRecord> records;
   const bool recordsRead = ReadPsdLayerRecords(bytes, &header, &records);
   if (recordsRead) {

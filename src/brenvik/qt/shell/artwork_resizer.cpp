@@ -13,6 +13,7 @@
 
 #include "application_constants.h"
 #include "canvas.h"
+#include "canvas_limits.h"
 #include "critical_error.h"
 #include "layer.h"
 #include "layer_editable.h"
@@ -87,8 +88,7 @@ void ArtworkResizer::Attempt(Before const& before, int width, int height, int sa
 {
   const int64_t canvasWidth = static_cast<int64_t>(width) + 2 * static_cast<int64_t>(safeBoundary);
   const int64_t canvasHeight = static_cast<int64_t>(height) + 2 * static_cast<int64_t>(safeBoundary);
-  if (width < 1 || height < 1 || safeBoundary < 0 || canvasWidth > INT_MAX || canvasHeight > INT_MAX ||
-      canvasWidth * canvasHeight > kMaxCanvasPixels)
+  if (width < 1 || height < 1 || safeBoundary < 0 || !IsCanvasSizeAllowed(canvasWidth, canvasHeight))
     throw std::bad_alloc();
 
   LayerManager* layers = mpPainter->GetLayerManager();

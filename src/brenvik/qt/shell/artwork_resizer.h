@@ -37,10 +37,6 @@ struct ArtworkResizerHooks
 class ArtworkResizer
 {
 public:
-  // The canvas may not exceed this many pixels: the export images are
-  // toolkit images, whose byte count has to fit an int.
-  static constexpr int64_t kMaxCanvasPixels = 0x7fffffff / 4;
-
   ArtworkResizer(PainterQtInterface* pPainter, ArtworkResizerHooks hooks);
 
   // width x height pixels inside safeBoundary pixels on every side. A size

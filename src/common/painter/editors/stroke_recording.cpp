@@ -54,7 +54,7 @@ bool RecordStrokeTick(Editor& editor, BrushFlame const& flame, Palette& palette,
   editor.RefreshKeyPoints();
   if (BoundingBoxEditor* pBox = editor.GetPathBox()) {
     // Min above max: the box editor takes the stroke's own box.
-    pBox->SetBox(Coord2d<float>(FLT_MAX, FLT_MAX), Coord2d<float>(FLT_MIN, FLT_MIN));
+    pBox->SetBox(Coord2d<float>(FLT_MAX, FLT_MAX), Coord2d<float>(-FLT_MAX, -FLT_MAX));
   }
   return first;
 }

@@ -13,6 +13,9 @@ namespace {
 constexpr long kBandPixels = 16384;
 // Fewer blended pixels than this stay on the calling thread.
 constexpr long kParallelMinWork = 1L << 16;
+// Entries of a pixel list composed together: their target pixels stay in
+// cache while every layer passes over them.
+constexpr long kRunEntries = 4096;
 
 void BlendBox(Image* pTarget, LayerBlend const& layer, BoundingBox<int> const& box)
 {
@@ -57,4 +60,34 @@ void ComposeLayersAtPixels(Image* pTarget, ImageOneFrame_PixelsIndicesIterator c
     ColorMixMode::EnumToFunctionTemplateArg<Mix_Impl_Iterator, Image*, Image const*,
                                             ImageOneFrame_PixelsIndicesIterator const*>(layer.mode, pTarget,
                                                                                         layer.image, &pixels);
+}
+
+void ComposeLayersAtPixels(Image* pTarget, ImageOneFrame_PixelsIndicesIterator const& pixels,
+                           std::vector<LayerBlend> const& layers, ColorAucPremul const& background, int threads)
+{
+  if (!pixels.GetFirst() || !pixels.GetLast() || pixels.GetLast() <= pixels.GetFirst())
+    return;
+  // Entries first + 1 to last are visited.
+  const long entries = static_cast<long>(pixels.GetLast() - pixels.GetFirst());
+  const long runs = (entries + kRunEntries - 1) / kRunEntries;
+  const long work = entries * static_cast<long>(std::max<size_t>(1, layers.size()));
+  const bool parallel = threads > 1 && runs > 1 && work >= kParallelMinWork;
+  ColorAucPremul* target = pTarget->GetPixels();
+  const int32_t count = pTarget->GetPixelsCount();
+
+#pragma omp parallel for schedule(dynamic) num_threads(std::max(1, threads)) if (parallel)
+  for (long run = 0; run < runs; ++run) {
+    int32_t const* pFirst = pixels.GetFirst() + run * kRunEntries;
+    int32_t const* pLast = std::min(pFirst + kRunEntries, pixels.GetLast());
+    const ImageOneFrame_PixelsIndicesIterator part(pixels.mpImageOneFrame, pFirst, pLast, pixels.GetImgWidth(),
+                                                   pixels.GetImgHeight());
+    part.ForEachIndex([&](int32_t k) {
+      BRENVIK_ASSERT(k < count);
+      target[k] = background;
+    });
+    for (LayerBlend const& layer : layers)
+      ColorMixMode::EnumToFunctionTemplateArg<Mix_Impl_Iterator, Image*, Image const*,
+                                              ImageOneFrame_PixelsIndicesIterator const*>(layer.mode, pTarget,
+                                                                                          layer.image, &part);
+  }
 }

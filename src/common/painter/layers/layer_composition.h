@@ -31,3 +31,11 @@ void ComposeLayersInBox(Image* pTarget, BoundingBox<int> const& box, std::vector
 // list order on the calling thread. Reports nothing.
 void ComposeLayersAtPixels(Image* pTarget, ImageOneFrame_PixelsIndicesIterator const& pixels,
                            std::vector<LayerBlend> const& layers);
+
+// The same after writing the background (premultiplied) into the listed
+// pixels, in runs of the list that stay in cache while every layer passes
+// over them, on up to `threads` threads when the list is long enough. The
+// bytes are those of the calling-thread form; the list must name each pixel
+// once (the hit buffer marks its duplicates when it draws them).
+void ComposeLayersAtPixels(Image* pTarget, ImageOneFrame_PixelsIndicesIterator const& pixels,
+                           std::vector<LayerBlend> const& layers, ColorAucPremul const& background, int threads);

@@ -239,8 +239,7 @@ void LayerManager::Render(BoundingBox<int> const& box, ImageOneFrame_PixelsIndic
       blends.push_back(LayerBlend{layer->GetImage(), layer->mBlendingMode});
   }
   if (pPixels) {
-    mpCanvas->FillPixels(*pPixels, mBackgroundColor);
-    ComposeLayersAtPixels(canvas, *pPixels, blends);
+    ComposeLayersAtPixels(canvas, *pPixels, blends, ColorAucPremul(mBackgroundColor), CompositionThreads());
   } else {
     const ColorAucPremul background(mBackgroundColor);
     ComposeLayersInBox(canvas, clamped, blends, &background, CompositionThreads());
