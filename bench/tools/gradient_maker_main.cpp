@@ -18,6 +18,7 @@
 #include <QSize>
 
 #include "gradient.h"
+#include "resource_tool.h"
 
 namespace {
 
@@ -83,24 +84,10 @@ void MakeGradient(const GradientRecipe& recipe, int number, const QDir& out)
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  const QStringList args = app.arguments();
-  if (args.size() != 3 || args[1] != "--out") {
-    std::cerr << "usage: brenvik_gradient_maker --out FOLDER\n";
-    return 2;
-  }
-  try {
-    QDir out(args[2]);
-    if (!out.mkpath("."))
-      throw std::runtime_error("Cannot create '" + args[2].toStdString() + "'");
-    int number = 1;
-    for (const GradientRecipe& recipe : Recipes())
-      MakeGradient(recipe, number++, out);
-    return 0;
-  } catch (std::exception const& e) {
-    std::cerr << "brenvik_gradient_maker: " << e.what() << "\n";
-    return 1;
-  }
+  return RunResourceTool(argc, argv, "brenvik_gradient_maker", "--out FOLDER", {QStringLiteral("--out")},
+                         [](const QStringList&, const QDir& out) {
+                           int number = 1;
+                           for (const GradientRecipe& recipe : Recipes())
+                             MakeGradient(recipe, number++, out);
+                         });
 }

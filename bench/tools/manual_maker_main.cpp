@@ -19,6 +19,7 @@
 #include <QTextDocument>
 
 #include "application_constants.h"
+#include "resource_tool.h"
 
 namespace {
 
@@ -52,22 +53,7 @@ void MakeManual(const QString& textPath, const QDir& out)
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  const QStringList args = app.arguments();
-  if (args.size() != 5 || args[1] != "--in" || args[3] != "--out") {
-    std::cerr << "usage: brenvik_manual_maker --in TEXT.md --out FOLDER\n";
-    return 2;
-  }
-  try {
-    QDir out(args[4]);
-    if (!out.mkpath("."))
-      throw std::runtime_error("Cannot create '" + args[4].toStdString() + "'");
-    MakeManual(args[2], out);
-    return 0;
-  } catch (std::exception const& e) {
-    std::cerr << "brenvik_manual_maker: " << e.what() << "\n";
-    return 1;
-  }
+  return RunResourceTool(argc, argv, "brenvik_manual_maker", "--in TEXT.md --out FOLDER",
+                         {QStringLiteral("--in"), QStringLiteral("--out")},
+                         [](const QStringList& values, const QDir& out) { MakeManual(values[0], out); });
 }

@@ -26,6 +26,7 @@
 #include "critical_error.h"
 #include "general_style.h"
 #include "message_box_recorder.h"
+#include "data_home_sandbox.h"
 #include "settings_sandbox.h"
 #include "splash_screen.h"
 #include "startup.h"
@@ -136,12 +137,6 @@ void ExitLater(QWidget& context, int ms, int code)
 class StartupTest : public ::testing::Test
 {
 protected:
-  StartupTest() : mOldDataHome(qgetenv("XDG_DATA_HOME"))
-  {
-    qputenv("XDG_DATA_HOME", mDataHome.path().toLocal8Bit());
-  }
-  ~StartupTest() override { qputenv("XDG_DATA_HOME", mOldDataHome); }
-
   void SetUp() override
   {
     ASSERT_TRUE(mSandbox.IsValid());
@@ -190,9 +185,8 @@ protected:
   QStringList Args(const QStringList& rest = {}) const { return QStringList{QStringLiteral("brenvik")} + rest; }
 
   SettingsSandbox mSandbox;
-  QTemporaryDir mDataHome;
+  DataHomeSandbox mDataHome;
   QTemporaryDir mFiles;
-  QByteArray mOldDataHome;
   QLocale mOldLocale;
   QFont mOldFont;
   QGLFormat mOldFormat;
