@@ -45,8 +45,12 @@ int StartOnce(const std::string& program, const StartHome& home)
 {
   std::vector<std::string> env = {"HOME=" + home.root, "XDG_CONFIG_HOME=" + home.root + "/config",
                                   "XDG_DATA_HOME=" + home.root + "/data", "XDG_RUNTIME_DIR=" + home.root + "/run"};
+  // An X server started by xvfb-run admits only holders of its cookie.
   const char* display = std::getenv("DISPLAY");
+  const char* cookie = std::getenv("XAUTHORITY");
   env.push_back(display ? std::string("DISPLAY=") + display : "QT_QPA_PLATFORM=offscreen");
+  if (display && cookie)
+    env.push_back(std::string("XAUTHORITY=") + cookie);
   std::vector<char*> envp;
   for (std::string& e : env)
     envp.push_back(e.data());
