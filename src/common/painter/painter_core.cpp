@@ -137,13 +137,11 @@ void PainterCore::OnAboutToQuit()
   mStrokeRepaintThread.Stop();
 }
 
-// Brush-icon mode, the stroke repaint coordination, the layer clearing and
-// picture placement build on this core; until they do, these requests
-// change nothing.
+// Brush-icon mode, the stroke repaint coordination and picture placement
+// build on this core; until they do, these requests change nothing.
 void PainterCore::SetIsDrawingBrushIcon(bool) {}
 void PainterCore::RepaintEditorFlameStroke(bool, EditorPath*, int) {}
 void PainterCore::OnParametersChanged() {}
-void PainterCore::ClearCurrentLayer() {}
 void PainterCore::StartMovingLayer() {}
 void PainterCore::CancelScalableImage() {}
 void PainterCore::PlaceScalableImage() {}

@@ -34,6 +34,8 @@ class ActionManipulateBoundingBox;
 class ActionMovePoints;
 class ActionVectorStrokeParametersChange;
 class Brush;
+class LayerBitmap;
+class LayerEditable;
 class MousePosBuffer;
 class QTimer;
 class RendererGl;
@@ -211,6 +213,11 @@ public:
   void SetCanDraw(bool canDraw);
   // Puts the flame brush's chain back on the pointer, in the next tick.
   void ReinitStrings();
+  // Canvas commands; the tick runs their bodies.
+  void SwitchRepaintingWholeCanvas();
+  void SwitchDrawStrings();
+  // The body ClearCurrentLayer posts to the pre-loop queue.
+  void ClearCurrentLayer_Process();
   // Stops the repaint thread and waits for it.
   void OnAboutToQuit();
   // Feeds the next recorded pointer sample while a replay runs.
@@ -340,6 +347,9 @@ private:
   QColor BasicColor() const;
   bool UseGradient() const;
   bool IsCurrentBrushDrawing() const;
+  // The two kinds of ClearCurrentLayer_Process, each recording its step.
+  void ClearEditableLayer(LayerEditable* pLayer);
+  void ClearBitmapLayer(LayerBitmap* pLayer);
 
   QSize mWidgetSize;
   bool mFrameMatrixPushed = false;

@@ -164,6 +164,13 @@ public slots:
   void SetIsDrawingBrushIcon(bool b) override { mpCore->SetIsDrawingBrushIcon(b); }
   void ClearCurrentLayer() override { mpCore->ClearCurrentLayer(); }
   void ReinitStrings() { mpCore->ReinitStrings(); }
+  void SwitchRepaintingWholeCanvas() { mpCore->SwitchRepaintingWholeCanvas(); }
+  void SwitchDrawStrings() { mpCore->SwitchDrawStrings(); }
+  // The brush outline and the pointer cursor over the canvas, from the next frame on.
+  void ShowDotsSet(bool show) { mShowDots = show; }
+  bool ShowDotsGet() const { return mShowDots; }
+  void ShowCursorSet(bool show) { mShowCursor = show; }
+  bool ShowCursorGet() const { return mShowCursor; }
   void StartMovingLayer() override { mpCore->StartMovingLayer(); }
   void PlaceScalableImage() override { mpCore->PlaceScalableImage(); }
   void CancelScalableImage() override { mpCore->CancelScalableImage(); }

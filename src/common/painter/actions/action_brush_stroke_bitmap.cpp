@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "allocation_check.h"
 #include "image_diff.h"
 #include "layer_bitmap.h"
 #include "layer_manager.h"
@@ -111,6 +112,7 @@ void ActionBrushStrokeBitmap::StoreDifference(Image const* pLayerImage)
       ImageDiffSigns(oldPixels, newPixels, width, mBBox, mSigns);
       // Room for the raw size up front: the code then grows without copies
       // (untouched capacity costs no memory), and what is kept is trimmed.
+      CheckAllocation(rawSize + 9);
       mRleData.reserve(rawSize + 9);
       ForwardImageDiff(mRepeatPixel, rawSize, mRleData, oldPixels, newPixels, width, mBBox);
       if (rawSize < mRleData.size()) {
