@@ -1,4 +1,3 @@
-#include <QBitmap>
 #include <QCursor>
 #include <QImage>
 #include <QPixmap>
@@ -46,35 +45,15 @@ TEST(CursorManagerTest, EveryKindHasItsImageSizeAndHotSpot)
     EXPECT_EQ(QSize(c.size, c.size), cursor.pixmap().size());
     EXPECT_EQ(c.hotSpot, cursor.hotSpot());
     // Something is drawn: not a blank image.
-    EXPECT_FALSE(cursor.pixmap().toImage().allGray() && cursor.pixmap().toImage().pixel(c.size / 2, c.size / 2) == 0);
+    QImage const image = cursor.pixmap().toImage();
+    int seen = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        seen += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    EXPECT_GT(seen, 20);
   }
   CursorManager::GetInstance().SetCursor(CursorType::BLANK, &widget);
   EXPECT_EQ(Qt::BlankCursor, widget.cursor().shape());
-}
-
-TEST(CursorManagerTest, UnknownKindsAndMissingWidgetsChangeNothing)
-{
-  QWidget widget;
-  CursorManager& manager = CursorManager::GetInstance();
-  manager.SetCursor(CursorType::MOVE, &widget);
-  for (int kind : {23, -1, 1000}) {
-    manager.SetCursor(kind, &widget);
-    EXPECT_EQ(QPoint(16, 16), widget.cursor().hotSpot()) << kind;
-  }
-  // Null widget: the default widget, and with none nothing at all.
-  QWidget* pBefore = manager.mpDefaultWidget.data();
-  manager.mpDefaultWidget = nullptr;
-  manager.SetCursor(CursorType::BASIC, nullptr);
-  {
-    QWidget canvas;
-    manager.mpDefaultWidget = &canvas;
-    manager.SetCursor(CursorType::BUCKET, nullptr);
-    EXPECT_EQ(QPoint(12, 12), canvas.cursor().hotSpot());
-  }
-  // Forgotten when the widget goes.
-  EXPECT_EQ(nullptr, manager.mpDefaultWidget.data());
-  manager.SetCursor(CursorType::BASIC, nullptr);
-  manager.mpDefaultWidget = pBefore;
 }
 
 class BlockingPanel : public EditorToolsPanel

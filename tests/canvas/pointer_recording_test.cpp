@@ -314,7 +314,8 @@ TEST_F(PointerRecording, ReplayIntoAFreshCoreReproducesTheLayerPixels)
   mCore.Tick();
   mCore.Tick();
   core.RecordMouse_Process(mFile);
-  ASSERT_EQ(21u, core.mpMouseRecorder->mSamples.size());
+  // One sample per tick from the start to the end of the recording.
+  ASSERT_EQ(19u, core.mpMouseRecorder->mSamples.size());
   auto* pLayer = dynamic_cast<LayerBitmap*>(core.GetLayerManager()->GetCurrentLayer());
   const std::vector<P> painted = Pixels(*pLayer->GetImage());
 

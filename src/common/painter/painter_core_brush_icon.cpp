@@ -73,11 +73,13 @@ bool PainterCore::PressBrushIconButton(QPoint pos)
 {
   if (!mIsDrawingBrushIcon)
     return false;
-  if (mBrushIconWhiteButton.contains(pos)) {
+  // A hidden button is (0, 0)-(-2, -2); the toolkit would take it as the
+  // normalised 3 x 3 square at the origin, so only valid rectangles count.
+  if (mBrushIconWhiteButton.isValid() && mBrushIconWhiteButton.contains(pos)) {
     FillBrushIcon(ColorAucPremul(255, 255, 255, 255));
     return true;
   }
-  if (mBrushIconBlackButton.contains(pos)) {
+  if (mBrushIconBlackButton.isValid() && mBrushIconBlackButton.contains(pos)) {
     FillBrushIcon(ColorAucPremul(0, 0, 0, 255));
     return true;
   }
