@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -23,6 +24,7 @@
 #include "settings.h"
 #include "settings_sandbox.h"
 #include "user_report_recorder.h"
+#include "viewport.h"
 
 namespace
 {
@@ -371,5 +373,38 @@ TEST_F(PlacedPicture, TransformToolLiftsTheLayerAndLeavingItCancels)
   EXPECT_EQ(PanelControls::TOOL_TRANSFORM, panel.mTool);
   core.CancelScalableImage_Process();
   EXPECT_EQ(PanelControls::TOOL_FILL, panel.mTool);
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlacedPicture, PicturePartlyOffTheCanvasIsDrawnOnlyOverTheCanvas)
+{
+  PainterCore& core = *mCore;
+  core.GetViewport()->SetScaleAndOffset(1.0f, Coord2d<float>(10.0f, 10.0f));
+  ScalableImage picture(&core);
+  picture.SetImageFromQImage(Solid(300, 200, Qt::red), QStringLiteral("p"));
+  // From (250, 200)-(549, 399) to (-100, -50)-(199, 149).
+  picture.Move(Coord2d<float>(-350.0f, -250.0f));
+  QImage screen(1000, 800, QImage::Format_ARGB32_Premultiplied);
+  screen.fill(Qt::transparent);
+  {
+    QPainter painter(&screen);
+    picture.Draw(painter);
+  }
+  // The canvas lies at (10, 10)-(809, 609) on the screen, the box at
+  // (-90, -40)-(209, 159): only their overlap is painted.
+  const QRgb red = QColor(Qt::red).rgba();
+  struct Probe
+  {
+    int x;
+    int y;
+    bool painted;
+  };
+  for (Probe const& p : {Probe{10, 10, true}, Probe{209, 159, true}, Probe{9, 50, false}, Probe{50, 9, false},
+                         Probe{210, 100, false}, Probe{100, 160, false}}) {
+    SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+    EXPECT_EQ(p.painted ? red : 0u, screen.pixel(p.x, p.y));
+  }
 }
 } // namespace

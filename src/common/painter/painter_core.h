@@ -386,6 +386,9 @@ private:
   bool IsRecordingVectorStroke() const;
   void RecordVectorStrokePoint();
   void CompleteBitmapStroke();
+  // Stores the pending bitmap step's difference and records it (a failure
+  // clears the history and says so), then refreshes the snapshot.
+  void RecordPendingBitmapStep();
   Gradient const& CurrentGradient() const;
   QColor BasicColor() const;
   bool UseGradient() const;

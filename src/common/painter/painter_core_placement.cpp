@@ -40,17 +40,7 @@ void PainterCore::ActionBitmapEnd()
   auto* pLayer = dynamic_cast<LayerBitmap*>(mpLayerManager->GetCurrentLayer());
   if (pLayer)
     mPendingActionBitmap->ExtendBoundingBox(pLayer->GetImage()->GetWholeBox());
-  bool finished = false;
-  try {
-    mPendingActionBitmap->Finish();
-    finished = true;
-  } catch (std::exception const& e) {
-    mPendingActionBitmap.reset();
-    mpActions->ClearAfterFailure(e);
-  }
-  if (finished)
-    mpActions->AddAction(mPendingActionBitmap.release());
-  UpdateOldSnapPix();
+  RecordPendingBitmapStep();
 }
 
 void PainterCore::ImportPicture(QString const& fileName)

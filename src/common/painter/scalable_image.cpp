@@ -41,7 +41,11 @@ void ScalableImage::SetImageFromLayer(Layer* pLayer)
   mSourceLayer = pLayer;
   mSourceLayerId = pLayer->GetId();
   pLayer->SetDoRender(false);
-  SetImage(ImageToNewQImage(pBitmap->GetImage(), BoundingBox<int>()), QString());
+  QImage copy = ImageToNewQImage(pBitmap->GetImage(), BoundingBox<int>());
+  // The layer's pixels are there: a null copy means no memory.
+  if (copy.isNull())
+    throw std::bad_alloc();
+  SetImage(copy, QString());
 }
 
 void ScalableImage::SetImageFromFile(QString const& path)
