@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -186,24 +187,28 @@ TEST_F(PointerRecording, HostileReplayFilesAreRefusedWholeWithAMessage)
   {
     char const* what;
     QByteArray text;
+    char const* reason;
   };
+  const char* const size = "Line 1: the canvas size is not one the program can make.";
+  const char* const view = "Line 1: the view's offset and scale are out of range.";
   const Case cases[] = {
-    {"negative width", "-800 600 0 0 1\n1 2 3 4 5 6 0 0\n"},
-    {"zero height", "800 0 0 0 1\n"},
-    {"huge size", "800000 600000 0 0 1\n"},
-    {"size past int", "99999999999 600 0 0 1\n"},
-    {"NaN scale", "800 600 0 0 nan\n1 2 3 4 5 6 0 0\n"},
-    {"zero scale", "800 600 0 0 0\n"},
-    {"infinite offset", "800 600 inf 0 1\n"},
-    {"truncated header", "800 600 0\n"},
-    {"truncated sample", "800 600 0 0 1\n1 2 3 4 5 6 0 0\n1 2 3\n"},
-    {"text in a sample", "800 600 0 0 1\n1 2 x 4 5 6 0 0\n"},
-    {"NaN position", "800 600 0 0 1\n1 nan 3 4 5 6 0 0\n"},
-    {"button out of range", "800 600 0 0 1\n1 2 3 4 5 6 0 7\n"},
-    {"moved flag out of range", "800 600 0 0 1\n1 2 3 4 5 6 2 0\n"},
-    {"extra field", "800 600 0 0 1\n1 2 3 4 5 6 0 0 0\n"},
-    {"empty file", ""},
-    {"very long line", QByteArray("800 600 0 0 1\n") + QByteArray(5000, '1') + "\n"},
+    {"negative width", "-800 600 0 0 1\n1 2 3 4 5 6 0 0\n", size},
+    {"zero height", "800 0 0 0 1\n", size},
+    {"huge size", "800000 600000 0 0 1\n", size},
+    {"size past int", "99999999999 600 0 0 1\n", size},
+    {"NaN scale", "800 600 0 0 nan\n1 2 3 4 5 6 0 0\n", view},
+    {"zero scale", "800 600 0 0 0\n", view},
+    {"infinite offset", "800 600 inf 0 1\n", view},
+    {"truncated header", "800 600 0\n", "Line 1: expected the canvas width"},
+    {"truncated sample", "800 600 0 0 1\n1 2 3 4 5 6 0 0\n1 2 3\n", "Line 3: expected eight numbers."},
+    {"text in a sample", "800 600 0 0 1\n1 2 x 4 5 6 0 0\n", "Line 2: a position is out of range."},
+    {"NaN position", "800 600 0 0 1\n1 nan 3 4 5 6 0 0\n", "Line 2: a position is out of range."},
+    {"button out of range", "800 600 0 0 1\n1 2 3 4 5 6 0 7\n", "Line 2: the button is not 0, 1, 2 or 3."},
+    {"moved flag out of range", "800 600 0 0 1\n1 2 3 4 5 6 2 0\n", "Line 2: the moved flag is neither 0 nor 1."},
+    {"extra field", "800 600 0 0 1\n1 2 3 4 5 6 0 0 0\n", "Line 2: expected eight numbers."},
+    {"empty file", "", "The recording is empty."},
+    {"very long line", QByteArray("800 600 0 0 1\n1 2 3 4 5 6 0 0") + QByteArray(1100, ' ') + "\n",
+     "Line 2: the line is too long."},
   };
   PainterCore& core = *mCore;
   LayerBitmap* pLayer = dynamic_cast<LayerBitmap*>(core.GetLayerManager()->GetCurrentLayer());
@@ -220,8 +225,10 @@ TEST_F(PointerRecording, HostileReplayFilesAreRefusedWholeWithAMessage)
     EXPECT_EQ(1, finished.count());
     ASSERT_EQ(1u, mReports.mSeen.size());
     EXPECT_EQ(UserReport::Kind::Error, mReports.mSeen[0].kind);
-    EXPECT_TRUE(mReports.mSeen[0].text.startsWith(QStringLiteral("Unable to replay the pointer recording")))
+    EXPECT_TRUE(mReports.mSeen[0].text.startsWith(QStringLiteral("Unable to replay the pointer recording '%1'")
+                                                     .arg(QFileInfo(mFile).absoluteFilePath())))
       << mReports.mSeen[0].text.toStdString();
+    EXPECT_TRUE(mReports.mSeen[0].text.contains(QLatin1String(c.reason))) << mReports.mSeen[0].text.toStdString();
     // The artwork was not replaced.
     EXPECT_EQ(800, core.GetCanvas()->GetWidth());
     EXPECT_EQ(layerId, core.GetLayerManager()->GetCurrentLayer()->GetId());

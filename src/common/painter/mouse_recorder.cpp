@@ -100,7 +100,9 @@ bool MouseRecorder::Read(QIODevice& in, QString* pError)
   float offsetY = 0.0f;
   float scale = 0.0f;
   for (int lineNumber = 1; !in.atEnd(); ++lineNumber) {
-    QByteArray line = in.readLine(kMaxLineLength + 1);
+    // One byte more than allowed (readLine keeps one for the terminator),
+    // so a longer line shows itself instead of being split.
+    QByteArray line = in.readLine(kMaxLineLength + 2);
     if (line.size() > kMaxLineLength) {
       SetError(pError, LineError(lineNumber, "the line is too long."));
       return false;
