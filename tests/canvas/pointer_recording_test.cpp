@@ -167,8 +167,9 @@ TEST_F(PointerRecording, FloatsKeepSixSignificantDigitsAndReadBack)
 
 TEST_F(PointerRecording, LastLineWithoutNewlineIsReadAndTrailingNewlineAddsNothing)
 {
-  for (QByteArray const& text : {QByteArray("20 10 0 0 1\n1 2 3 4 5 6 0 1"), QByteArray("20 10 0 0 1\n1 2 3 4 5 6 0 1\n"),
-                                 QByteArray("20 10\t0 0 1\n\n1 2 3 4 5 6 0 1\n\n")}) {
+  const QByteArray texts[] = {"20 10 0 0 1\n1 2 3 4 5 6 0 1", "20 10 0 0 1\n1 2 3 4 5 6 0 1\n",
+                              "20 10\t0 0 1\n\n1 2 3 4 5 6 0 1\n\n", "20 10 0 0 1\r\n1 2 3 4 5 6 0 1\r\n"};
+  for (QByteArray const& text : texts) {
     QBuffer buffer;
     buffer.setData(text);
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));

@@ -104,7 +104,7 @@ bool MouseRecorder::Read(QIODevice& in, QString* pError)
     // so a longer line shows itself instead of being split.
     QByteArray line = in.readLine(kMaxLineLength + 2);
     if (line.size() > kMaxLineLength) {
-      SetError(pError, LineError(lineNumber, "the line is too long."));
+      SetError(pError, LineError(lineNumber, QT_TRANSLATE_NOOP("MouseRecorder", "the line is too long.")));
       return false;
     }
     if (line.trimmed().isEmpty())
@@ -112,16 +112,20 @@ bool MouseRecorder::Read(QIODevice& in, QString* pError)
     if (!haveHeader) {
       QList<QByteArray> const f = Fields(line, 5);
       if (f.isEmpty()) {
-        SetError(pError, LineError(lineNumber, "expected the canvas width and height and the view's offset and scale."));
+        SetError(pError, LineError(lineNumber,
+            QT_TRANSLATE_NOOP("MouseRecorder",
+                              "expected the canvas width and height and the view's offset and scale.")));
         return false;
       }
       if (!ToInt(f[0], &width) || !ToInt(f[1], &height) || !IsCanvasSizeAllowed(width, height)) {
-        SetError(pError, LineError(lineNumber, "the canvas size is not one the program can make."));
+        SetError(pError, LineError(lineNumber,
+            QT_TRANSLATE_NOOP("MouseRecorder", "the canvas size is not one the program can make.")));
         return false;
       }
       if (!ToFloatWithin(f[2], kMaxCoordinate, &offsetX) || !ToFloatWithin(f[3], kMaxCoordinate, &offsetY) ||
           !ToFloatWithin(f[4], kMaxScale, &scale) || !(scale > 0.0f)) {
-        SetError(pError, LineError(lineNumber, "the view's offset and scale are out of range."));
+        SetError(pError, LineError(lineNumber,
+            QT_TRANSLATE_NOOP("MouseRecorder", "the view's offset and scale are out of range.")));
         return false;
       }
       haveHeader = true;
@@ -129,24 +133,24 @@ bool MouseRecorder::Read(QIODevice& in, QString* pError)
     }
     QList<QByteArray> const f = Fields(line, 8);
     if (f.isEmpty()) {
-      SetError(pError, LineError(lineNumber, "expected eight numbers."));
+      SetError(pError, LineError(lineNumber, QT_TRANSLATE_NOOP("MouseRecorder", "expected eight numbers.")));
       return false;
     }
     Mouse m;
     float v[6];
     for (int i = 0; i < 6; ++i) {
       if (!ToFloatWithin(f[i], kMaxCoordinate, &v[i])) {
-        SetError(pError, LineError(lineNumber, "a position is out of range."));
+        SetError(pError, LineError(lineNumber, QT_TRANSLATE_NOOP("MouseRecorder", "a position is out of range.")));
         return false;
       }
     }
     int moved = 0;
     if (!ToInt(f[6], &moved) || (moved != 0 && moved != 1)) {
-      SetError(pError, LineError(lineNumber, "the moved flag is neither 0 nor 1."));
+      SetError(pError, LineError(lineNumber, QT_TRANSLATE_NOOP("MouseRecorder", "the moved flag is neither 0 nor 1.")));
       return false;
     }
     if (!ToInt(f[7], &m.button_pressed) || m.button_pressed < 0 || m.button_pressed > 3) {
-      SetError(pError, LineError(lineNumber, "the button is not 0, 1, 2 or 3."));
+      SetError(pError, LineError(lineNumber, QT_TRANSLATE_NOOP("MouseRecorder", "the button is not 0, 1, 2 or 3.")));
       return false;
     }
     if (static_cast<int>(samples.size()) >= kMaxSamples) {

@@ -114,8 +114,8 @@ void GLWidget::DrawBrushIcon(QPainter* pPainter)
   }
   pPainter->setBrush(Qt::NoBrush);
 
-  mpNewBrushControls->setGeometry(static_cast<int>(offset.x), static_cast<int>(static_cast<float>(height) + offset.y + 10.0f),
-                                  width, 30);
+  const int controlsY = static_cast<int>(static_cast<float>(height) + offset.y + 10.0f);
+  mpNewBrushControls->setGeometry(static_cast<int>(offset.x), controlsY, width, 30);
   mpNewBrushControls->show();
   mpNewBrushControls->render(pPainter, mpNewBrushControls->pos(), QRegion(),
                              QWidget::DrawWindowBackground | QWidget::DrawChildren);
