@@ -28,6 +28,11 @@ void PainterCore::ActionBitmapBegin()
   auto* pLayer = dynamic_cast<LayerBitmap*>(mpLayerManager->GetCurrentLayer());
   if (!pLayer || !mOldSnapPix)
     return;
+  // A stroke step still open is recorded first rather than lost.
+  if (mPendingActionBitmap) {
+    mPendingActionBitmap->ExtendBoundingBox(mpLayerManager->GetDirtyBox());
+    RecordPendingBitmapStep();
+  }
   // The snapshot holds the layer as it is before the edit.
   UpdateOldSnapPix();
   mPendingActionBitmap.reset(new ActionBrushStrokeBitmap(pLayer->GetId(), mpLayerManager.get(), mOldSnapPix.get()));
