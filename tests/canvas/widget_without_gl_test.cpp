@@ -46,7 +46,8 @@ TEST(CursorManagerTest, KindsWithoutACursorAndMissingWidgetsChangeNothing)
   EXPECT_EQ(Qt::BlankCursor, widget.cursor().shape());
   cursors.mpDefaultWidget = &widget;
   cursors.SetCursor(2);
-  EXPECT_EQ(Qt::ArrowCursor, widget.cursor().shape());
+  EXPECT_EQ(Qt::BitmapCursor, widget.cursor().shape());
+  EXPECT_EQ(QPoint(1, 1), widget.cursor().hotSpot());
   cursors.mpDefaultWidget = before;
 }
 } // namespace

@@ -17,6 +17,7 @@
 #include "mouse_recorder.h"
 #include "palette.h"
 #include "renderer_gl.h"
+#include "scalable_image.h"
 #include "statistics.h"
 #include "viewport.h"
 
@@ -137,11 +138,7 @@ void PainterCore::OnAboutToQuit()
   mStrokeRepaintThread.Stop();
 }
 
-// Brush-icon mode, the stroke repaint coordination and picture placement
-// build on this core; until they do, these requests change nothing.
-void PainterCore::SetIsDrawingBrushIcon(bool) {}
+// The stroke repaint coordination builds on this core; until it does, these
+// requests change nothing.
 void PainterCore::RepaintEditorFlameStroke(bool, EditorPath*, int) {}
 void PainterCore::OnParametersChanged() {}
-void PainterCore::StartMovingLayer() {}
-void PainterCore::CancelScalableImage() {}
-void PainterCore::PlaceScalableImage() {}

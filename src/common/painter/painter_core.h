@@ -38,7 +38,9 @@ class LayerBitmap;
 class LayerEditable;
 class MousePosBuffer;
 class QTimer;
+class Layer;
 class RendererGl;
+class ScalableImage;
 struct MouseRecorder;
 
 // The painting core and its painting loop, without any window: the undo
@@ -164,7 +166,51 @@ public:
   void StartMovingLayer() override;
   void CancelScalableImage() override;
   void PlaceScalableImage() override;
-  ScalableImage* GetScalableImage() override { return mpScalableImage; }
+  ScalableImage* GetScalableImage() override { return mpScalableImage.get(); }
+  // An undoable edit of the whole current bitmap layer, finished as one step.
+  void ActionBitmapBegin() override;
+  void ActionBitmapEnd() override;
+
+  // Picture placement. The slots post the bodies to the mid-loop queue.
+  void ImportPicture(QString const& fileName);
+  void ImportPicture(QImage const& image, QString const& name);
+  // Places the image, else the layer's image (hidden meanwhile), else the
+  // picture read from the file name; the user is told when it fails.
+  void ImportPicture_Process(QImage const& image, QString const& name, Layer* pLayer);
+  void PlaceScalableImage_Process();
+  void CancelScalableImage_Process();
+
+  // Pointer recording and replay (the slots post the bodies with runNow).
+  // A second record request ends the recording and writes the file.
+  void RecordMouse(QString const& fileName);
+  void RecordMouse_Process(QString const& fileName);
+  void ReplayMouse(QString const& fileName);
+  void ReplayMouse_Process(QString const& fileName);
+
+  // The brush-icon mode switch, run in the pre-loop queue; while the repaint
+  // thread runs it waits for the next tick.
+  void SetIsDrawingBrushIcon_Process(bool b);
+  // The cursor flag of the brush manager and the cursor kind the canvas
+  // shows this frame.
+  struct CursorChoice
+  {
+    int kind = 2;
+    bool brushOutline = false;
+  };
+  CursorChoice ChooseCanvasCursor();
+  // The brush-icon canvas filled with the colour, reported whole.
+  void FillBrushIcon(ColorAucPremul color);
+  // The background buttons the overlay shows this frame; a darkening flame
+  // brush gets a white background and a lightening one a black background.
+  struct BrushIconButtons
+  {
+    bool black = false;
+    bool white = false;
+  };
+  BrushIconButtons UpdateBrushIconBackground();
+  // A press in brush-icon mode on one of the two background buttons fills
+  // the icon with its colour; true when it did.
+  bool PressBrushIconButton(QPoint pos);
 
   // The painting loop.
   // The paint event's part: skips the frame while a tick runs further up
@@ -238,6 +284,10 @@ signals:
   void LayerChanged(int layerId);
   void MouseClicked();
   void EditorPathPaintParamsChanged(EditorPath* pPath);
+  void ScalableImageStarted();
+  void ScalableImagePlaced();
+  void ScalableImageCanceled();
+  void DrawingBrushIconModeChanged(bool icon);
 
 public:
   std::unique_ptr<QTimer> mMainLoopTimer;
@@ -267,8 +317,8 @@ public:
   PendingAction<ActionManipulateBoundingBox> mPendingActionManipulateBoundingBox;
   PendingAction<ActionVectorStrokeParametersChange> mPendingActionParametersChange;
   std::unique_ptr<Editor> mpEditor;
-  // The picture being placed; none yet.
-  ScalableImage* mpScalableImage = nullptr;
+  // The picture being placed, or null.
+  std::unique_ptr<ScalableImage> mpScalableImage;
   std::unique_ptr<MouseRecorder> mpMouseRecorder;
   std::unique_ptr<MousePosBuffer> mMousePosBuffer;
   std::unique_ptr<ColorAucPremul[]> mOldSnapPix;
@@ -343,6 +393,9 @@ private:
   bool IsRecordingVectorStroke() const;
   void RecordVectorStrokePoint();
   void CompleteBitmapStroke();
+  // Stores the pending bitmap step's difference and records it (a failure
+  // clears the history and says so), then refreshes the snapshot.
+  void RecordPendingBitmapStep();
   Gradient const& CurrentGradient() const;
   QColor BasicColor() const;
   bool UseGradient() const;

@@ -231,6 +231,12 @@ void PainterCore::CompleteBitmapStroke()
   Layer* pLayer = mpLayerManager->GetCurrentLayer();
   if (!pLayer || pLayer->GetType() != LayerType::BITMAP)
     return;
+  RecordPendingBitmapStep();
+  mStatistics->Add(ProcessStatistics());
+}
+
+void PainterCore::RecordPendingBitmapStep()
+{
   bool finished = false;
   try {
     mPendingActionBitmap->Finish();
@@ -244,7 +250,6 @@ void PainterCore::CompleteBitmapStroke()
   if (finished)
     mpActions->AddAction(mPendingActionBitmap.release());
   UpdateOldSnapPix();
-  mStatistics->Add(ProcessStatistics());
 }
 
 bool PainterCore::IsRecordingVectorStroke() const

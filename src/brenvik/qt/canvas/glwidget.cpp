@@ -75,6 +75,8 @@ GLWidget::GLWidget(QWidget* pParent)
   connect(pCore, &PainterCore::LayerChanged, this, &GLWidget::LayerChanged);
   connect(pCore, &PainterCore::MouseClicked, this, &GLWidget::MouseClicked);
   connect(pCore, &PainterCore::EditorPathPaintParamsChanged, this, &GLWidget::EditorPathPaintParamsChanged);
+  ConnectPlacement();
+  ConnectBrushIcon();
   SetCoreHooks();
   BRENVIK_TIMING_LINE(timer, "t10");
 }

@@ -4,7 +4,9 @@
 #include <memory>
 
 #include <QGLWidget>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QString>
 
 #include <boost/function.hpp>
@@ -17,6 +19,7 @@ class GlTexture;
 class Image;
 class LeapMotionController;
 class QLineEdit;
+class QPainter;
 class QPushButton;
 
 // The OpenGL canvas of the main window and the owner of the painting core.
@@ -136,6 +139,11 @@ signals:
   void EditorPathPaintParamsChanged(EditorPath* pPath);
   void EventPressFromGlWidgetChanged(QKeyEvent event);
   void EventReleaseFromGlWidgetChanged(QKeyEvent event);
+  void ScalableImageStarted();
+  void ScalableImagePlaced();
+  void ScalableImageCanceled();
+  void DrawingBrushIconModeChanged(bool icon);
+  void SaveNewBrush(QString name);
 
 public slots:
   void StartPeriodicUpdate() { mpCore->StartPeriodicUpdate(); }
@@ -178,6 +186,23 @@ public slots:
   // The progress dialog's Esc reaches the main window as an Esc on the canvas.
   void DialogProcessingCanceled();
   void OnLeapFrameReceived(Leap::Frame frame);
+  // Picture placement (posted to the painting loop).
+  void ImportPicture(QString filename);
+  void ImportPicture(QImage img, QString name);
+  void ImportPicture(QImage img);
+  void ScalableImageButtonOk_clicked();
+  void ScalableImageButtonCancel_clicked();
+  // Pointer recording and replay; without a name, "mouse_recorder.dat" in
+  // the working folder.
+  void RecordMouse();
+  void RecordMouse(QString filename);
+  void ReplayMouse();
+  void ReplayMouse(QString filename);
+  // Brush-icon mode's Save and Cancel.
+  void NewBrushButtonSave_clicked();
+  void NewBrushButtonCancel_clicked();
+  // The cursor and the brush outline of this frame.
+  void UpdateCursor();
 
 protected:
   bool eventFilter(QObject* pObject, QEvent* pEvent) override;
@@ -204,6 +229,14 @@ private:
   void DrawCanvasGl();
   void PaintOverlays();
   void ResizeGl();
+  void ConnectPlacement();
+  void ConnectBrushIcon();
+  // The picture being placed, its handle box and its Ok and Cancel.
+  void PaintPlacement(QPainter& painter);
+
+public:
+  // The brush-icon overlay, every frame of the mode.
+  void DrawBrushIcon(QPainter* pPainter);
 
 public:
   std::unique_ptr<Image> mpTextureStagingImage;
@@ -220,6 +253,8 @@ public:
   QWidget* mpScalableImageControls = nullptr;
   QPushButton* mpScalableImageButtonOk = nullptr;
   QPushButton* mpScalableImageButtonCancel = nullptr;
+  // The brush-icon preview, rebuilt when the icon changed.
+  QPixmap mBrushIconPreview;
 
 private:
   StartupError mStartupError = StartupError::NONE;

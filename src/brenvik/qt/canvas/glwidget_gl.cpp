@@ -98,6 +98,10 @@ void GLWidget::PaintOverlays()
   QPainter painter(this);
   // The toolkit folds its old high-quality hint into Antialiasing.
   painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  if (mpCore->mIsDrawingBrushIcon)
+    DrawBrushIcon(&painter);
+  PaintPlacement(painter);
+  UpdateCursor();
 }
 
 void GLWidget::ResizeGl()

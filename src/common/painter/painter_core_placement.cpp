@@ -1,0 +1,146 @@
+// Picture import and placement: a picture or a moved layer floats over the
+// canvas in a ScalableImage until Ok writes it into a layer or Cancel drops
+// it; the brushes stay off meanwhile. Also the undoable whole-layer edit.
+#include "painter_core.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "action_brush_stroke_bitmap.h"
+#include "actions.h"
+#include "brush_manager.h"
+#include "editor.h"
+#include "layer_bitmap.h"
+#include "layer_manager.h"
+#include "scalable_image.h"
+#include "user_report.h"
+
+namespace
+{
+QString Tr(char const* text)
+{
+  return QCoreApplication::translate("PainterCore", text);
+}
+} // namespace
+
+void PainterCore::ActionBitmapBegin()
+{
+  auto* pLayer = dynamic_cast<LayerBitmap*>(mpLayerManager->GetCurrentLayer());
+  if (!pLayer || !mOldSnapPix)
+    return;
+  // A stroke step still open is recorded first rather than lost.
+  if (mPendingActionBitmap) {
+    mPendingActionBitmap->ExtendBoundingBox(mpLayerManager->GetDirtyBox());
+    RecordPendingBitmapStep();
+  }
+  // The snapshot holds the layer as it is before the edit.
+  UpdateOldSnapPix();
+  mPendingActionBitmap.reset(new ActionBrushStrokeBitmap(pLayer->GetId(), mpLayerManager.get(), mOldSnapPix.get()));
+}
+
+void PainterCore::ActionBitmapEnd()
+{
+  if (!mPendingActionBitmap)
+    return;
+  auto* pLayer = dynamic_cast<LayerBitmap*>(mpLayerManager->GetCurrentLayer());
+  if (pLayer)
+    mPendingActionBitmap->ExtendBoundingBox(pLayer->GetImage()->GetWholeBox());
+  RecordPendingBitmapStep();
+}
+
+void PainterCore::ImportPicture(QString const& fileName)
+{
+  AddMainLoopEvent([this, fileName] { ImportPicture_Process(QImage(), fileName, nullptr); }, true);
+}
+
+void PainterCore::ImportPicture(QImage const& image, QString const& name)
+{
+  AddMainLoopEvent([this, image, name] { ImportPicture_Process(image, name, nullptr); }, true);
+}
+
+void PainterCore::ImportPicture_Process(QImage const& image, QString const& name, Layer* pLayer)
+{
+  try {
+    // A layer hidden by a move in progress gets its rendering back before
+    // another placement replaces that one.
+    if (mpScalableImage)
+      mpScalableImage->Cancel();
+    mpScalableImage.reset();
+    mpScalableImage = std::make_unique<ScalableImage>(this);
+    if (!image.isNull())
+      mpScalableImage->SetImageFromQImage(image, name);
+    else if (pLayer)
+      mpScalableImage->SetImageFromLayer(pLayer);
+    else
+      mpScalableImage->SetImageFromFile(name);
+    mpBrushManager->mEnabled = false;
+    emit ScalableImageStarted();
+  } catch (std::exception const& e) {
+    // A layer the failed placement hid is shown again.
+    if (mpScalableImage)
+      mpScalableImage->Cancel();
+    mpScalableImage.reset();
+    mpBrushManager->mEnabled = true;
+    if (pLayer) {
+      UserReport::Error(Tr("Unable to move the layer.\n\nError: %1").arg(ExceptionText(e)));
+    } else if (!image.isNull() || name.isEmpty()) {
+      UserReport::Error(Tr("Unable to import the image.\n\nError: %1").arg(ExceptionText(e)));
+    } else {
+      QFileInfo const file(name);
+      if (file.suffix().toLower() == QLatin1String("psd"))
+        UserReport::Info(
+          Tr("PSD file can not be imported as a single layer.\nPlease use \"File -> Open...\" instead."));
+      else
+        UserReport::Error(
+          Tr("Unable to import the file '%1'.\n\nError: %2").arg(file.absoluteFilePath(), ExceptionText(e)));
+    }
+  }
+}
+
+void PainterCore::StartMovingLayer()
+{
+  Layer* pLayer = mpLayerManager ? mpLayerManager->GetCurrentLayer() : nullptr;
+  if (!pLayer)
+    return;
+  if (pLayer->GetType() == LayerType::EDITABLE) {
+    mpEditor->SetMod(EditorMods::SCALE_ROTATE);
+    return;
+  }
+  if (pLayer->GetType() != LayerType::BITMAP)
+    return;
+  ImportPicture_Process(QImage(), QString(), pLayer);
+  mpLayerManager->RenderCurrentLayer();
+}
+
+void PainterCore::PlaceScalableImage()
+{
+  AddMainLoopEvent([this] { PlaceScalableImage_Process(); }, true);
+}
+
+void PainterCore::CancelScalableImage()
+{
+  AddMainLoopEvent([this] { CancelScalableImage_Process(); }, true);
+}
+
+void PainterCore::PlaceScalableImage_Process()
+{
+  if (mpScalableImage) {
+    // Deleted whatever Ok does.
+    std::unique_ptr<ScalableImage> pPicture = std::move(mpScalableImage);
+    pPicture->Ok();
+  }
+  mpBrushManager->mEnabled = true;
+  if (mFunPtr_SelectCurrentLayer)
+    mFunPtr_SelectCurrentLayer();
+  emit ScalableImagePlaced();
+}
+
+void PainterCore::CancelScalableImage_Process()
+{
+  if (mpScalableImage) {
+    std::unique_ptr<ScalableImage> pPicture = std::move(mpScalableImage);
+    pPicture->Cancel();
+  }
+  mpBrushManager->mEnabled = true;
+  emit ScalableImageCanceled();
+}
