@@ -96,8 +96,7 @@ void GLWidget::PaintOverlays()
 {
   // Ending the painter swaps the buffers.
   QPainter painter(this);
-  // The toolkit folds its old high-quality hint into Antialiasing.
-  painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  mpCore->PaintOverlays(painter);
 }
 
 void GLWidget::ResizeGl()
