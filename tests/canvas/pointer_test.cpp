@@ -92,6 +92,20 @@ protected:
     Tick();
   }
 
+  // The layer's pixels after an undo or redo request and the tick.
+  std::vector<P> Undone(LayerBitmap* pLayer)
+  {
+    Core().Undo();
+    Tick();
+    return Pixels(*pLayer->GetImage());
+  }
+  std::vector<P> Redone(LayerBitmap* pLayer)
+  {
+    Core().Redo();
+    Tick();
+    return Pixels(*pLayer->GetImage());
+  }
+
   // Every pixel of the current layer a distinct, opaque pattern, which the
   // snapshot takes as the state before the next step.
   void PaintPattern()
@@ -163,12 +177,8 @@ TEST_F(Pointer, DragIsOneUndoStepThatRestoresEveryByte)
     }
     EXPECT_EQ(0, changedOutside);
 
-    core.Undo();
-    Tick();
-    EXPECT_TRUE(before == Pixels(*pLayer->GetImage()));
-    core.Redo();
-    Tick();
-    EXPECT_TRUE(after == Pixels(*pLayer->GetImage()));
+    EXPECT_TRUE(before == Undone(pLayer));
+    EXPECT_TRUE(after == Redone(pLayer));
   }
 }
 
@@ -325,13 +335,9 @@ TEST_F(Pointer, LayerChangeDuringTheFadeOutRecordsTheStrokeOnItsOwnLayer)
   EXPECT_EQ(0, std::memcmp(core.mOldSnapPix.get(), pOther->GetImage()->GetPixels(),
                            otherBefore.size() * sizeof(P)));
 
-  core.Undo();
-  Tick();
-  EXPECT_TRUE(paintedBefore == Pixels(*pPainted->GetImage()));
+  EXPECT_TRUE(paintedBefore == Undone(pPainted));
   EXPECT_TRUE(otherBefore == Pixels(*pOther->GetImage()));
-  core.Redo();
-  Tick();
-  EXPECT_TRUE(paintedAfter == Pixels(*pPainted->GetImage()));
+  EXPECT_TRUE(paintedAfter == Redone(pPainted));
 }
 
 TEST_F(Pointer, DeletingTheCurrentLayerDuringTheFadeOutRecordsItsStrokeFirst)
@@ -373,12 +379,8 @@ TEST_F(Pointer, DirectEditIsOneUndoStep)
   const std::vector<P> after = Pixels(*pLayer->GetImage());
   EXPECT_EQ(0, std::memcmp(core.mOldSnapPix.get(), after.data(), after.size() * sizeof(P)));
 
-  core.Undo();
-  Tick();
-  EXPECT_TRUE(before == Pixels(*pLayer->GetImage()));
-  core.Redo();
-  Tick();
-  EXPECT_TRUE(after == Pixels(*pLayer->GetImage()));
+  EXPECT_TRUE(before == Undone(pLayer));
+  EXPECT_TRUE(after == Redone(pLayer));
 }
 
 // Fault: a direct edit during a fade-out does not take the stroke's step's
@@ -400,12 +402,8 @@ TEST_F(Pointer, DirectEditDuringTheFadeOutKeepsTheStrokeStep)
   TickUntilIdle();
   EXPECT_EQ(2, core.GetActions()->GetCount());
 
-  core.Undo();
-  Tick();
-  EXPECT_TRUE(stroked == Pixels(*pLayer->GetImage()));
-  core.Undo();
-  Tick();
-  EXPECT_TRUE(before == Pixels(*pLayer->GetImage()));
+  EXPECT_TRUE(stroked == Undone(pLayer));
+  EXPECT_TRUE(before == Undone(pLayer));
 }
 
 TEST_F(Pointer, DirectEditWithoutABitmapLayerRecordsNothing)
