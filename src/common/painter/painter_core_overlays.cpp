@@ -1,6 +1,8 @@
 // The overlays of a frame, painted with a QPainter over the canvas the GL
-// phase drew: the view's frame and safe boundary, the brush cursor, and the
-// stroke editor's points and markers.
+// phase drew: the view's frame and safe boundary, the brush cursor, the
+// placement buttons (through the widget), and the stroke editor's points and
+// markers. A placed picture with its box, and brush-icon mode, draw here too
+// once they exist.
 #include "painter_core.h"
 
 #include <QColor>
