@@ -38,6 +38,28 @@ inline std::vector<Coord2d<float>> PointerPath()
   return path;
 }
 
+// A case of StrokeCases: canvas width, height and layer count.
+struct StrokeCase
+{
+  explicit StrokeCase(benchmark::State const& state)
+    : width(static_cast<int>(state.range(0))), height(static_cast<int>(state.range(1))),
+      layers(static_cast<int>(state.range(2)))
+  {
+  }
+  int width;
+  int height;
+  int layers;
+};
+
+// The path, or empty with the benchmark skipped.
+inline std::vector<Coord2d<float>> PointerPathOrSkip(benchmark::State& state)
+{
+  std::vector<Coord2d<float>> path = PointerPath();
+  if (path.empty())
+    state.SkipWithError("no pointer path");
+  return path;
+}
+
 // Half-transparent layers under the one painted on, up to count, so every
 // composed pixel goes through the whole stack; then the canvas composed.
 inline void StackLayers(LayerManager* pLayers, int count)

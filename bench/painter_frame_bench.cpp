@@ -41,14 +41,10 @@ bool EnsureApplication()
 
 void BM_TickWithDrawingDuringFlameStroke(benchmark::State& state)
 {
-  const int width = static_cast<int>(state.range(0));
-  const int height = static_cast<int>(state.range(1));
-  const int layers = static_cast<int>(state.range(2));
-  const std::vector<Coord2d<float>> path = PointerPath();
-  if (path.empty()) {
-    state.SkipWithError("no pointer path");
+  const StrokeCase sizes(state);
+  const std::vector<Coord2d<float>> path = PointerPathOrSkip(state);
+  if (path.empty())
     return;
-  }
   if (!EnsureApplication()) {
     state.SkipWithError("no display for a widget application (run under xvfb-run)");
     return;
@@ -73,9 +69,9 @@ void BM_TickWithDrawingDuringFlameStroke(benchmark::State& state)
   pWidget->mStartingUp = false;
   pWidget->StopPeriodicUpdate();
   pWidget->makeCurrent();
-  pWidget->SetupPainterCore(width, height);
+  pWidget->SetupPainterCore(sizes.width, sizes.height);
   pWidget->StopPeriodicUpdate();
-  StackLayers(pWidget->GetLayerManager(), layers);
+  StackLayers(pWidget->GetLayerManager(), sizes.layers);
   PainterCore& c = *pWidget->GetCore();
   for (int i = 0; i < 3; ++i) {
     pWidget->repaint();

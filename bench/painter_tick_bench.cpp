@@ -25,18 +25,14 @@ using namespace flame_stroke_ticks;
 
 void BM_TickDuringFlameStroke(benchmark::State& state)
 {
-  const int width = static_cast<int>(state.range(0));
-  const int height = static_cast<int>(state.range(1));
-  const int layers = static_cast<int>(state.range(2));
-  const std::vector<Coord2d<float>> path = PointerPath();
-  if (path.empty()) {
-    state.SkipWithError("no pointer path");
+  const StrokeCase sizes(state);
+  const std::vector<Coord2d<float>> path = PointerPathOrSkip(state);
+  if (path.empty())
     return;
-  }
 
   HeadlessCore core(1280, 1000);
-  core->SetupPainterCore(width, height);
-  StackLayers(core->GetLayerManager(), layers);
+  core->SetupPainterCore(sizes.width, sizes.height);
+  StackLayers(core->GetLayerManager(), sizes.layers);
   core.Tick();
   core.Tick();
 
