@@ -37,11 +37,22 @@ class Brush;
 class LayerBitmap;
 class LayerEditable;
 class MousePosBuffer;
+class LayerEditable;
+class QPainter;
 class QTimer;
 class Layer;
 class RendererGl;
 class ScalableImage;
 struct MouseRecorder;
+
+// The answer to the question whether a new stroke may replace the stroke of
+// an editable layer; asked before the press is posted, outside the tick, and
+// applied by the press only to the layer it was asked for.
+struct PainterSingleStrokeAnswer
+{
+  int layerId = -1;
+  int result = -1;  // 0 cancel, 1 discard and stop, 5 discard and paint
+};
 
 // The painting core and its painting loop, without any window: the undo
 // history, the palette, the canvases, the viewport, the layer stack with its
@@ -140,6 +151,10 @@ public:
                        bool keepLayers) override;
   void AddMainLoopEvent(boost::function<void()> const& fn, bool runNow) override;
   void AddPreLoopEvent(boost::function<void()> const& fn, bool runNow) override;
+  // A direct edit of the current layer between these two becomes one undo
+  // step; a stroke step still pending is recorded first.
+  void ActionBitmapBegin() override;
+  void ActionBitmapEnd() override;
   void SetIsDrawingBrushIcon(bool b) override;
   // The viewport's safe-boundary overlay; the widget adds its devices.
   void PreferencesChanged() override;
@@ -167,9 +182,6 @@ public:
   void CancelScalableImage() override;
   void PlaceScalableImage() override;
   ScalableImage* GetScalableImage() override { return mpScalableImage.get(); }
-  // An undoable edit of the whole current bitmap layer, finished as one step.
-  void ActionBitmapBegin() override;
-  void ActionBitmapEnd() override;
 
   // Picture placement. The slots post the bodies to the mid-loop queue.
   void ImportPicture(QString const& fileName);
@@ -237,12 +249,30 @@ public:
   // composes it; returns the box it drew, clamped to the target.
   BoundingBox<int> MixImageOneFrame(ImageOneFrame* pImageOneFrame, ImageOneFrameMixMode::Enum mode, bool render);
 
+  using SingleStrokeAnswer = PainterSingleStrokeAnswer;
+  // Asks (through mHooks.askSingleStroke) when a left press now would start
+  // a stroke over an editable layer's stroke; else nothing is asked.
+  SingleStrokeAnswer AskSingleStrokeQuestion(Qt::MouseButtons buttons);
+
   // Input. The deferred bodies the slots of mEvents run.
   void Resize_Process();
-  void OnMousePress(QMouseEvent const& event);
+  void OnMousePress(QMouseEvent const& event, SingleStrokeAnswer answer = SingleStrokeAnswer());
   void ProcessMousePress();
   void OnMouseMove(int x, int y);
   void OnMouseRelease();
+  // Ends the brush at once, drops the editable stroke's pending step and
+  // forgets the held button.
+  void CancelPress();
+  // Space: the left button pans while it is on.
+  void SetPanMode(bool on);
+  void StartMovingViewport();
+  void EndMovingViewport();
+  // A bitmap stroke step still pending (a flame brush fading out) is
+  // completed against the layer it was painted on, the brush stopped.
+  void FinishPendingStroke();
+  // The overlays of a frame over the canvas: placed picture, view frame and
+  // safe boundary, brush cursor, brush-icon mode, stroke editor.
+  void PaintOverlays(QPainter& painter);
   // The wheel, at once: one zoom step per 120 units, the remainder dropped;
   // ignored with any modifier but Alt.
   void OnWheel(int delta, Qt::KeyboardModifiers modifiers);
@@ -396,6 +426,29 @@ private:
   // Stores the pending bitmap step's difference and records it (a failure
   // clears the history and says so), then refreshes the snapshot.
   void RecordPendingBitmapStep();
+  // Press pieces.
+  bool StillDrawing() const;
+  bool SingleStrokeQuestionApplies(Qt::MouseButtons buttons) const;
+  // Returns false when the press ends here, without MouseClicked.
+  bool PressEditableStroke(LayerEditable* pLayer, SingleStrokeAnswer answer);
+  void PressBitmapStroke(bool stillDrawing);
+  void PressEditor();
+  void ReleaseEditor();
+  // Empties the layer's stroke and pixels.
+  void DiscardStroke(LayerEditable* pLayer);
+  // The editor holds a stroke, brush-icon mode is off, the layer is visible.
+  bool EditorHasPathOnVisibleLayer() const;
+  // And the stroke has points and the flame brush is selected.
+  bool EditorEditsStroke() const;
+  // A point or box drag is under way: its step would go stale.
+  bool EditorDragPending() const;
+  // The stroke edit steps (hooks until their action classes exist).
+  void BeginEditableStrokeStep(LayerEditable* pLayer);
+  void RecordDiscardedStroke(LayerEditable* pLayer);
+  void BeginMovePointsStep();
+  void SettleMovePointsStep(bool moved);
+  void BeginBoxStep(int which);
+  void RecordBoxStep(int which);
   Gradient const& CurrentGradient() const;
   QColor BasicColor() const;
   bool UseGradient() const;
@@ -406,6 +459,7 @@ private:
 
   QSize mWidgetSize;
   bool mFrameMatrixPushed = false;
+  SingleStrokeAnswer mSingleStrokeAnswer;
 };
 
 Q_DECLARE_METATYPE(EditorPath*)

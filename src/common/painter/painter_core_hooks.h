@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
 class RendererGl;
 
 // What the painting core asks of the widget that shows it. The core does all
@@ -41,6 +42,15 @@ struct PainterCoreHooks
 
   // A repaint of the widget, which runs the next tick (the timer's target).
   std::function<void()> requestRepaint;
+  // The modal question before a new stroke replaces the stroke of an
+  // editable layer: 0 cancel, 1 discard, 5 discard without asking (the user
+  // suppressed it). Empty keeps the old stroke (0).
+  std::function<int()> askSingleStroke;
+  // The placement buttons under a placed picture, painted into the overlay.
+  std::function<void(QPainter*)> drawScalableImageControls;
+  // The canvas cursor for the next frame.
+  std::function<void()> updateCursor;
+
   // The tablet pressure last applied, stored with each point of a vector
   // stroke; empty means no tablet (0).
   std::function<float()> tabletPressure;

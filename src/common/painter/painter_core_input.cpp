@@ -8,6 +8,8 @@
 
 #include "actions.h"
 #include "brush_manager.h"
+#include "editor.h"
+#include "layer.h"
 #include "layer_manager.h"
 #include "mouse_recorder.h"
 #include "renderer_gl.h"
@@ -21,45 +23,6 @@ void PainterCore::Resize_Process()
   if (mHooks.resize)
     mHooks.resize();
   mpViewport->Resize(mWidgetSize.width(), mWidgetSize.height());
-}
-
-void PainterCore::OnMousePress(QMouseEvent const& event)
-{
-  // A press while a button is held is ignored.
-  if (mMouseGui.button_pressed != 0)
-    return;
-  const Qt::MouseButtons buttons = event.buttons();
-  if (buttons & Qt::LeftButton)
-    mMouseGui.button_pressed = 1;
-  else if (buttons & Qt::RightButton)
-    mMouseGui.button_pressed = 2;
-  else if (buttons & Qt::MiddleButton)
-    mMouseGui.button_pressed = 3;
-  else
-    mMouseGui.button_pressed = 0;
-  const QPoint pos = event.pos();
-  mMouseGui.pos_press = Coord2d<float>(static_cast<float>(pos.x()), static_cast<float>(pos.y()));
-  ProcessMousePress();
-}
-
-void PainterCore::ProcessMousePress()
-{
-  // Starting strokes, panning and the editors' presses build on this.
-  emit MouseClicked();
-}
-
-void PainterCore::OnMouseMove(int x, int y)
-{
-  mMouseGui.pos_prev = mMouseGui.pos;
-  mMouseGui.pos = Coord2d<float>(static_cast<float>(x), static_cast<float>(y));
-  mMouseGui.moved = mMouseGui.pos != mMouseGui.pos_prev;
-}
-
-void PainterCore::OnMouseRelease()
-{
-  mMouseGui.pos_release = Coord2d<float>(static_cast<float>(static_cast<int>(mMouseGui.pos.x)),
-                                         static_cast<float>(static_cast<int>(mMouseGui.pos.y)));
-  mMouseGui.button_pressed = 0;
 }
 
 void PainterCore::OnWheel(int delta, Qt::KeyboardModifiers modifiers)
@@ -106,24 +69,61 @@ void PainterCore::Redo_Process()
   StepHistory(true);
 }
 
+bool PainterCore::EditorDragPending() const
+{
+  if (mPendingActionMovePoints || mPendingActionManipulateBoundingBox)
+    return true;
+  // A held button in an editing mode drags points or a box.
+  return mMouseGui.button_pressed == 1 && mpEditor && mpEditor->mPath && mpEditor->GetMod() > EditorMods::IDLE;
+}
+
 void PainterCore::StepHistory(bool redo)
 {
   // Nothing done while stepping is recorded as a new step.
   RecordingLock recordingOff(mpActions.get());
   if (!(redo ? mpActions->CanRedo() : mpActions->CanUndo()))
     return;
-  {
+  // Undone under a drag, the drag's step would restore stale points.
+  if (EditorDragPending())
+    return;
+  // From one edit of an editable stroke to another of the same stroke: the
+  // edits ask for their own re-render, so the thread may be running.
+  const int i = mpActions->GetCurrentIndex();
+  const int count = mpActions->GetCount();
+  auto strokeEdit = [this, count](int index) -> Action* {
+    if (index < 0 || index >= count)
+      return nullptr;
+    Action* pAction = mpActions->GetAction(index);
+    return dynamic_cast<ActionVector*>(pAction) ? pAction : nullptr;
+  };
+  Action* pA = i < -1 ? nullptr : strokeEdit(i);
+  Action* pB = i < -1 ? nullptr : strokeEdit(i + 1);
+  bool sameStroke = false;
+  if (pA && pB && pA->WorksOnLayerWithId() == pB->WorksOnLayerWithId() && pA->WorksOnLayerWithId() != -1) {
+    Layer* pLayer = mpLayerManager->GetLayerById(pA->WorksOnLayerWithId());
+    sameStroke = pLayer && pLayer->GetType() == LayerType::EDITABLE;
+  }
+  if (!sameStroke) {
     // Waits for the repaint thread's current critical section.
     QMutexLocker lock(&mStrokeRepaintThread.mMutex);
     if (mStrokeRepaintThread.IsRunning())
       return;
   }
-  if (IsCurrentBrushDrawing())
+  if (!(sameStroke && mStrokeRepaintThread.IsRunning()) && IsCurrentBrushDrawing())
     return;
   Action* pAction = redo ? mpActions->Redo() : mpActions->Undo();
+  if (!pAction)
+    return;
   if (auto* pBitmap = dynamic_cast<ActionBrushStrokeBitmap*>(pAction)) {
     mpLayerManager->RenderCurrentLayerInBox(pBitmap->mBBox, nullptr);
     emit LayerChanged(pBitmap->mLayerId);
+  } else if (pAction->GetType() == ActionType::ACTION_BRUSH_STROKE_EDITABLE) {
+    const int layerId = pAction->WorksOnLayerWithId();
+    if (mpLayerManager->GetLayerById(layerId)) {
+      mpLayerManager->SetCurrentLayer(mpLayerManager->GetLayerPosition(layerId));
+      mpLayerManager->RenderCurrentLayer();
+      emit LayerChanged(layerId);
+    }
   }
 }
 

@@ -23,31 +23,6 @@ QString Tr(char const* text)
 }
 } // namespace
 
-void PainterCore::ActionBitmapBegin()
-{
-  auto* pLayer = dynamic_cast<LayerBitmap*>(mpLayerManager->GetCurrentLayer());
-  if (!pLayer || !mOldSnapPix)
-    return;
-  // A stroke step still open is recorded first rather than lost.
-  if (mPendingActionBitmap) {
-    mPendingActionBitmap->ExtendBoundingBox(mpLayerManager->GetDirtyBox());
-    RecordPendingBitmapStep();
-  }
-  // The snapshot holds the layer as it is before the edit.
-  UpdateOldSnapPix();
-  mPendingActionBitmap.reset(new ActionBrushStrokeBitmap(pLayer->GetId(), mpLayerManager.get(), mOldSnapPix.get()));
-}
-
-void PainterCore::ActionBitmapEnd()
-{
-  if (!mPendingActionBitmap)
-    return;
-  auto* pLayer = dynamic_cast<LayerBitmap*>(mpLayerManager->GetCurrentLayer());
-  if (pLayer)
-    mPendingActionBitmap->ExtendBoundingBox(pLayer->GetImage()->GetWholeBox());
-  RecordPendingBitmapStep();
-}
-
 void PainterCore::ImportPicture(QString const& fileName)
 {
   AddMainLoopEvent([this, fileName] { ImportPicture_Process(QImage(), fileName, nullptr); }, true);

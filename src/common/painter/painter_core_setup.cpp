@@ -269,6 +269,9 @@ void PainterCore::RegisterLayerListeners()
         mpBrushManager->mEnabled = pVisible->mValue;
     },
     true);
+  // A stroke step still pending is recorded against its own layer before
+  // another layer becomes current (or the current one is deleted).
+  mpLayerManager->AddOnCurrentLayerChanging([this](int) { FinishPendingStroke(); }, false);
   // First the snapshot, then the brushes follow the new current layer.
   mpLayerManager->AddOnCurrentLayerChanged([this](int) { UpdateOldSnapPix(); }, true);
   mpLayerManager->AddOnCurrentLayerChanged([this](int) { UpdateBrushTargets(); }, true);

@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 
 #include "actions.h"
+#include "brush.h"
 #include "brush_flame.h"
 #include "brush_manager.h"
 #include "canvas.h"
@@ -250,6 +251,38 @@ void PainterCore::RecordPendingBitmapStep()
   if (finished)
     mpActions->AddAction(mPendingActionBitmap.release());
   UpdateOldSnapPix();
+}
+
+void PainterCore::FinishPendingStroke()
+{
+  if (!mPendingActionBitmap)
+    return;
+  // The rest of a fade-out would land on another layer, or inside a direct
+  // edit, and belong to no step.
+  Brush* pBrush = mpBrushManager->GetCurrentBrush();
+  if (pBrush && pBrush->IsDrawing())
+    pBrush->FinishDrawingImmediately();
+  mPendingActionBitmap->ExtendBoundingBox(mpLayerManager->GetDirtyBox());
+  // The snapshot still holds the layer the stroke was painted on.
+  RecordPendingBitmapStep();
+}
+
+void PainterCore::ActionBitmapBegin()
+{
+  FinishPendingStroke();
+  UpdateOldSnapPix();
+}
+
+void PainterCore::ActionBitmapEnd()
+{
+  FinishPendingStroke();
+  auto* pLayer = dynamic_cast<LayerBitmap*>(mpLayerManager->GetCurrentLayer());
+  if (!pLayer)
+    return;
+  Image const* pImage = pLayer->GetImage();
+  mPendingActionBitmap.reset(new ActionBrushStrokeBitmap(pLayer->GetId(), mpLayerManager.get(), mOldSnapPix.get()));
+  mPendingActionBitmap->ExtendBoundingBox(BoundingBox<int>(0, 0, pImage->GetWidth() - 1, pImage->GetHeight() - 1));
+  RecordPendingBitmapStep();
 }
 
 bool PainterCore::IsRecordingVectorStroke() const

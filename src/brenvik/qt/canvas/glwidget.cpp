@@ -11,6 +11,7 @@
 
 #include "application_constants.h"
 #include "cursor_manager.h"
+#include "dialog_info.h"
 #include "dialog_processing.h"
 #include "gl_texture.h"
 #include "image.h"
@@ -157,6 +158,15 @@ void GLWidget::SetCoreHooks()
   hooks.resize = [this] { ResizeGl(); };
   hooks.requestRepaint = [this] { update(); };
   hooks.tabletPressure = [this] { return mpWacomController->mLastPressure; };
+  hooks.drawScalableImageControls = [this](QPainter* pPainter) { PaintPlacement(*pPainter); };
+  hooks.updateCursor = [this] { UpdateCursor(); };
+  hooks.askSingleStroke = [this] {
+    QWidget* pParent = MessageBoxParent();
+    DialogInfo dialog(DialogInfo::ID_REPLACE_VECTOR_STROKE, pParent ? pParent : this);
+    dialog.SetText(tr("Only a single stroke can be painted on a vector layer. Painting another stroke discards the "
+                      "previous one.\n\nWould you like to discard the stroke and paint a new one?"));
+    return dialog.exec();
+  };
 }
 
 void GLWidget::initializeGL()

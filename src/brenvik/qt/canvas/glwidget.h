@@ -90,6 +90,8 @@ public:
   {
     mpCore->AddPreLoopEvent(fn, runNow);
   }
+  void ActionBitmapBegin() override { mpCore->ActionBitmapBegin(); }
+  void ActionBitmapEnd() override { mpCore->ActionBitmapEnd(); }
   // The viewport's overlay, then the hand tracker's and the tablet's settings.
   void PreferencesChanged() override;
 
@@ -183,6 +185,11 @@ public slots:
   void PlaceScalableImage() override { mpCore->PlaceScalableImage(); }
   void CancelScalableImage() override { mpCore->CancelScalableImage(); }
   void OnAboutToQuit() { mpCore->OnAboutToQuit(); }
+  // Space: the left button pans while it is on.
+  void SetPanMode(bool on) { mpCore->SetPanMode(on); }
+  void StartMovingViewport() { mpCore->StartMovingViewport(); }
+  void EndMovingViewport() { mpCore->EndMovingViewport(); }
+  void CancelPress() { mpCore->CancelPress(); }
   // The progress dialog's Esc reaches the main window as an Esc on the canvas.
   void DialogProcessingCanceled();
   void OnLeapFrameReceived(Leap::Frame frame);

@@ -96,12 +96,9 @@ void GLWidget::PaintOverlays()
 {
   // Ending the painter swaps the buffers.
   QPainter painter(this);
-  // The toolkit folds its old high-quality hint into Antialiasing.
-  painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  mpCore->PaintOverlays(painter);
   if (mpCore->mIsDrawingBrushIcon)
     DrawBrushIcon(&painter);
-  PaintPlacement(painter);
-  UpdateCursor();
 }
 
 void GLWidget::ResizeGl()

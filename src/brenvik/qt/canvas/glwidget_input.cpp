@@ -59,7 +59,10 @@ bool sNameFieldFocused = false;
 void GLWidget::mousePressEvent(QMouseEvent* pEvent)
 {
   const QMouseEvent event(*pEvent);
-  mEvents.mousePress.Set([this, event] { mpCore->OnMousePress(event); });
+  // Asked here, outside the tick: a modal question inside it would hold
+  // the painting loop.
+  const PainterCore::SingleStrokeAnswer answer = mpCore->AskSingleStrokeQuestion(event.buttons());
+  mEvents.mousePress.Set([this, event, answer] { mpCore->OnMousePress(event, answer); });
 }
 
 void GLWidget::mouseMoveEvent(QMouseEvent* pEvent)

@@ -1,17 +1,214 @@
 #include "panel_controls.h"
 
 #include "brush_manager.h"
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "editor.h"
+#include "editor_path.h"
+#include "layer_editable.h"
+#include "layer_manager.h"
 #include "painter_interface.h"
+
+namespace
+{
+QPushButton* MakeButton(QWidget* pParent, char const* name, QString const& tip, int size)
+{
+  auto* pButton = new QPushButton(pParent);
+  pButton->setObjectName(QString::fromLatin1(name));
+  pButton->setToolTip(tip);
+  pButton->setCheckable(true);
+  pButton->setMinimumSize(size, size == 32 ? 32 : size);
+  return pButton;
+}
+
+LayerEditable* CurrentEditableLayer(PainterQtInterface* pPainter)
+{
+  if (!pPainter || !pPainter->GetLayerManager())
+    return nullptr;
+  return dynamic_cast<LayerEditable*>(pPainter->GetLayerManager()->GetCurrentLayer());
+}
+} // namespace
 
 PanelControls::PanelControls(QWidget* pParent) : QWidget(pParent)
 {
   setObjectName(QStringLiteral("PanelControls"));
   setMinimumWidth(220);
+  BuildToolButtons();
 }
 
 PanelControls::~PanelControls() = default;
 
-void PanelControls::PainterInitializationFinished() {}
+void PanelControls::BuildToolButtons()
+{
+  auto* pLayout = new QVBoxLayout(this);
+  pLayout->setSpacing(4);
+  pLayout->setContentsMargins(5, 5, 5, 5);
+
+  auto* pTools = new QHBoxLayout();
+  pTools->setSpacing(3);
+  buttonBrush = MakeButton(this, "buttonBrush", tr("Brush (Q)"), 32);
+  buttonBrushSimple = MakeButton(this, "buttonBrushSimple", tr("Pen (A)"), 32);
+  buttonEraser = MakeButton(this, "buttonEraser", tr("Eraser (E)"), 32);
+  buttonFillLayer = MakeButton(this, "buttonFillLayer", tr("Fill (F)"), 32);
+  buttonTransform = MakeButton(this, "buttonTransform", tr("Transform (T)"), 32);
+  buttonEditVector = MakeButton(this, "buttonEditVector", tr("Edit Vector Layer (V)"), 32);
+  buttonEditVector->setStatusTip(tr("Edit Vector Layer (V)"));
+  mToolButtonGroup = new QButtonGroup(this);
+  mToolButtonGroup->setExclusive(true);
+  int tool = TOOL_BRUSH;
+  for (QPushButton* pButton :
+       {buttonBrush, buttonBrushSimple, buttonEraser, buttonFillLayer, buttonTransform, buttonEditVector}) {
+    pTools->addWidget(pButton);
+    mToolButtonGroup->addButton(pButton, tool++);
+  }
+  connect(mToolButtonGroup, &QButtonGroup::idClicked, this, &PanelControls::SelectTool);
+  buttonBrush->setChecked(true);
+  pLayout->addLayout(pTools);
+
+  auto* pEditor = new QHBoxLayout();
+  pEditor->setSpacing(3);
+  buttonEditorPaint = MakeButton(this, "buttonEditorPaint", tr("Paint Tool (1)"), 24);
+  buttonEditorEdit = MakeButton(this, "buttonEditorEdit", tr("Edit Tool (2)"), 24);
+  buttonEditorSoftSelection = MakeButton(this, "buttonEditorSoftSelection", tr("Group Edit Tool (3)"), 24);
+  buttonEditorAddRemovePoint = MakeButton(this, "buttonEditorAddRemovePoint", tr("Add & Remove Tool (4)"), 24);
+  buttonEditorScaleRotate = MakeButton(this, "buttonEditorScaleRotate", tr("Curve Transform (5)"), 24);
+  buttonEditorDrawStart = MakeButton(this, "buttonEditorDrawStart", tr("Init Curve Transform (6)"), 24);
+  mEditorButtonGroup = new QButtonGroup(this);
+  mEditorButtonGroup->setExclusive(true);
+  for (int mode : {0, 2, 3, 4, 5, 6}) {
+    pEditor->addWidget(EditorButton(mode));
+    mEditorButtonGroup->addButton(EditorButton(mode));
+  }
+  buttonEditorPaint->setChecked(true);
+  pLayout->addLayout(pEditor);
+  pLayout->addStretch(1);
+}
+
+QPushButton* PanelControls::EditorButton(int mode) const
+{
+  switch (mode) {
+  case EditorMods::PAINT: return buttonEditorPaint;
+  case EditorMods::EDIT: return buttonEditorEdit;
+  case EditorMods::SOFT_SELECTION: return buttonEditorSoftSelection;
+  case EditorMods::ADD_REMOVE_POINT: return buttonEditorAddRemovePoint;
+  case EditorMods::SCALE_ROTATE: return buttonEditorScaleRotate;
+  case EditorMods::DRAW_START: return buttonEditorDrawStart;
+  default: return nullptr;
+  }
+}
+
+void PanelControls::PainterInitializationFinished()
+{
+  mInitialized = false;
+  LayerManager* pLayers = mPainter ? mPainter->GetLayerManager() : nullptr;
+  if (pLayers) {
+    pLayers->AddOnCurrentLayerChanged([this](int position) { OnCurrentLayerChanged(position); }, false);
+    if (pLayers->GetCurrentLayer())
+      OnCurrentLayerChanged(pLayers->GetCurrentLayerPosition());
+  }
+  mInitialized = true;
+  if (Editor* pEditor = mPainter ? mPainter->GetEditor() : nullptr)
+    pEditor->SetToolsPanel(this);
+}
+
+void PanelControls::OnCurrentLayerChanged(int)
+{
+  const bool editable = CurrentEditableLayer(mPainter) != nullptr;
+  if (editable)
+    DisableEraserAndFillButtons();
+  else
+    EnableEraserAndFillButtons();
+  buttonEditVector->setEnabled(editable);
+  SyncEditorWithCurrentLayer();
+}
+
+void PanelControls::SyncEditorWithCurrentLayer()
+{
+  Editor* pEditor = mPainter ? mPainter->GetEditor() : nullptr;
+  if (!pEditor)
+    return;
+  // Without this no stroke on an editable layer would ever be recorded.
+  if (LayerEditable* pLayer = CurrentEditableLayer(mPainter))
+    pEditor->SetPath(pLayer->GetEditorPath(), pLayer->GetStrokeBoxEditor(), pLayer->GetStartStateBoxEditor());
+  else
+    pEditor->SetPath(nullptr, nullptr, nullptr);
+}
+
+bool PanelControls::IsToolBlockedOnLayer()
+{
+  Layer* pLayer = mPainter && mPainter->GetLayerManager() ? mPainter->GetLayerManager()->GetCurrentLayer() : nullptr;
+  if (!pLayer)
+    return false;
+  if (pLayer->GetType() == LayerType::EDITABLE) {
+    for (QPushButton* pButton : {buttonEraser, buttonBrushSimple, buttonFillLayer, buttonTransform})
+      if (!pButton->isEnabled() && pButton->isChecked())
+        return true;
+    return false;
+  }
+  return buttonEditVector->isChecked();
+}
+
+void PanelControls::DisableEraserAndFillButtons()
+{
+  for (QPushButton* pButton : {buttonEraser, buttonBrushSimple, buttonFillLayer, buttonTransform})
+    pButton->setEnabled(false);
+}
+
+void PanelControls::EnableEraserAndFillButtons()
+{
+  for (QPushButton* pButton : {buttonEraser, buttonBrushSimple, buttonFillLayer, buttonTransform})
+    pButton->setEnabled(true);
+}
+
+void PanelControls::SetEditorButtonsByMod(EditorMods::Enum mode)
+{
+  if (QPushButton* pButton = EditorButton(mode))
+    pButton->setChecked(true);
+}
+
+void PanelControls::SetEditorButtonsToNone()
+{
+  // An exclusive group never lets its last checked button go.
+  mEditorButtonGroup->setExclusive(false);
+  for (int mode : {0, 2, 3, 4, 5, 6})
+    EditorButton(mode)->setChecked(false);
+  mEditorButtonGroup->setExclusive(true);
+}
+
+void PanelControls::SetEditorMod(EditorMods::Enum mode)
+{
+  Editor* pEditor = mPainter ? mPainter->GetEditor() : nullptr;
+  if (!pEditor || !pEditor->GetPath() || pEditor->GetMod() == mode)
+    return;
+  pEditor->SetMod(mode);
+  pEditor->OnModeChanged();
+  if (mode == EditorMods::SCALE_ROTATE || mode == EditorMods::DRAW_START)
+    pEditor->SetActivePointIndex(-1);
+  else if (mode == EditorMods::IDLE)
+    SetEditorButtonsToNone();
+  CopyCurrentVectorLayerParamsToPainter();
+}
+
+void PanelControls::CopyCurrentVectorLayerParamsToPainter()
+{
+  if (!mPainter)
+    return;
+  mPainter->AddMainLoopEvent(
+    [this] {
+      LayerEditable* pLayer = CurrentEditableLayer(mPainter);
+      if (!pLayer)
+        return;
+      EditorPath const* pPath = pLayer->GetEditorPath();
+      // Muted inside: the stroke does not take its own parameters back.
+      if (!pPath->mPoints.empty())
+        pPath->mPaintParams.ApplyToPainter(*mPainter);
+      mPainter->SetPaintParamsOldSnap(pPath->mPaintParams);
+    },
+    true);
+}
 
 void PanelControls::PrintFrameRate(float) {}
 
@@ -42,6 +239,8 @@ void PanelControls::SelectTool(int tool)
   }
   mPreviousTool = mTool;
   mTool = tool;
+  if (QAbstractButton* pButton = mToolButtonGroup->button(tool))
+    pButton->setChecked(true);
   if (!mPainter)
     return;
   static constexpr BrushId::Enum kBrushes[] = {BrushId::FLAME, BrushId::SIMPLE, BrushId::ERASER, BrushId::FILL};

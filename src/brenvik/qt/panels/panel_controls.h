@@ -2,12 +2,22 @@
 
 #include <QWidget>
 
+#include "editor_tools_panel.h"
+
 class PainterQtInterface;
+class QButtonGroup;
+class QPushButton;
 
 // The tools panel: tool choice, zoom, undo and the brush parameters. So far
-// only the shell that the main window docks and wires: the form, the tools
-// and the parameter bindings are not there yet.
-class PanelControls : public QWidget
+// the shell that the main window docks and wires, the tool buttons with
+// their enabling by layer kind, and the stroke editor's mode buttons; the
+// form and the parameter bindings are not there yet.
+//
+// Bound to the core, it is the stroke editor's tools panel: the canvas
+// asks it whether the active tool is blocked on the current layer, and it
+// hands the editor the current editable layer's stroke on every change of
+// the current layer. It relies on living as long as the painting core.
+class PanelControls : public QWidget, public EditorToolsPanel
 {
   Q_OBJECT
 
@@ -41,6 +51,30 @@ public:
   // The tool before the last change, which the end of a placement returns to.
   int mPreviousTool = TOOL_BRUSH;
 
+  // EditorToolsPanel
+  // On an editable layer a checked but disabled pen, eraser, fill or
+  // transform button; on a bitmap layer the checked vector-editing button.
+  bool IsToolBlockedOnLayer() override;
+
+  // Set by the main window once the painting core exists; not owned.
+  PainterQtInterface* mPainter = nullptr;
+
+  // Tool buttons, in the tool row's order, and the editor-mode buttons.
+  QPushButton* buttonBrush = nullptr;
+  QPushButton* buttonBrushSimple = nullptr;
+  QPushButton* buttonEraser = nullptr;
+  QPushButton* buttonFillLayer = nullptr;
+  QPushButton* buttonTransform = nullptr;
+  QPushButton* buttonEditVector = nullptr;
+  QPushButton* buttonEditorPaint = nullptr;
+  QPushButton* buttonEditorEdit = nullptr;
+  QPushButton* buttonEditorSoftSelection = nullptr;
+  QPushButton* buttonEditorAddRemovePoint = nullptr;
+  QPushButton* buttonEditorScaleRotate = nullptr;
+  QPushButton* buttonEditorDrawStart = nullptr;
+  QButtonGroup* mToolButtonGroup = nullptr;
+  QButtonGroup* mEditorButtonGroup = nullptr;
+
 signals:
   // A flame-brush or chain parameter changed.
   void ParametersChanged();
@@ -52,4 +86,23 @@ public slots:
   void OnScalableImagePlacedOrCanceled();
   void OnScalableImageStarted();
   void SelectTransform() { SelectTool(TOOL_TRANSFORM); }
+  // Checks the button of a mode (0, 2 to 6) without touching the editor.
+  void SetEditorButtonsByMod(EditorMods::Enum mode) override;
+  // Puts the editor into a mode, unless it has no stroke or is in it already.
+  void SetEditorMod(EditorMods::Enum mode) override;
+  void SetEditorButtonsToNone();
+  void DisableEraserAndFillButtons();
+  void EnableEraserAndFillButtons();
+  // The live brush takes the current stroke's paint parameters, in the tick.
+  void CopyCurrentVectorLayerParamsToPainter();
+
+private:
+  void BuildToolButtons();
+  QPushButton* EditorButton(int mode) const;
+  // The layer at a stack position became current.
+  void OnCurrentLayerChanged(int position);
+  // The editor gets the current editable layer's stroke, or none.
+  void SyncEditorWithCurrentLayer();
+
+  bool mInitialized = false;
 };
