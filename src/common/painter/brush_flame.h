@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "brush.h"
@@ -140,10 +142,13 @@ protected:
     int dotEnd;          // floor((j0 + N) / M * 1000), line mode only
     float dotStep;       // 0.001
     float weight;        // W
+    // Chain points are claimed one at a time: F + d x (the counter's value).
+    std::atomic<int>* pNextPoint;
   };
 
-  // The body every thread of a run executes.
-  void PaintStringsParallel(PaintRun const& run);
+  // The body every member of a run's team executes (member 0 is the thread
+  // of the pass).
+  void PaintStringsParallel(PaintRun const& run, int member);
 
   Palette* mpPalette;
   LayerManager* mpLayerManager;
@@ -189,7 +194,8 @@ public:
   int mPreviewSubsteps = 2;
   // While not zero, Update leaves the working variables alone.
   int mParametersLock = 0;
-  // Threads of a parallel run; 0 means one per processor.
+  // Threads of a pass's team; 0 sizes the team to the pass's work within
+  // the process's thread budget.
   int mThreadCount = 0;
 
   ParameterSet mParameters;
@@ -203,7 +209,9 @@ private:
   void SetFollowModeDefaults();
   bool IsCurrentLayerEditable() const;
   void RefreshStrokeScale();
-  int ThreadsForRun() const;
+  // Threads worth waking for a pass of so many samples (or quads).
+  int ThreadsForPass(float megaIterations, int substeps, int points, int firstPoint, int pointStep,
+                     bool polygons) const;
 
   // The follow mode whose settings the live sets hold.
   StringsMouseFollowMode::Enum mAppliedFollowMode = StringsMouseFollowMode::FLAME;
@@ -214,4 +222,9 @@ private:
   std::vector<PolygonCanvas> mPolygonCanvases;
   // Gathers the counter hits of a run, per thread, before they are added.
   ParallelHits mParallelHits;
+  // Claim counters of a run's points and of its merge bands.
+  std::atomic<int> mNextPoint{0};
+  std::atomic<int> mNextBand{0};
+  // Quads go to the SVG file one at a time.
+  std::mutex mSvgMutex;
 };

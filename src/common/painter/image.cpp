@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iomanip>
+#include <memory>
 #include <new>
 #include <ostream>
 
@@ -27,9 +28,16 @@ void Image::Init(int width, int height)
   if (width < 0 || height < 0 || count > INT_MAX)
     throw std::bad_alloc();
 
-  std::unique_ptr<ColorAucPremul[]> pixels;
-  if (count > 0)
-    pixels.reset(new ColorAucPremul[static_cast<size_t>(count)]());
+  std::unique_ptr<ColorAucPremul[], PixelsDeleter> pixels;
+  if (count > 0) {
+    void* block = ::operator new[](static_cast<size_t>(count) * sizeof(ColorAucPremul) + PIXELS_ALIGNMENT - 1);
+    void* start = block;
+    std::size_t space = static_cast<size_t>(count) * sizeof(ColorAucPremul) + PIXELS_ALIGNMENT - 1;
+    std::align(PIXELS_ALIGNMENT, static_cast<size_t>(count) * sizeof(ColorAucPremul), start, space);
+    ColorAucPremul* first = static_cast<ColorAucPremul*>(start);
+    std::uninitialized_value_construct_n(first, static_cast<size_t>(count));
+    pixels = std::unique_ptr<ColorAucPremul[], PixelsDeleter>(first, PixelsDeleter{block});
+  }
 
   mpPixels = std::move(pixels);
   mWidth = width;
