@@ -74,9 +74,10 @@ void ThreadBudget::SetCores(int cores)
 
 void ThreadBudget::ReportTeam(int size, double waitSeconds, double busySeconds)
 {
-  if (size < 2)
-    return;
-  const bool stalled = waitSeconds > STALL_SECONDS && waitSeconds > STALL_FRACTION * busySeconds;
+  // A lone thread never waits for anyone, but its quiet work at an
+  // allowance of 1 is what lets the allowance grow again.
+  const bool stalled =
+    size >= 2 && waitSeconds > STALL_SECONDS && waitSeconds > STALL_FRACTION * busySeconds;
   if (stalled) {
     // Half the team that stalled (rounded up), quickly down to what the
     // machine has free; racing reports may both lower it, which only errs on

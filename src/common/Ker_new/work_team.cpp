@@ -273,7 +273,7 @@ void WorkTeam::Join(int size)
   mpPrevious = tCurrent;
   tCurrent = this;
   mpCrew->size.store(mSize, std::memory_order_relaxed);
-  mHelperJoins = -mpCrew->joins.load(std::memory_order_relaxed);
+  mJoinsBefore = mpCrew->joins.load(std::memory_order_relaxed);
   mStart = Now();
   // Wake the helpers now, so that they are spinning by the first job.
   if (mSize > 1)
@@ -282,11 +282,15 @@ void WorkTeam::Join(int size)
 
 WorkTeam::~WorkTeam()
 {
-  mHelperJoins += mpCrew->joins.load(std::memory_order_relaxed);
   mpCrew->size.store(mPreviousSize, std::memory_order_relaxed);
   tCurrent = mpPrevious;
   if (ThreadBudget* pBudget = mLease.GetBudget())
     pBudget->ReportTeam(mSize, mWaitSeconds, Now() - mStart);
+}
+
+long WorkTeam::GetHelperJoins() const
+{
+  return mpCrew->joins.load(std::memory_order_relaxed) - mJoinsBefore;
 }
 
 WorkTeam* WorkTeam::Current()

@@ -51,7 +51,7 @@ public:
   // part of a job, summed over the team's jobs.
   double GetWaitSeconds() const { return mWaitSeconds; }
   // Times a helper took up one of this team's jobs.
-  long GetHelperJoins() const { return mHelperJoins; }
+  long GetHelperJoins() const;
 
   // How long a waiting thread spins before it sleeps. Helpers: jobs of one
   // pass follow within microseconds, and waking a sleeping thread takes tens
@@ -80,5 +80,5 @@ private:
   ThreadBudget::Lease mLease;
   double mStart = 0.0;
   double mWaitSeconds = 0.0;
-  long mHelperJoins = 0;
+  long mJoinsBefore = 0;
 };

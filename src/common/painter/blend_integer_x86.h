@@ -124,15 +124,20 @@ struct Avx2<blend_formula::Additive>
 template <typename Formula, bool kScale>
 BRENVIK_TARGET_AVX512 BRENVIK_INLINE void BlendPixels16(ColorAucPremul* pBg, ColorAucPremul const* pFg, float opacity)
 {
+  const __m512i alphaBits = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
   const __m512i fg = _mm512_loadu_si512(pFg);
+  const __mmask16 fgClear = _mm512_testn_epi32_mask(fg, alphaBits);
+  // Transparent stretches of a layer leave the background as it is, and
+  // its cache lines clean.
+  if (fgClear == 0xFFFF)
+    return;
   const __m512i bg = _mm512_loadu_si512(pBg);
   __m512i scaled = fg;
   if (kScale)
     scaled = reinterpret_cast<__m512i>(ScaleLanes<simd::F16>(reinterpret_cast<simd::U16>(fg), opacity));
-  const __m512i alphaBits = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
   __m512i out = Avx512<Formula>::Blend(scaled, bg);
   out = _mm512_mask_mov_epi32(out, _mm512_testn_epi32_mask(bg, alphaBits), scaled);
-  out = _mm512_mask_mov_epi32(out, _mm512_testn_epi32_mask(fg, alphaBits), bg);
+  out = _mm512_mask_mov_epi32(out, fgClear, bg);
   _mm512_storeu_si512(pBg, out);
 }
 
@@ -140,16 +145,19 @@ BRENVIK_TARGET_AVX512 BRENVIK_INLINE void BlendPixels16(ColorAucPremul* pBg, Col
 template <typename Formula, bool kScale>
 BRENVIK_TARGET_AVX2 BRENVIK_INLINE void BlendPixels8(ColorAucPremul* pBg, ColorAucPremul const* pFg, float opacity)
 {
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i zero = _mm256_setzero_si256();
   const __m256i fg = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(pFg));
+  const __m256i fgClear = _mm256_cmpeq_epi32(_mm256_and_si256(fg, alphaBits), zero);
+  if (_mm256_movemask_epi8(fgClear) == -1)
+    return;
   const __m256i bg = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(pBg));
   __m256i scaled = fg;
   if (kScale)
     scaled = reinterpret_cast<__m256i>(ScaleLanes<simd::F8>(reinterpret_cast<simd::U8>(fg), opacity));
-  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m256i zero = _mm256_setzero_si256();
   __m256i out = Avx2<Formula>::Blend(scaled, bg);
   out = _mm256_blendv_epi8(out, scaled, _mm256_cmpeq_epi32(_mm256_and_si256(bg, alphaBits), zero));
-  out = _mm256_blendv_epi8(out, bg, _mm256_cmpeq_epi32(_mm256_and_si256(fg, alphaBits), zero));
+  out = _mm256_blendv_epi8(out, bg, fgClear);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(pBg), out);
 }
 } // namespace x86

@@ -117,6 +117,8 @@ public:
   int GetFadeIndex() const { return mFadeIndex; }
   int GetFadeRampLength() const { return mFadeRampLength; }
   int GetStepIterations() const { return mStepIterations; }
+  // Threads the last pass painted with (its team's size).
+  int GetPassThreads() const { return mPassThreads; }
   bool IsFinishing() const { return mFinishing; }
   float GetStrokeScale() const { return mStrokeScale; }
   Palette* GetPalette() const { return mpPalette; }
@@ -176,6 +178,7 @@ public:
 
 protected:
   int mStepIterations = 0;
+  int mPassThreads = 1;
   bool mFinishing = false;
 
 public:

@@ -264,6 +264,7 @@ void BrushFlame::UpdatePaint()
         ThreadsForPass(mega, substeps, points, firstPoint, pointStep, mDoFillPolygons && !svg)));
   }
   const int members = pTeam ? pTeam->GetSize() : 1;
+  mPassThreads = members;
   if (mDoFillPolygons && !svg) {
     if (mPolygonCanvases.size() < static_cast<std::size_t>(members))
       mPolygonCanvases.resize(static_cast<std::size_t>(members));

@@ -270,7 +270,9 @@ void Mix_Impl_BBox<Mode>::f(Image* pImgBg, Image const* const& pImgFg, BoundingB
     pTeam = pOwn.get();
   }
   const int rows = maxY - minY + 1;
-  const int band = std::max(1, std::min(rows / (pTeam->GetSize() * 8), static_cast<int>(kParallelMinPixels / count) + 1));
+  // A few bands per member: long stretches of memory for the prefetchers,
+  // and still a spare band for whoever finishes first.
+  const int band = std::max(1, rows / (pTeam->GetSize() * 4));
   std::atomic<int> next{minY};
   pTeam->Run([&](int) {
     for (int y0; (y0 = next.fetch_add(band, std::memory_order_relaxed)) <= maxY;)
