@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <QImage>
@@ -176,17 +177,15 @@ void QtBlendThreaded(QPainter::CompositionMode mode, BlendData& d, int threads)
   });
 }
 
-// Ours and QPainter's in alternation within one benchmark, so that both see
+// Ours and another's in alternation within one benchmark, so that both see
 // the same machine load, each going first every other iteration (what ran
-// last leaves part of its images in the cache); the ratio is ours over
-// QPainter's throughput. threads: 1, or 0 for every core.
-void BM_BlendVsQPainter(benchmark::State& state)
+// last leaves part of its images in the cache); the counters give both
+// throughputs and ours over the other's.
+template <typename Ours, typename Other>
+void Alternate(benchmark::State& state, char const* otherName, Ours&& ours, Other&& other)
 {
-  Counterpart const& c = kCounterparts[state.range(0)];
-  const PinnedThreads pinned(static_cast<int>(state.range(1)));
-  state.SetLabel(ColorMixMode::GetIdentifier(c.mode));
   BlendData& d = Data();
-  double ours = 0.0, qt = 0.0;
+  double oursSeconds = 0.0, otherSeconds = 0.0;
   using Clock = std::chrono::steady_clock;
   bool oursFirst = true;
   for (auto _ : state) {
@@ -194,19 +193,32 @@ void BM_BlendVsQPainter(benchmark::State& state)
     for (int k = 0; k < 2; ++k) {
       const auto t0 = Clock::now();
       if (oursFirst == (k == 0)) {
-        Blend(c.mode, d);
-        ours += std::chrono::duration<double>(Clock::now() - t0).count();
+        ours(d);
+        oursSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
       } else {
-        QtBlendThreaded(c.qt, d, pinned.GetThreads());
-        qt += std::chrono::duration<double>(Clock::now() - t0).count();
+        other(d);
+        otherSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
       }
     }
     oursFirst = !oursFirst;
+    benchmark::ClobberMemory();
   }
   const double mpix = double(state.iterations()) * kWidth * kHeight / 1e6;
-  state.counters["ours_Mpix/s"] = mpix / ours;
-  state.counters["qpainter_Mpix/s"] = mpix / qt;
-  state.counters["ratio"] = qt / ours;
+  state.counters["ours_Mpix/s"] = mpix / oursSeconds;
+  state.counters[std::string(otherName) + "_Mpix/s"] = mpix / otherSeconds;
+  state.counters["ratio"] = otherSeconds / oursSeconds;
+}
+
+// Ours against QPainter's counterpart on the same pixels. threads: 1, or 0
+// for every core.
+void BM_BlendVsQPainter(benchmark::State& state)
+{
+  Counterpart const& c = kCounterparts[state.range(0)];
+  const PinnedThreads pinned(static_cast<int>(state.range(1)));
+  state.SetLabel(ColorMixMode::GetIdentifier(c.mode));
+  Alternate(
+    state, "qpainter", [&](BlendData& d) { Blend(c.mode, d); },
+    [&](BlendData& d) { QtBlendThreaded(c.qt, d, pinned.GetThreads()); });
   state.counters["threads"] = pinned.GetThreads();
 }
 BENCHMARK(BM_BlendVsQPainter)
@@ -215,44 +227,26 @@ BENCHMARK(BM_BlendVsQPainter)
   ->Unit(benchmark::kMillisecond)
   ->UseRealTime();
 
-// NORMAL against copying the same pixels (memcpy in bands on the same
-// threads), in alternation; the ratio is NORMAL's throughput over the copy's.
+// NORMAL against copying the same pixels (memcpy in bands, on a team leased
+// as the blend's is); the ratio is NORMAL's throughput over the copy's.
 void BM_NormalVsMemcpy(benchmark::State& state)
 {
   const PinnedThreads pinned(static_cast<int>(state.range(0)));
-  BlendData& d = Data();
-  double ours = 0.0, copy = 0.0;
-  using Clock = std::chrono::steady_clock;
   const int bands = pinned.GetThreads() * 4;
-  bool oursFirst = true;
-  for (auto _ : state) {
-    d.RestoreBackground();
-    for (int k = 0; k < 2; ++k) {
-      const auto t0 = Clock::now();
-      if (oursFirst == (k == 0)) {
-        Blend(ColorMixMode::NORMAL, d);
-        ours += std::chrono::duration<double>(Clock::now() - t0).count();
-      } else {
-        std::atomic<int> next{0};
-        WorkTeam team(ThreadBudget::Process().Acquire(pinned.GetThreads()));
-        team.Run([&](int) {
-          for (int b; (b = next.fetch_add(1)) < bands;) {
-            const size_t first = size_t(kWidth) * (size_t(kHeight) * b / bands);
-            const size_t last = size_t(kWidth) * (size_t(kHeight) * (b + 1) / bands);
-            std::memcpy(static_cast<void*>(d.copyTarget.mpPixels.get() + first), d.fg.mpPixels.get() + first,
-                        (last - first) * 4);
-          }
-        });
-        copy += std::chrono::duration<double>(Clock::now() - t0).count();
-      }
-    }
-    oursFirst = !oursFirst;
-    benchmark::ClobberMemory();
-  }
-  const double mpix = double(state.iterations()) * kWidth * kHeight / 1e6;
-  state.counters["normal_Mpix/s"] = mpix / ours;
-  state.counters["memcpy_Mpix/s"] = mpix / copy;
-  state.counters["ratio"] = copy / ours;
+  Alternate(
+    state, "memcpy", [](BlendData& d) { Blend(ColorMixMode::NORMAL, d); },
+    [&](BlendData& d) {
+      std::atomic<int> next{0};
+      WorkTeam team(ThreadBudget::Process().Acquire(pinned.GetThreads()));
+      team.Run([&](int) {
+        for (int b; (b = next.fetch_add(1)) < bands;) {
+          const size_t first = size_t(kWidth) * (size_t(kHeight) * b / bands);
+          const size_t last = size_t(kWidth) * (size_t(kHeight) * (b + 1) / bands);
+          std::memcpy(static_cast<void*>(d.copyTarget.mpPixels.get() + first), d.fg.mpPixels.get() + first,
+                      (last - first) * 4);
+        }
+      });
+    });
   state.counters["threads"] = pinned.GetThreads();
 }
 BENCHMARK(BM_NormalVsMemcpy)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "available_cores.h"
 #include "blend_composite.h"
 #include "blend_reference.h"
 #include "color_mix_mode.h"
@@ -265,8 +266,8 @@ TEST(WholeNumberBlend, DISABLED_EveryInputOfBothRules)
       std::atomic<int> next{0};
       std::atomic<long> bad{0};
       std::vector<std::thread> threads;
-      const unsigned count = std::max(1u, std::thread::hardware_concurrency());
-      for (unsigned t = 0; t < count; ++t)
+      const int count = available_cores::Count();
+      for (int t = 0; t < count; ++t)
         threads.emplace_back([&] {
           Image bg(256, 256), fg(256, 256), out(256, 256);
           for (int pair; (pair = next.fetch_add(1)) < 65536;) {
