@@ -101,6 +101,7 @@ struct WorkTeam::Crew
         return;
       }
       pthread_setname_np(helpers.back().native_handle(), "brenvik-helper");
+      helperCount.store(m, std::memory_order_release);
     }
   }
 
@@ -113,6 +114,11 @@ struct WorkTeam::Crew
       seen = g;
       if (m >= size.load(std::memory_order_relaxed))
         continue;
+      // Pass the news on before taking part: sleeping helpers are woken
+      // along a tree (helper m wakes 2m and 2m + 1), so that no thread pays
+      // for waking all of them.
+      WakeHelper(2 * m);
+      WakeHelper(2 * m + 1);
       uint64_t s = state.load(std::memory_order_acquire);
       while (GenerationOf(s) == g && (s & kClosed) == 0) {
         if (state.compare_exchange_weak(s, s + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
@@ -129,31 +135,42 @@ struct WorkTeam::Crew
     }
   }
 
-  // The next generation after `seen`: spinning while helper m belongs to the
-  // current team, sleeping otherwise or once the spin is over.
+  // The next generation after `seen`. A helper of the current team spins for
+  // a while first, also when the team ends meanwhile (passes that follow one
+  // another then find it awake); any other sleeps at once.
   uint32_t WaitForJob(int m, uint32_t seen)
   {
-    const double start = Now();
-    for (int spins = 1;; ++spins) {
-      const uint32_t g = generation.load(std::memory_order_acquire);
-      if (g != seen || quit.load(std::memory_order_relaxed))
-        return g;
-      if (m >= size.load(std::memory_order_relaxed))
-        break;
-      CpuRelax();
-      if (spins % 64 == 0 && Now() - start > HELPER_SPIN_SECONDS)
-        break;
+    if (m < size.load(std::memory_order_relaxed)) {
+      const double start = Now();
+      for (int spins = 1;; ++spins) {
+        const uint32_t g = generation.load(std::memory_order_acquire);
+        if (g != seen || quit.load(std::memory_order_relaxed))
+          return g;
+        CpuRelax();
+        if (spins % 64 == 0 && Now() - start > HELPER_SPIN_SECONDS)
+          break;
+      }
     }
+    std::atomic<bool>& asleep = sleeping[m];
     for (;;) {
-      sleepers.fetch_add(1, std::memory_order_seq_cst);
+      asleep.store(true, std::memory_order_seq_cst);
       uint32_t g = generation.load(std::memory_order_seq_cst);
       if (g == seen && !quit.load(std::memory_order_seq_cst))
         FutexWait(generation, seen, HelperBit(m));
-      sleepers.fetch_sub(1, std::memory_order_seq_cst);
+      asleep.store(false, std::memory_order_seq_cst);
       g = generation.load(std::memory_order_acquire);
       if (g != seen || quit.load(std::memory_order_relaxed))
         return g;
     }
+  }
+
+  // Wakes helper m when it sleeps and belongs to the current team.
+  void WakeHelper(int m)
+  {
+    if (m >= size.load(std::memory_order_relaxed) || m > helperCount.load(std::memory_order_acquire))
+      return;
+    if (sleeping[m].load(std::memory_order_seq_cst))
+      FutexWake(generation, HelperBit(m));
   }
 
   void Leave()
@@ -175,7 +192,8 @@ struct WorkTeam::Crew
 
   // Publishes a new generation to the members 1 .. size - 1; with no thunk
   // (a closed job) it only wakes them, so that they spin ready for the
-  // first job.
+  // first job. Of the sleeping helpers only the first is woken here; the
+  // others are woken along the tree.
   void Post(void (*jobThunk)(void*, int), void* jobContext, int members)
   {
     thunk = jobThunk;
@@ -183,15 +201,8 @@ struct WorkTeam::Crew
     const uint32_t g = generation.load(std::memory_order_relaxed) + 1;
     state.store(Pack(g, jobThunk == nullptr), std::memory_order_release);
     generation.store(g, std::memory_order_seq_cst);
-    if (sleepers.load(std::memory_order_seq_cst) > 0) {
-      uint32_t bits = 0;
-      for (int m = 1; m < members && m <= 32; ++m)
-        bits |= HelperBit(m);
-      if (members > 33)
-        bits = ~uint32_t(0);
-      if (bits != 0)
-        FutexWake(generation, bits);
-    }
+    if (members > 1)
+      WakeHelper(1);
   }
 
   // Closes the current job and waits for the members still at work.
@@ -221,7 +232,8 @@ struct WorkTeam::Crew
   alignas(64) std::atomic<uint64_t> state{Pack(0, true)};
   // What the helpers wait on: bumped for every job.
   alignas(64) std::atomic<uint32_t> generation{0};
-  std::atomic<int> sleepers{0};
+  // Which helpers sleep (or are about to), by helper number.
+  std::atomic<bool> sleeping[MAX_SIZE] = {};
   // Members of the current team (helpers 1 .. size - 1 take part); 0 or 1
   // when no team is formed.
   std::atomic<int> size{0};
@@ -236,7 +248,9 @@ struct WorkTeam::Crew
   std::mutex errorMutex;
   std::exception_ptr error;
   bool running = false;
+  // Only the leading thread touches the threads; helpers read the count.
   std::vector<std::thread> helpers;
+  std::atomic<int> helperCount{0};
 };
 
 namespace
@@ -267,8 +281,9 @@ void WorkTeam::Join(int size)
 {
   mpCrew = &ThreadCrew();
   BRENVIK_ASSERT(!mpCrew->running);
-  mpCrew->Grow(std::max(1, size) - 1);
-  mSize = std::max(1, std::min(size, static_cast<int>(mpCrew->helpers.size()) + 1));
+  size = std::max(1, std::min(size, MAX_SIZE));
+  mpCrew->Grow(size - 1);
+  mSize = std::min(size, static_cast<int>(mpCrew->helpers.size()) + 1);
   mPreviousSize = mpCrew->size.load(std::memory_order_relaxed);
   mpPrevious = tCurrent;
   tCurrent = this;

@@ -21,8 +21,8 @@
 class WorkTeam
 {
 public:
-  // The leader and size - 1 helpers (at least the leader alone; fewer
-  // helpers when the system refuses more threads).
+  // The leader and size - 1 helpers (at least the leader alone, at most
+  // MAX_SIZE members; fewer helpers when the system refuses more threads).
   explicit WorkTeam(int size);
   // A team as large as the lease; when it ends, it reports to the lease's
   // budget how long its leader waited for members.
@@ -59,6 +59,7 @@ public:
   // nothing. Leader: members finish within about one item of work.
   static constexpr double HELPER_SPIN_SECONDS = 50e-6;
   static constexpr double LEADER_SPIN_SECONDS = 50e-6;
+  static constexpr int MAX_SIZE = 256;
 
 private:
   struct Crew;

@@ -225,9 +225,15 @@ private:
   std::vector<PolygonCanvas> mPolygonCanvases;
   // Gathers the counter hits of a run, per thread, before they are added.
   ParallelHits mParallelHits;
-  // Claim counters of a run's points and of its merge bands.
-  std::atomic<int> mNextPoint{0};
-  std::atomic<int> mNextBand{0};
+  // Claim counters of a run's points and of its merge bands, each on a
+  // cache line of its own: every member hits them, and nothing else should
+  // move with them.
+  struct alignas(64) ClaimCounter
+  {
+    std::atomic<int> next{0};
+  };
+  ClaimCounter mNextPoint;
+  ClaimCounter mNextBand;
   // Quads go to the SVG file one at a time.
   std::mutex mSvgMutex;
 };

@@ -273,7 +273,7 @@ void BrushFlame::UpdatePaint()
         ResetPolygonCanvas(mPolygonCanvases[static_cast<std::size_t>(t)]);
     }
   }
-  run.pNextPoint = &mNextPoint;
+  run.pNextPoint = &mNextPoint.next;
 
   float mixSeconds = 0.0f;
   float runSeconds = 0.0f;
@@ -300,15 +300,16 @@ void BrushFlame::UpdatePaint()
       run.weight = ComputeHitWeight(mega, static_cast<float>(substeps));
 
       if (paints) {
-        mNextPoint.store(0, std::memory_order_relaxed);
+        mNextPoint.next.store(0, std::memory_order_relaxed);
         if (frame.mMode == 2) {
           mParallelHits.Prepare(members);
           auto paint = [this, &run](int member) { PaintStringsParallel(run, member); };
           // Once every member has handed in its sums, each band of the
           // buffer is added by one member.
-          mNextBand.store(0, std::memory_order_relaxed);
+          mNextBand.next.store(0, std::memory_order_relaxed);
           auto merge = [this, &frame](int) {
-            for (int band; (band = mNextBand.fetch_add(1, std::memory_order_relaxed)) < mParallelHits.GetBandsCount();)
+            const int bands = mParallelHits.GetBandsCount();
+            for (int band; (band = mNextBand.next.fetch_add(1, std::memory_order_relaxed)) < bands;)
               mParallelHits.Merge(frame, band);
           };
           if (pTeam) {
