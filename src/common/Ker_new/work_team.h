@@ -18,6 +18,12 @@
 // finished. A helper that comes too late (still waking up, or pushed off its
 // core by other programs) does not take part. Work is therefore always
 // claimed from shared counters, and no member waits for another inside a job.
+//
+// Not the OpenMP runtime's teams: their barriers wait for every thread of the
+// team, also one that other programs keep off its core, and their waiting
+// threads spin for as long as the environment said before the runtime
+// started. On a machine busy with other programs that turned a pass of under
+// a millisecond into hundreds of milliseconds.
 class WorkTeam
 {
 public:
