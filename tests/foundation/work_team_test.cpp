@@ -83,17 +83,8 @@ TEST(ThreadBudget, AllowanceHalvesAfterAStallAndGrowsBackWhenQuiet)
   budget.ReportTeam(8, 0.0002, 0.01);
   EXPECT_EQ(budget.GetAllowance(), 8);
 
-  // Helpers that carried a fair part of the work change nothing either.
-  budget.ReportTeam(8, 0.0, 0.01, 0.3);
-  EXPECT_EQ(budget.GetAllowance(), 8);
-
   budget.ReportTeam(8, 0.004, 0.005);
   EXPECT_EQ(budget.GetAllowance(), 4);
-  // Helpers that carried almost nothing were off their cores.
-  budget.ReportTeam(4, 0.0, 0.01, 0.1);
-  EXPECT_EQ(budget.GetAllowance(), 2);
-  budget.SetCores(8);
-  budget.ReportTeam(8, 0.004, 0.005);
   EXPECT_EQ(budget.Acquire(8).GetCount(), 4);
   budget.ReportTeam(4, 0.004, 0.005);
   EXPECT_EQ(budget.GetAllowance(), 2);
@@ -243,29 +234,6 @@ TEST(WorkTeam, StalledTeamLowersTheAllowance)
     EXPECT_GE(team.GetHelperJoins(), 1);
   }
   EXPECT_EQ(budget.GetLeased(), 0);
-  EXPECT_EQ(budget.GetAllowance(), 2);
-}
-
-// Helpers that take part but carry nothing (as if their cores were busy
-// with other programs) show as a low share, and the team's report lowers the
-// allowance.
-TEST(WorkTeam, HelpersThatCarryNothingLowerTheAllowance)
-{
-  ThreadBudget budget(3);
-  {
-    WorkTeam team(budget.Acquire(3));
-    ASSERT_EQ(team.GetSize(), 3);
-    EXPECT_EQ(team.GetHelperShare(), 1.0) << "no evidence yet";
-    for (int job = 0; job < 5; ++job)
-      team.Run([&](int member) {
-        if (member != 0)
-          return;
-        const auto start = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - start < std::chrono::microseconds(300)) {
-        }
-      });
-    EXPECT_LT(team.GetHelperShare(), ThreadBudget::HELPER_SHARE_TOO_LOW);
-  }
   EXPECT_EQ(budget.GetAllowance(), 2);
 }
 

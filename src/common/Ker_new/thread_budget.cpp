@@ -72,12 +72,12 @@ void ThreadBudget::SetCores(int cores)
   mQuietReports.store(0, std::memory_order_relaxed);
 }
 
-void ThreadBudget::ReportTeam(int size, double waitSeconds, double busySeconds, double helperShare)
+void ThreadBudget::ReportTeam(int size, double waitSeconds, double busySeconds)
 {
   // A lone thread never waits for anyone, but its quiet work at an
   // allowance of 1 is what lets the allowance grow again.
-  const bool stalled = size >= 2 && ((waitSeconds > STALL_SECONDS && waitSeconds > STALL_FRACTION * busySeconds) ||
-                                     helperShare < HELPER_SHARE_TOO_LOW);
+  const bool stalled =
+    size >= 2 && waitSeconds > STALL_SECONDS && waitSeconds > STALL_FRACTION * busySeconds;
   if (stalled) {
     // Half the team that stalled (rounded up), quickly down to what the
     // machine has free; racing reports may both lower it, which only errs on

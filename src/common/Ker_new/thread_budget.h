@@ -62,11 +62,9 @@ public:
 
   // How a team of the given size fared: waitSeconds is the time its leader
   // spent waiting for members after finishing its own share, busySeconds the
-  // time the whole work took, helperShare how much of a full share the
-  // average helper carried (WorkTeam::GetHelperShare). A long wait, or
-  // helpers that carried too little, halve the allowance from this team's
-  // size; quiet work by teams at the allowance raises it step by step.
-  void ReportTeam(int size, double waitSeconds, double busySeconds, double helperShare = 1.0);
+  // time the whole work took. A long wait halves the allowance from this
+  // team's size; quiet work by teams at the allowance raises it step by step.
+  void ReportTeam(int size, double waitSeconds, double busySeconds);
 
   // A wait that counts as stalled: above both fractions of the work and this
   // many seconds (an item of work left unfinished by a descheduled thread
@@ -74,9 +72,6 @@ public:
   // below).
   static constexpr double STALL_FRACTION = 0.3;
   static constexpr double STALL_SECONDS = 0.0001;
-  // Helpers that carry less than this of a full share are mostly off their
-  // cores: the team is larger than what the machine has free.
-  static constexpr double HELPER_SHARE_TOO_LOW = 0.25;
   // Quiet reports at the allowance before it grows by one thread.
   static constexpr int QUIET_REPORTS_TO_GROW = 8;
 

@@ -123,13 +123,11 @@ struct WorkTeam::Crew
       while (GenerationOf(s) == g && (s & kClosed) == 0) {
         if (state.compare_exchange_weak(s, s + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
           joins.fetch_add(1, std::memory_order_relaxed);
-          const double start = Now();
           try {
             thunk(context, m);
           } catch (...) {
             KeepError(std::current_exception());
           }
-          AddHelperSeconds(Now() - start);
           Leave();
           break;
         }
@@ -182,13 +180,6 @@ struct WorkTeam::Crew
       done.fetch_add(1, std::memory_order_seq_cst);
       if (leaderSleeping.load(std::memory_order_seq_cst))
         FutexWake(done, kLeaderBit);
-    }
-  }
-
-  void AddHelperSeconds(double seconds)
-  {
-    double sum = helperSeconds.load(std::memory_order_relaxed);
-    while (!helperSeconds.compare_exchange_weak(sum, sum + seconds, std::memory_order_relaxed)) {
     }
   }
 
@@ -250,8 +241,6 @@ struct WorkTeam::Crew
   void (*thunk)(void*, int) = nullptr;
   void* context = nullptr;
   std::atomic<long> joins{0};
-  // Time helpers spent on jobs, summed (added before they leave a job).
-  std::atomic<double> helperSeconds{0.0};
   // What the leader waits on: bumped by the last member out of a closed job.
   alignas(64) std::atomic<uint32_t> done{0};
   std::atomic<bool> leaderSleeping{false};
@@ -311,14 +300,7 @@ WorkTeam::~WorkTeam()
   mpCrew->size.store(mPreviousSize, std::memory_order_relaxed);
   tCurrent = mpPrevious;
   if (ThreadBudget* pBudget = mLease.GetBudget())
-    pBudget->ReportTeam(mSize, mWaitSeconds, Now() - mStart, GetHelperShare());
-}
-
-double WorkTeam::GetHelperShare() const
-{
-  if (mSize < 2 || mLeaderSeconds < SHARE_EVIDENCE_SECONDS)
-    return 1.0;
-  return mHelperSeconds / ((mSize - 1) * mLeaderSeconds);
+    pBudget->ReportTeam(mSize, mWaitSeconds, Now() - mStart);
 }
 
 long WorkTeam::GetHelperJoins() const
@@ -342,8 +324,6 @@ void WorkTeam::RunJob(void (*thunk)(void*, int), void* context)
   crew.running = true;
   crew.error = nullptr;
   crew.size.store(mSize, std::memory_order_relaxed);
-  const double helpersBefore = crew.helperSeconds.load(std::memory_order_relaxed);
-  const double postTime = Now();
   crew.Post(thunk, context, mSize);
   try {
     thunk(context, 0);
@@ -352,13 +332,7 @@ void WorkTeam::RunJob(void (*thunk)(void*, int), void* context)
   }
   const double start = Now();
   crew.CloseAndWait();
-  const double end = Now();
-  mWaitSeconds += end - start;
-  // Jobs long enough for helpers to take part tell whether they could.
-  if (start - postTime >= SHARE_JOB_SECONDS) {
-    mLeaderSeconds += start - postTime;
-    mHelperSeconds += crew.helperSeconds.load(std::memory_order_acquire) - helpersBefore;
-  }
+  mWaitSeconds += Now() - start;
   crew.running = false;
   if (crew.error) {
     std::exception_ptr error = std::move(crew.error);

@@ -58,11 +58,6 @@ public:
   double GetWaitSeconds() const { return mWaitSeconds; }
   // Times a helper took up one of this team's jobs.
   long GetHelperJoins() const;
-  // How much of the leader's own time on jobs the average helper spent on
-  // them too (1: each did a full share), over jobs of SHARE_JOB_SECONDS or
-  // more of the leader's; 1 until they add up to SHARE_EVIDENCE_SECONDS.
-  // Helpers that other programs keep off their cores show as a low share.
-  double GetHelperShare() const;
 
   // How long a waiting thread spins before it sleeps. Helpers: jobs of one
   // pass follow within microseconds, and waking a sleeping thread takes tens
@@ -71,8 +66,6 @@ public:
   static constexpr double HELPER_SPIN_SECONDS = 50e-6;
   static constexpr double LEADER_SPIN_SECONDS = 50e-6;
   static constexpr int MAX_SIZE = 256;
-  static constexpr double SHARE_JOB_SECONDS = 20e-6;
-  static constexpr double SHARE_EVIDENCE_SECONDS = 200e-6;
 
 private:
   struct Crew;
@@ -94,7 +87,5 @@ private:
   ThreadBudget::Lease mLease;
   double mStart = 0.0;
   double mWaitSeconds = 0.0;
-  double mLeaderSeconds = 0.0;
-  double mHelperSeconds = 0.0;
   long mJoinsBefore = 0;
 };
