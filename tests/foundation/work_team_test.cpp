@@ -83,6 +83,9 @@ TEST(ThreadBudget, AllowanceHalvesAfterAStallAndGrowsBackWhenQuiet)
   budget.ReportTeam(8, 0.0002, 0.01);
   EXPECT_EQ(budget.GetAllowance(), 8);
 
+  budget.ReportTeam(8, 0.002, 0.005);
+  EXPECT_EQ(budget.GetAllowance(), 8);
+
   budget.ReportTeam(8, 0.004, 0.005);
   EXPECT_EQ(budget.GetAllowance(), 4);
   EXPECT_EQ(budget.Acquire(8).GetCount(), 4);

@@ -66,14 +66,15 @@ public:
   // team's size; quiet work by teams at the allowance raises it step by step.
   void ReportTeam(int size, double waitSeconds, double busySeconds);
 
-  // A wait that counts as stalled: above both fractions of the work and this
-  // many seconds (an item of work left unfinished by a descheduled thread
-  // costs a scheduler time slice, milliseconds; ordinary imbalance is far
-  // below).
-  static constexpr double STALL_FRACTION = 0.3;
+  // A wait that counts as stalled: above both this fraction of the work and
+  // this many seconds (an item of work left unfinished by a descheduled
+  // thread costs a scheduler time slice, milliseconds; ordinary imbalance is
+  // far below). Only long waits count: a team that lost some time to one
+  // is still faster than a smaller one.
+  static constexpr double STALL_FRACTION = 0.5;
   static constexpr double STALL_SECONDS = 0.0001;
   // Quiet reports at the allowance before it grows by one thread.
-  static constexpr int QUIET_REPORTS_TO_GROW = 8;
+  static constexpr int QUIET_REPORTS_TO_GROW = 4;
 
 private:
   std::atomic<int> mCores;
