@@ -79,7 +79,7 @@ void BM_StrokeStoreDifference(benchmark::State& state)
 {
   StrokeData& d = Data();
   std::vector<ColorAucPremul> snapshot(d.before.mpPixels.get(), d.before.mpPixels.get() + d.before.GetPixelsCount());
-  ActionBrushStrokeBitmap action(0, snapshot.data());
+  ActionBrushStrokeBitmap action(0, nullptr, snapshot.data());
   action.ExtendBoundingBox(d.box);
   for (auto _ : state) {
     action.StoreDifference(&d.after);
@@ -123,7 +123,7 @@ void BM_StrokeApplyDifference(benchmark::State& state)
 {
   StrokeData& d = Data();
   std::vector<ColorAucPremul> snapshot(d.before.mpPixels.get(), d.before.mpPixels.get() + d.before.GetPixelsCount());
-  ActionBrushStrokeBitmap action(0, snapshot.data());
+  ActionBrushStrokeBitmap action(0, nullptr, snapshot.data());
   action.ExtendBoundingBox(d.box);
   Image layer(kWidth, kHeight);
   layer.CopyFrom(&d.after, d.after.GetWholeBox());

@@ -1,5 +1,5 @@
 # Every third-party dependency, found once for the whole tree.
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets OpenGL Network WebSockets Xml)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets OpenGL Network WebSockets Xml Test)
 find_package(OpenMP REQUIRED COMPONENTS CXX)
 find_package(Boost REQUIRED)
 find_package(OpenGL REQUIRED)

@@ -13,7 +13,15 @@ if(BRENVIK_WERROR)
 endif()
 
 if(BRENVIK_SANITIZE)
-  set(_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # GCC leaves out-of-range float to int conversions out of "undefined"; clang
+  # has them in it.
+  set(_san -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_compile_options(brenvik_flags INTERFACE ${_san})
   target_link_options(brenvik_flags INTERFACE ${_san})
+endif()
+
+# Coverage for libFuzzer in everything we build; the fuzz targets link the
+# fuzzer's runtime themselves.
+if(BRENVIK_FUZZ)
+  target_compile_options(brenvik_flags INTERFACE -fsanitize=fuzzer-no-link)
 endif()

@@ -2,6 +2,9 @@
 # Configures and builds one configuration of the tree.
 #   scripts/build.sh test     sanitizer build with the test suites (build/test)
 #   scripts/build.sh release  optimised build with the program and benchmarks (build/release)
+#   scripts/build.sh clang    the test build compiled with clang++-14 (build/clang); CC and CXX
+#                             choose other compilers (scripts/install_deps.sh clang installs it)
+#   scripts/build.sh fuzz     clang build of the fuzz targets with sanitizers (build/fuzz)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kind="${1:-release}"
@@ -11,12 +14,24 @@ case "$kind" in
   test)
     args=(-DCMAKE_BUILD_TYPE=Debug -DBRENVIK_SANITIZE=ON -DBRENVIK_WERROR=ON
           -DBRENVIK_BUILD_TESTS=ON -DBRENVIK_BUILD_BENCH=OFF) ;;
+  clang)
+    export CC="${CC:-clang-14}" CXX="${CXX:-clang++-14}"
+    args=(-DCMAKE_BUILD_TYPE=Debug -DBRENVIK_SANITIZE=ON -DBRENVIK_WERROR=ON
+          -DBRENVIK_BUILD_TESTS=ON -DBRENVIK_BUILD_BENCH=OFF) ;;
   release)
     args=(-DCMAKE_BUILD_TYPE=Release -DBRENVIK_SANITIZE=OFF
           -DBRENVIK_BUILD_TESTS=OFF -DBRENVIK_BUILD_BENCH=ON) ;;
-  *) echo "usage: $0 test|release" >&2; exit 2 ;;
+  fuzz)
+    args=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+          -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENVIK_SANITIZE=ON -DBRENVIK_FUZZ=ON
+          -DBRENVIK_BUILD_TESTS=OFF -DBRENVIK_BUILD_BENCH=OFF) ;;
+  *) echo "usage: $0 test|release|clang|fuzz" >&2; exit 2 ;;
 esac
 
 dir="${BRENVIK_BUILD_DIR:-$here/build/$kind}"
 cmake -S "$here" -B "$dir" -G Ninja "${args[@]}" >/dev/null
+# With Ninja, the toolkit's code generators do not notice a form or source
+# file that appeared since the last build: drop their stamps so they look
+# again (they re-parse only what changed).
+find "$dir" -path '*_autogen/timestamp' -delete
 cmake --build "$dir" -j "$jobs"

@@ -16,7 +16,20 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libgl1-mesa-dev libglu1-mesa-dev mesa-utils
   zlib1g-dev python3
+  # The independent PSD reader that the PSD tests check written files with,
+  # and the archive and XML checkers of the document tests.
+  python3-psd-tools unzip libxml2-utils
 )
+# The clang test build (scripts/build.sh clang) needs its compiler and OpenMP.
+if [ "${1:-}" = "clang" ]; then
+  PACKAGES+=(clang-14 libomp-14-dev libclang-rt-14-dev)
+fi
+
+# The fuzz build (scripts/build.sh fuzz) needs clang and libFuzzer's runtime:
+# scripts/install_deps.sh fuzz
+if [ "${1:-}" = "fuzz" ]; then
+  PACKAGES+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -319,6 +320,35 @@ TEST(Chain, ResetPutsEveryParticleOnTheTruncatedPointer)
   EXPECT_EQ(s.GetFrame(3).mVx[5], 0.0f);
   EXPECT_EQ(s.GetFrame(0).mVx[5], 3.0f) << "older frames keep their velocities";
   EXPECT_EQ(s.GetFrame(3).mMass[0], 51.0f);
+}
+
+// A pointer sample beyond int (a path read from a file, a broken device) puts
+// the chain on the nearest whole position that is an int, as a step would.
+TEST(Chain, ResetWithAPointerBeyondIntClampsIt)
+{
+  struct Case
+  {
+    float x, y;
+    float expectX, expectY;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+    {3e9f, -3e9f, 2147483648.0f, -2147483648.0f},
+    {inf, -inf, 2147483648.0f, -2147483648.0f},
+    {nan, 12.5f, 0.0f, 12.0f},
+    {2147483520.0f, -2147483520.0f, 2147483520.0f, -2147483520.0f},  // the largest that fit
+  };
+  for (const Case& c : cases) {
+    Mouse mouse;
+    mouse.pos = Coord2d<float>(c.x, c.y);
+    Strings s(&mouse);
+    s.Reset();
+    for (int f = 0; f < Strings::FRAMES; ++f) {
+      ASSERT_EQ(s.GetFrame(f).mX[0], c.expectX) << c.x;
+      ASSERT_EQ(s.GetFrame(f).mY[300], c.expectY) << c.y;
+    }
+  }
 }
 
 TEST(Chain, ChainAtRestOnThePointerStaysThere)

@@ -42,6 +42,14 @@ TEST(Palette, NewPaletteDefaults)
   const std::vector<ColorAuc> v = p.GetGradientOrBasicColorAsVector();
   ASSERT_EQ(v.size(), 1u);
   EXPECT_EQ(v[0], ColorAuc(0, 0, 0, 0));
+  EXPECT_EQ(p.GetBasicColor(), ColorAuc(0, 0, 0, 0));
+  // The panel writes the colour's bytes; the getter reads them as they are,
+  // with or without the gradient.
+  p.mBasicColor = ColorAuc(12, 200, 7, 255);
+  p.mUseGradient = true;
+  EXPECT_EQ(p.GetBasicColor(), ColorAuc(12, 200, 7, 255));
+  p.mUseGradient = false;
+  p.mBasicColor = ColorAuc(0, 0, 0, 0);
 
   ParameterFloat* norm = p.mParameters.GetFloat(Ids::GRADIENT_NORM_MAX);
   EXPECT_EQ(norm->mName, "PaletteParameterIds::GRADIENT_NORM_MAX");

@@ -1,12 +1,15 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "brush_eraser.h"
+#include "brush_simple.h"
 #include "dab_rig.h"
+#include "palette.h"
 #include "pseudo_random.h"
 
 namespace
@@ -258,10 +261,16 @@ TEST(DabSizeSteps, StepAndClampAndNotify)
 // ---------------------------------------------------------------------------
 // Parameters and their backup
 
+// The painting loop hands the brushes its copy of the pointer state, which
+// they only read.
+static_assert(std::is_constructible_v<BrushEraser, Mouse const*, Viewport*>);
+static_assert(std::is_constructible_v<BrushSimple, Mouse const*, Viewport*, Palette*>);
+
 TEST(DabParameters, NamesRangesAndDefaults)
 {
   DabRig rig(10, 10);
-  BrushEraser eraser(&rig.mouse, &rig.viewport);
+  Mouse const& loopCopy = rig.mouse;
+  BrushEraser eraser(&loopCopy, &rig.viewport);
   struct Case
   {
     Ids::Enum id;

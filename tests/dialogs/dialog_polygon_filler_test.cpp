@@ -16,7 +16,7 @@
 #include "layer_editable.h"
 #include "layer_manager.h"
 #include "mouse.h"
-#include "painter_interface.h"
+#include "stub_painter.h"
 #include "palette.h"
 #include "viewport.h"
 
@@ -29,29 +29,12 @@ QString CountText(qint64 count)
   return QStringLiteral("Number of polygons to render: %1").arg(count);
 }
 
-class FakePainter : public PainterQtInterface
-{
-public:
-  Palette* GetPalette() override { return mpPalette; }
-  LayerManager* GetLayerManager() override { return mpLayers; }
-  BrushFlame* GetBrushFlame() override { return mpBrush; }
-  Gradient const* GetGradient() const override { return nullptr; }
-
-  Palette* mpPalette = nullptr;
-  LayerManager* mpLayers = nullptr;
-  BrushFlame* mpBrush = nullptr;
-};
-
 // A painter without a flame brush: the interface's own answer.
-class PainterWithoutBrush : public PainterQtInterface
+class PainterWithoutBrush : public StubPainter
 {
 public:
-  explicit PainterWithoutBrush(LayerManager* pLayers) : mpLayers(pLayers) {}
-  Palette* GetPalette() override { return nullptr; }
-  LayerManager* GetLayerManager() override { return mpLayers; }
-  Gradient const* GetGradient() const override { return nullptr; }
-
-  LayerManager* mpLayers;
+  explicit PainterWithoutBrush(LayerManager* pLayers) { mpLayerManager = pLayers; }
+  BrushFlame* GetBrushFlame() override { return PainterQtInterface::GetBrushFlame(); }
 };
 
 // A painting core of one editable layer and a flame brush. With the chain's
@@ -67,8 +50,8 @@ protected:
     mpEditable = new LayerEditable(64, 48, 50, &mMouse, &mViewport);
     mLayers.AddLayer(mpEditable, -1);
     mPainter.mpPalette = &mPalette;
-    mPainter.mpLayers = &mLayers;
-    mPainter.mpBrush = &mBrush;
+    mPainter.mpLayerManager = &mLayers;
+    mPainter.mpBrushFlame = &mBrush;
   }
 
   void SetPoints(std::size_t count) { mpEditable->GetEditorPath()->mPoints.assign(count, EditorPoint()); }
@@ -91,7 +74,7 @@ protected:
   LayerManager mLayers;
   BrushFlame mBrush;
   LayerEditable* mpEditable = nullptr;  // owned by the stack
-  FakePainter mPainter;
+  StubPainter mPainter;
   DialogPolygonFiller mDialog;
 };
 
@@ -315,7 +298,7 @@ TEST_F(PolygonFillerDialog, LabelStaysWithoutAnEditableStroke)
   mDialog.UpdatePolygonsCount();
   EXPECT_EQ(shown, CountLabel()->text());
   LayerManager empty(&mCanvas, &mMouse, &mViewport);
-  mPainter.mpLayers = &empty;
+  mPainter.mpLayerManager = &empty;
   mDialog.mpPainter = &mPainter;
   mDialog.UpdatePolygonsCount();
   EXPECT_EQ(shown, CountLabel()->text());

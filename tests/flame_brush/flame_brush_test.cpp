@@ -561,6 +561,71 @@ TEST(FlameBrushCursor, PointsOfTheDrawnChain)
   EXPECT_EQ(20, b.GenerateCursor()->mCount);  // points 2 .. 21
 }
 
+// Each drawn point of chain frame 1, truncated, is white where the view is
+// dark (R + G + B up to 500), off the view or on its first row or column, and
+// black where it is bright.
+TEST(FlameBrushCursor, ColourOverTheViewImage)
+{
+  class ViewWithImage : public Viewport
+  {
+  public:
+    void SetViewImage(std::unique_ptr<Image> image) { mpViewImage = std::move(image); }
+  };
+  const ColorAucPremul bright(255, 255, 255, 255);
+  struct Case
+  {
+    float x, y;
+    ColorAucPremul under;  // the view pixel at the truncated position, when inside
+    unsigned char v;
+  };
+  const Case cases[] = {
+    {5.7f, 4.2f, ColorAucPremul(200, 200, 101, 255), 0},    // 501
+    {6.0f, 4.0f, ColorAucPremul(200, 200, 100, 255), 255},  // 500
+    {12.3f, 7.8f, ColorAucPremul(10, 10, 10, 255), 255},
+    {20.0f, 9.0f, ColorAucPremul(250, 250, 10, 20), 0},     // the bytes count, not the coverage
+    {0.0f, 8.0f, bright, 255},
+    {8.0f, 0.9f, bright, 255},
+    {-0.5f, 5.0f, bright, 255},
+    {39.5f, 29.9f, bright, 0},
+    {40.0f, 10.0f, bright, 255},
+    {10.0f, 30.0f, bright, 255},
+    {3e9f, 5.0f, bright, 255},
+  };
+  const int count = static_cast<int>(sizeof(cases) / sizeof(cases[0]));
+
+  ViewWithImage view;
+  view.SetCanvasSize(40, 30);
+  auto image = std::make_unique<Image>(40, 30);
+  image->Fill(ColorAucPremul(0, 0, 0, 255));
+  for (Case const& c : cases) {
+    const int x = static_cast<int>(std::fmax(-1.0f, std::fmin(c.x, 1000.0f)));
+    const int y = static_cast<int>(c.y);
+    if (x >= 0 && y >= 0 && x < 40 && y < 30)
+      image->GetPixel(x, y) = c.under;
+  }
+  view.SetViewImage(std::move(image));
+  Mouse mouse;
+  Palette palette;
+  BrushFlame brush(&mouse, &view, &palette, nullptr);
+  // Fill mode draws points 1 .. PART_NUM.
+  brush.mStrings.mPartNum = count;
+  for (int i = 0; i < count; ++i) {
+    brush.mStrings.mFrames[1].mX[i + 1] = cases[i].x;
+    brush.mStrings.mFrames[1].mY[i + 1] = cases[i].y;
+  }
+  RenderPoints const* p = brush.GenerateCursor();
+  ASSERT_EQ(p->mCount, count);
+  for (int i = 0; i < count; ++i) {
+    Case const& c = cases[i];
+    const float tx = c.x > 2147483520.0f ? 2147483648.0f : std::trunc(c.x);
+    EXPECT_EQ(p->mPoints[static_cast<std::size_t>(2 * i)], tx) << i;
+    EXPECT_EQ(p->mPoints[static_cast<std::size_t>(2 * i + 1)], std::trunc(c.y)) << i;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(p->mColors[static_cast<std::size_t>(4 * i + k)], c.v) << "point " << i << " at " << c.x << ", " << c.y;
+    EXPECT_EQ(p->mColors[static_cast<std::size_t>(4 * i + 3)], 255);
+  }
+}
+
 // DRAW_STRINGS adds a bright dot per chain point after the pass, mixed in
 // "Normal" mode.
 TEST(FlameBrushCursor, DrawStringPoints)

@@ -6,6 +6,10 @@
 #include <limits>
 #include <vector>
 
+// Before the rasteriser, as in every file that uses the toolkit's signals:
+// its "emit" macro must not reach the read-back.
+#include <QObject>
+
 #include <gtest/gtest.h>
 
 #include "image_one_frame.h"
@@ -84,6 +88,27 @@ TEST_F(PolygonRasterizerTest, WeightIsCoverageOverArea)
     for (int x = 20; x < 22; ++x)
       EXPECT_EQ(16320u, At(x, y));
   EXPECT_EQ(4u * 16320u, Total());
+}
+
+// The read-back hands every covered pixel to the caller, also in files where
+// the toolkit's signal keywords are macros.
+TEST_F(PolygonRasterizerTest, ReadBackReachesTheCaller)
+{
+  const PolygonCanvasWindow window = DrawPolygonOnCanvas(canvas, {12, 7}, {13, 7}, {13, 8}, {12, 8});
+  struct Hit
+  {
+    int32_t q;
+    int x, y;
+    int32_t w;
+  };
+  std::vector<Hit> hits;
+  TakePolygonHits(canvas, window, frame, [&hits](int32_t q, int x, int y, int32_t w) { hits.push_back({q, x, y, w}); });
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].q, 12 + 7 * 64);
+  EXPECT_EQ(hits[0].x, 12);
+  EXPECT_EQ(hits[0].y, 7);
+  EXPECT_EQ(hits[0].w, 65280);
+  EXPECT_TRUE(CanvasIsClear());
 }
 
 // Below an area of 1 the weight divides by the square root of the area.

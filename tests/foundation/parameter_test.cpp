@@ -765,7 +765,9 @@ TEST(Parameter, RefusalMessagesNameClassAndOperation)
     {&f, "ParameterFloat"}, {&i, "ParameterInt"}, {&b, "ParameterBool"},
     {&e, "ParameterEnum"},  {&s, "ParameterString"},
   };
-  for (auto const& [p, name] : classes) {
+  for (auto const& entry : classes) {
+    Parameter* p = entry.first;
+    const char* name = entry.second;
     Parameter* other = p == &f ? static_cast<Parameter*>(&i) : &f;
     const std::vector<std::pair<std::function<void()>, std::string>> calls = {
       {[&] { p->CopyValueFrom(other); }, "CopyValueFrom"},
@@ -817,7 +819,13 @@ TEST(Parameter, DebugLines)
     std::ostringstream os;
     os << *c.p;
     EXPECT_EQ(os.str(), c.line);
+    std::ostringstream viaPointer;
+    EXPECT_EQ(&PrintParameter(viaPointer, c.p), &viaPointer);
+    EXPECT_EQ(viaPointer.str(), c.line);
   }
+  std::ostringstream none;
+  PrintParameter(none, nullptr) << "|";
+  EXPECT_EQ(none.str(), "|");
   f.mType = 42;
   std::ostringstream os;
   os << f;

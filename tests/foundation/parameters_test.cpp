@@ -226,7 +226,8 @@ TEST(Parameters, AssignmentReplacesSharedIdsAndKeepsTheRest)
     EXPECT_TRUE(dest.GetBool(TestParameterIds::COUNT)->mValue);
     EXPECT_TRUE(dest.GetBool(TestParameterIds::SIZE)->mValue);
 
-    dest = dest; // assigning a set to itself changes nothing
+    TestParameters& same = dest;
+    dest = same; // assigning a set to itself changes nothing
     EXPECT_EQ(Ids(dest), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(dest.Get(TestParameterIds::VISIBLE), two);
     EXPECT_EQ(gDeleted, 1);

@@ -5,32 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "critical_error.h"
 #include "user_report.h"
+#include "user_report_recorder.h"
 
 namespace {
 
-struct Captured
-{
-  UserReport::Kind kind;
-  QString text;
-};
-
-// Captures what the core reports for the length of one test.
-class CaptureReports
-{
-public:
-  CaptureReports()
-  {
-    mPrevious = UserReport::SetHandler(
-      [this](UserReport::Kind kind, const QString& text) { mSeen.push_back({kind, text}); });
-  }
-  ~CaptureReports() { UserReport::SetHandler(std::move(mPrevious)); }
-
-  std::vector<Captured> mSeen;
-
-private:
-  UserReport::Handler mPrevious;
-};
+using CaptureReports = UserReportRecorder;
 
 TEST(UserReport, ReachesTheInstalledHandlerWithKindAndText)
 {
@@ -54,6 +35,20 @@ TEST(UserReport, ExceptionsAreReportedAsErrorsWithTheirText)
   EXPECT_EQ(capture.mSeen[0].kind, UserReport::Kind::Error);
   EXPECT_EQ(capture.mSeen[0].text, "Unable to undo.\n\nError: Not enough memory");
   EXPECT_EQ(capture.mSeen[1].text, "Save failed.\n\nError: disk full %1");
+}
+
+// The fatal kind is still a runtime error, so every handler of those shows
+// its text; only the top level tells it apart.
+TEST(UserReport, CriticalErrorsCarryTheirTextAsRuntimeErrors)
+{
+  const std::string text = "Could not allocate enough memory for a new canvas.\n\nTry again.";
+  try {
+    throw critical_error(text);
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(dynamic_cast<const critical_error*>(&e), nullptr);
+    EXPECT_EQ(std::string(e.what()), text);
+    EXPECT_EQ(ExceptionText(e), QString::fromStdString(text));
+  }
 }
 
 } // namespace

@@ -11,24 +11,12 @@
 #include "layer_bitmap.h"
 #include "layer_manager.h"
 #include "mouse.h"
-#include "painter_interface.h"
 #include "palette.h"
+#include "stub_painter.h"
 #include "viewport.h"
 
 namespace
 {
-class FakePainter : public PainterQtInterface
-{
-public:
-  Palette* GetPalette() override { return mpPalette; }
-  LayerManager* GetLayerManager() override { return mpLayers; }
-  Gradient const* GetGradient() const override { return mpGradient; }
-
-  Palette* mpPalette = nullptr;
-  LayerManager* mpLayers = nullptr;
-  Gradient const* mpGradient = nullptr;
-};
-
 QColor PixelColor(const Image& image, int x, int y)
 {
   const ColorAucPremul& p = image.GetPixel(x, y);
@@ -52,7 +40,7 @@ protected:
   {
     mViewport.SetCanvasSize(100, 50);
     mPainter.mpPalette = &mPalette;
-    mPainter.mpLayers = &mLayers;
+    mPainter.mpLayerManager = &mLayers;
     mPainter.mpGradient = &mGradient;
     mpLayer = mLayers.AddNewBitmapLayer(ColorAuc(0, 0, 0, 0));
     mpImage = mpLayer->GetImage();
@@ -75,7 +63,7 @@ protected:
   LayerManager mLayers;
   Palette mPalette;
   Gradient mGradient{QColor(0, 0, 0, 0)};
-  FakePainter mPainter;
+  StubPainter mPainter;
   BrushFill mFill;
   LayerBitmap* mpLayer = nullptr;
   Image* mpImage = nullptr;

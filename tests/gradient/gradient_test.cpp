@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -81,6 +82,52 @@ TEST(Gradient, TextTruncatesTimeAndHas43Fields)
   const QStringList off = g.ToMetadata().split('|');
   EXPECT_EQ(off[3], "0");
   EXPECT_EQ(off[41], "F");
+}
+
+// A time field near 2^31 reads as a float that no int holds; the time is
+// bounded on reading, and whatever mTime holds is written within that bound,
+// so writing and copying never convert an out-of-range float.
+TEST(Gradient, TimeIsBoundedOnReadingAndWriting)
+{
+  struct ReadCase
+  {
+    const char* field;
+    float time;
+    const char* written;
+  };
+  const ReadCase reads[] = {
+    {"2147483647", 16777216.0f, "16777216"}, {"-2147483648", -16777216.0f, "-16777216"},
+    {"16777217", 16777216.0f, "16777216"},   {"16777216", 16777216.0f, "16777216"},
+    {"-16777216", -16777216.0f, "-16777216"}, {"25", 25.0f, "25"},
+  };
+  const QString head = "V|150|G|1|";
+  const QString tail = "|T|T|T|T|T|T|T|T|T|213|25|32|222|132|21|222|197|26|47|194|57|4|167|225|13|95|216|121|"
+                       "56|170|212|0|126|213|25|32|T|";
+  for (const ReadCase& c : reads) {
+    Gradient g(kTransparent);
+    QString error;
+    ASSERT_TRUE(g.FromMetadata(head + c.field + tail, &error)) << error.toStdString();
+    EXPECT_EQ(g.mTime, c.time) << c.field;
+    EXPECT_EQ(g.ToMetadata().split('|')[4], c.written) << c.field;
+    Gradient copy(g);
+    EXPECT_EQ(copy.ToMetadata(), g.ToMetadata());
+  }
+
+  // Stored directly by the colour panel or a preset: written within the bound.
+  struct WriteCase
+  {
+    float time;
+    const char* written;
+  };
+  const WriteCase writes[] = {
+    {1e30f, "16777216"}, {-1e30f, "-16777216"}, {std::numeric_limits<float>::infinity(), "16777216"},
+    {std::numeric_limits<float>::quiet_NaN(), "0"}, {2147483648.0f, "16777216"}, {-3.9f, "-3"},
+  };
+  for (const WriteCase& c : writes) {
+    Gradient g(kTransparent);
+    g.mTime = c.time;
+    EXPECT_EQ(g.ToMetadata().split('|')[4], c.written) << c.time;
+  }
 }
 
 TEST(Gradient, TextRoundTrips)

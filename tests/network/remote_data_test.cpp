@@ -410,13 +410,7 @@ TEST_F(RemoteDataTest, RepliesOverTheLimitAreRefused)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HttpTestServer server([&](const Received&) {
-      Response r;
-      r.pieces = {c.head};
-      r.fillBytes = c.fill;
-      r.closeAtEnd = c.close;
-      return r;
-    });
+    HttpTestServer server([&](const Received&) { return Response::Streamed(c.head, c.fill, c.close); });
     RemoteData remote;
     Outcome outcome;
     // Generous silence limit: 32 MiB through a sanitizer build on a loaded
@@ -434,6 +428,105 @@ TEST_F(RemoteDataTest, RepliesOverTheLimitAreRefused)
     }
     outcome.body.clear();
   }
+}
+
+// A reply holds at most one byte over its limit and then stops reading the
+// network: neither more data nor the peer's close arrives after that. The
+// refusal has to come from the bytes that did arrive, never from the silence
+// time-out; the toolkit's rate-limited progress reports may never mention
+// the last of them.
+TEST_F(RemoteDataTest, RepliesOverTheLimitAreRefusedWhileThePeerStaysConnected)
+{
+  struct Case
+  {
+    const char* name;
+    qint64 limit;
+    qint64 bytes;
+    int pauseMs; // before the body, sent in one write; 0: streamed after the head
+    bool close;
+    bool success;
+  };
+  const qint64 big = 300 * 1024; // several of the toolkit's read blocks
+  const std::vector<Case> cases = {
+    {"one byte over, streamed", 1000, 1001, 0, false, false},
+    {"far over, streamed", big, 1024 * 1024, 0, false, false},
+    {"far over, in one burst", big, 1024 * 1024, 200, false, false},
+    {"at the limit, in one burst", big, big, 200, true, true},
+  };
+  const QByteArray head = "HTTP/1.1 200 OK\r\n\r\n"; // no length: only the bytes tell
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpTestServer server([&](const Received&) {
+      if (c.pauseMs == 0)
+        return Response::Streamed(head, c.bytes, c.close);
+      Response r;
+      r.pieces = {head, QByteArray(int(c.bytes), 'x')};
+      r.pieceDelayMs = c.pauseMs;
+      r.closeAtEnd = c.close;
+      return r;
+    });
+    RemoteData remote;
+    remote.SetMaxReplyBytes(c.limit);
+    Outcome outcome;
+    ASSERT_TRUE(remote.Get(server.Url("/x"), outcome.OnBody(), outcome.OnError(), 5000));
+    WaitForReport(outcome, 10000);
+    EXPECT_EQ(outcome.Reports(), 1);
+    if (c.success) {
+      EXPECT_EQ(outcome.bodies, 1);
+      EXPECT_EQ(outcome.body, QByteArray(int(c.bytes), 'x'));
+    } else {
+      EXPECT_EQ(outcome.bodies, 0);
+      EXPECT_EQ(outcome.error, int(QNetworkReply::UnknownContentError)) << "not the time-out";
+      EXPECT_EQ(outcome.status, 0);
+    }
+  }
+}
+
+// An owner may ask for a lower limit; each request keeps the limit it was
+// started with.
+TEST_F(RemoteDataTest, OwnerLimitAppliesToRequestsStartedAfterIt)
+{
+  struct Case
+  {
+    const char* name;
+    QByteArray head;
+    qint64 fill;
+    bool success;
+  };
+  const qint64 limit = 1000;
+  const std::vector<Case> cases = {
+    {"announced length over the limit",
+     "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(limit + 1) + "\r\nConnection: close\r\n\r\n",
+     limit + 1, false},
+    {"unannounced body one byte over the limit", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", limit + 1,
+     false},
+    {"unannounced body at the limit", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", limit, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpTestServer server([&](const Received&) { return Response::Streamed(c.head, c.fill); });
+    RemoteData remote;
+    remote.SetMaxReplyBytes(limit);
+    Outcome outcome;
+    ASSERT_TRUE(remote.Get(server.Url("/x"), outcome.OnBody(), outcome.OnError(), 5000));
+    // A later change does not reach the request in flight.
+    remote.SetMaxReplyBytes(10);
+    WaitForReport(outcome);
+    EXPECT_EQ(outcome.Reports(), 1);
+    if (c.success) {
+      EXPECT_EQ(outcome.body, QByteArray(limit, 'x'));
+    } else {
+      EXPECT_EQ(outcome.bodies, 0);
+      EXPECT_EQ(outcome.error, int(QNetworkReply::UnknownContentError));
+    }
+  }
+
+  RemoteData remote;
+  EXPECT_EQ(RemoteData::MAX_REPLY_BYTES, remote.GetMaxReplyBytes());
+  remote.SetMaxReplyBytes(-5);
+  EXPECT_EQ(0, remote.GetMaxReplyBytes());
+  remote.SetMaxReplyBytes(RemoteData::MAX_REPLY_BYTES + 1);
+  EXPECT_EQ(RemoteData::MAX_REPLY_BYTES, remote.GetMaxReplyBytes());
 }
 
 TEST_F(RemoteDataTest, SimultaneousRequestsReportIndependently)

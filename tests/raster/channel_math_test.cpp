@@ -150,8 +150,12 @@ TEST(ChannelMath, HsvLanesMatchTheConversionFunctions)
         for (int i = 0; i < 8; ++i) {
           float h, s, v;
           Rgb2Hsv(r, g, b0 + i, h, s, v);
-          bad += std::memcmp(&h, &hsv.h[i], 4) != 0 || std::memcmp(&s, &hsv.s[i], 4) != 0 ||
-                 std::memcmp(&v, &hsv.v[i], 4) != 0;
+          // Lanes are copied out: a lane of a vector value has no address.
+          const float laneH = hsv.h[i];
+          const float laneS = hsv.s[i];
+          const float laneV = hsv.v[i];
+          bad += std::memcmp(&h, &laneH, 4) != 0 || std::memcmp(&s, &laneS, 4) != 0 ||
+                 std::memcmp(&v, &laneV, 4) != 0;
           unsigned char R = 0, G = 0, B = 0;
           Hsv2Rgb(R, G, B, h, s, v);
           bad += R != red[i] || G != green[i] || B != blue[i];

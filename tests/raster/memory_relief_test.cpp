@@ -14,6 +14,11 @@ struct CountedAction : Action
 {
   CountedAction(int id, std::vector<int>* deleted) : mId(id), mpDeleted(deleted) {}
   ~CountedAction() override { mpDeleted->push_back(mId); }
+  void Undo() override {}
+  void Redo() override {}
+  void PrintName() override {}
+  int GetType() const override { return -1; }
+  int WorksOnLayerWithId() const override { return -1; }
   int mId;
   std::vector<int>* mpDeleted;
 };

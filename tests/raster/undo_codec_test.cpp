@@ -68,7 +68,7 @@ struct History : Actions
   explicit History(int n)
   {
     for (int i = 0; i < n; ++i)
-      mActions.emplace_back(new ActionBrushStrokeBitmap(i, nullptr));
+      mActions.emplace_back(new ActionBrushStrokeBitmap(i, nullptr, nullptr));
     mCurrent = n - 1;
     MemoryManager::GetInstance()->SetActions(this);
   }
@@ -304,7 +304,7 @@ TEST(StrokeDifference, UndoAndRedoAreExactInBothForms)
     Image before(64, 48);
     before.CopyFrom(&layer, layer.GetWholeBox());
 
-    ActionBrushStrokeBitmap action(3, snapshot.data());
+    ActionBrushStrokeBitmap action(3, nullptr, snapshot.data());
     action.ExtendBoundingBox(Box());
     EXPECT_TRUE(action.mBBox.IsEmpty());
     action.ExtendBoundingBox(Box(10, 5, 30, 20));
@@ -355,7 +355,7 @@ TEST(StrokeDifference, SmallerFormIsChosen)
     std::vector<P> snapshot(8);
     for (int x : c.changed)
       layer.GetPixel(x, 0) = P(1, 2, 3, 4);
-    ActionBrushStrokeBitmap action(0, snapshot.data());
+    ActionBrushStrokeBitmap action(0, nullptr, snapshot.data());
     action.ExtendBoundingBox(c.box);
     action.StoreDifference(&layer);
     EXPECT_EQ(action.mRaw, c.raw);
@@ -369,11 +369,11 @@ TEST(StrokeDifference, EmptyBoxStoresNothingAndBadStoredDataIsRefused)
 {
   Image layer(8, 8);
   std::vector<P> snapshot(64);
-  ActionBrushStrokeBitmap empty(0, snapshot.data());
+  ActionBrushStrokeBitmap empty(0, nullptr, snapshot.data());
   empty.StoreDifference(&layer);
   EXPECT_TRUE(empty.mSigns.empty() && empty.mDiff.empty() && empty.mRleData.empty());
 
-  ActionBrushStrokeBitmap action(0, snapshot.data());
+  ActionBrushStrokeBitmap action(0, nullptr, snapshot.data());
   action.ExtendBoundingBox(Box(1, 1, 4, 4));
   layer.GetPixel(2, 2) = P(10, 10, 10, 10);
   action.StoreDifference(&layer);
@@ -402,7 +402,7 @@ TEST(StrokeDifference, AllocationFailureRetriesAfterFreeingOldSteps)
   std::mt19937 rng(12);
   Image layer(32, 32);
   std::vector<P> snapshot(32 * 32);
-  ActionBrushStrokeBitmap action(0, snapshot.data());
+  ActionBrushStrokeBitmap action(0, nullptr, snapshot.data());
   action.ExtendBoundingBox(Box(0, 0, 31, 31));
   RandomStroke(layer, layer.GetWholeBox(), rng, 50);
   Image after(32, 32);

@@ -176,7 +176,10 @@ FlameRenderSession::FlameRenderSession(FlameRenderSettings const& settings, Coor
   st.mouse.pos_prev = start;
 
   st.palette.mBasicColor = settings.mBasicColor;
-  FillGradient(st.palette, settings.mGradient);
+  if (settings.mGradientTable.empty())
+    FillGradient(st.palette, settings.mGradient);
+  else
+    st.palette.mGradientColors = settings.mGradientTable;
   st.pFrame = std::make_unique<ImageOneFrame>(settings.mWidth, settings.mHeight, &st.palette);
   st.pFrame->SetWrapBounds(BoundingBox<int>(0, 0, settings.mWidth - 1, settings.mHeight - 1));
   st.pFrame->mTiling = settings.mTiling ? 1 : 0;

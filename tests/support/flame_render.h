@@ -33,6 +33,8 @@ struct FlameRenderSettings
   // The gradient table: "" leaves it white, "rainbow" a full hue circle,
   // "ramp" the palette's lightness ramp of the basic colour.
   std::string mGradient;
+  // When not empty, the gradient table itself (it replaces mGradient).
+  std::vector<ColorAuc> mGradientTable;
   ColorAucPremul mBackground{0, 0, 0, 255};
   // Threads of the painting runs and of the mix; 0 lets every pass size its
   // team to its work within the process's thread budget, as the program does.

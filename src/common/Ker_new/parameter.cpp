@@ -7,6 +7,11 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <QString>
+#include <QTextStream>
+
+#include "float_to_int.h"
+
 namespace {
 
 // Clamps between the smaller and the larger end, whichever is given first.
@@ -45,19 +50,6 @@ float ChangeThreshold(float inMin, float inMax, float outMin, float outMax, floa
   // A downward input range counts its steps just the same.
   return static_cast<float>(static_cast<double>(std::fabs(outMax - outMin)) /
                             std::fabs(static_cast<double>(steps)) * 0.5);
-}
-
-// Float to int by truncation toward zero, saturating instead of overflowing.
-int TruncateToInt(float value)
-{
-  if (std::isnan(value))
-    return 0;
-  if (value <= static_cast<float>(std::numeric_limits<int>::min()))
-    return std::numeric_limits<int>::min();
-  // 2^31 as a float; everything below it fits.
-  if (value >= 2147483648.0f)
-    return std::numeric_limits<int>::max();
-  return static_cast<int>(value);
 }
 
 bool IsBlank(char c)
@@ -179,12 +171,15 @@ bool ParseFloatPrefix(const std::string& text, float* out)
 
 std::string FloatToText(float value)
 {
-  // General notation, six significant digits, the point as separator whatever
-  // the process locale says, as 0.9, 17, 1.23457e+06, 1e-07.
-  char buffer[64];
-  const std::to_chars_result r =
-    std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 6);
-  return std::string(buffer, r.ptr);
+  // Exactly the toolkit text stream's form (documents and presets hold these
+  // texts): six significant digits, exact ties rounded away from zero, -0 as
+  // "0", the point as separator whatever the application's locale.
+  QString text;
+  {
+    QTextStream stream(&text);
+    stream << value;
+  }
+  return text.toStdString();
 }
 
 // Text forms of the two number types.
@@ -344,6 +339,13 @@ std::ostream& operator<<(std::ostream& os, const Parameter& parameter)
              s && parameter.mType == ParameterType::STRING) {
     os << " val:" << s->mValue << " target_var:" << *s->mpTargetVar;
   }
+  return os;
+}
+
+std::ostream& PrintParameter(std::ostream& os, const Parameter* parameter)
+{
+  if (parameter != nullptr)
+    os << *parameter;
   return os;
 }
 
@@ -558,7 +560,7 @@ int ParameterInt::ClampToOutput(int value) const
   // Inside the range the int stays as it came; only a range end is truncated.
   if (clamped == asFloat)
     return value;
-  return TruncateToInt(clamped);
+  return TruncateToIntSaturated(clamped);
 }
 
 // ---------------------------------------------------------------------------

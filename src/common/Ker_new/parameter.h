@@ -67,6 +67,8 @@ protected:
 
 // One line, without a line end, for diagnostics.
 std::ostream& operator<<(std::ostream& os, const Parameter& parameter);
+// The same line for a parameter held by pointer; a null one prints nothing.
+std::ostream& PrintParameter(std::ostream& os, const Parameter* parameter);
 
 // The value side that every typed parameter shares: the value, the value last
 // announced and the listeners that take the concrete class Self. Values are

@@ -214,7 +214,7 @@ struct VividLight
   template <typename F>
   BRENVIK_INLINE F operator()(F cb, F cs, BlendAlphas<F> const& a) const
   {
-    const auto degenerate = (Abs(Widen(a.fk)) < 1e-15) | (Abs(Widen(cs - a.fa)) < 1e-15);
+    const auto degenerate = EitherMask(Abs(Widen(a.fk)) < 1e-15, Abs(Widen(cs - a.fa)) < 1e-15);
     const F plain = ((a.fk * a.ba) + (cs * (1.0f - a.bk))) + (cb * a.h);
 
     const auto m = Widen(cs * (1.0f - a.bk));

@@ -150,7 +150,7 @@ float SteppedDabSize(ParameterFloat const& size, bool increase)
 // BrushDab
 
 template <typename IdEnum>
-BrushDab<IdEnum>::BrushDab(Mouse* pMouse, Viewport* pViewport, DabMaskKind::Enum maskKind,
+BrushDab<IdEnum>::BrushDab(Mouse const* pMouse, Viewport* pViewport, DabMaskKind::Enum maskKind,
                            std::string const& idScope)
   : Brush(pMouse, pViewport), mMask(maskKind)
 {

@@ -134,7 +134,7 @@ public:
 
 protected:
   // idScope is the id enum's scope with "::", the prefix of the parameter names.
-  BrushDab(Mouse* pMouse, Viewport* pViewport, DabMaskKind::Enum maskKind, std::string const& idScope);
+  BrushDab(Mouse const* pMouse, Viewport* pViewport, DabMaskKind::Enum maskKind, std::string const& idScope);
 
   // Sets the path state to a stroke's first canvas position.
   virtual void ResetPath(Coord2d<float> const& pos) = 0;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-BrushEraser::BrushEraser(Mouse* pMouse, Viewport* pViewport)
+BrushEraser::BrushEraser(Mouse const* pMouse, Viewport* pViewport)
   : BrushDab(pMouse, pViewport, DabMaskKind::TRANSMITTANCE, "BrushEraserParameterIds::")
 {
 }

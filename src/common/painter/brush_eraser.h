@@ -22,7 +22,7 @@ struct BrushEraserParameterIds
 class BrushEraser : public BrushDab<BrushEraserParameterIds::Enum>
 {
 public:
-  BrushEraser(Mouse* pMouse, Viewport* pViewport);
+  BrushEraser(Mouse const* pMouse, Viewport* pViewport);
 
 protected:
   void ResetPath(Coord2d<float> const& pos) override;

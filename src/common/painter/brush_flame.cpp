@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "debug_assert.h"
+#include "float_to_int.h"
 #include "layer.h"
 #include "layer_manager.h"
 #include "palette.h"
@@ -14,20 +14,6 @@ namespace {
 
 using Ids = BrushFlameParameterIds;
 using ChainIds = StringsParameterIds;
-
-// A float that is not finite or lies beyond int becomes the nearest int
-// (NaN becomes 0), so a wild pointer position cannot make the conversion
-// undefined.
-int TruncateSaturated(float value)
-{
-  if (std::isnan(value))
-    return 0;
-  if (!(value > -2147483648.0f))
-    return std::numeric_limits<int>::min();
-  if (!(value < 2147483648.0f))
-    return std::numeric_limits<int>::max();
-  return static_cast<int>(value);
-}
 
 // The saved sets are written with the parameters' own clamping, and keep
 // their announced value in step (they have no listeners).
@@ -288,8 +274,8 @@ void BrushFlame::Update()
   if (mParametersLock == 0)
     RefreshParameters();
   RefreshStrokeScale();
-  mStrings.Update(TruncateSaturated(mpMouse->pos.x), TruncateSaturated(mpMouse->pos.y),
-                  TruncateSaturated(mpMouse->pos_prev.x), TruncateSaturated(mpMouse->pos_prev.y));
+  mStrings.Update(TruncateToIntSaturated(mpMouse->pos.x), TruncateToIntSaturated(mpMouse->pos.y),
+                  TruncateToIntSaturated(mpMouse->pos_prev.x), TruncateToIntSaturated(mpMouse->pos_prev.y));
   if (IsDrawing()) {
     UpdatePaint();
     if (mDrawStrings)
@@ -308,8 +294,8 @@ RenderPoints* BrushFlame::GenerateCursor()
   StringVec const& frame = mStrings.mFrames[1];
   const int last = std::min(GetPointsCount(), StringVec::MAX_PARTICLES);
   for (int i = std::max(0, GetFirstPointIndex()); i < last; ++i) {
-    const int x = TruncateSaturated(frame.mX[i]);
-    const int y = TruncateSaturated(frame.mY[i]);
+    const int x = TruncateToIntSaturated(frame.mX[i]);
+    const int y = TruncateToIntSaturated(frame.mY[i]);
     // White over dark canvas (and off the view), black over bright.
     unsigned char v = 255;
     if (x > 0 && y > 0 && pView && pView->mpPixels && x < pView->GetWidth() && y < pView->GetHeight()) {
@@ -329,7 +315,7 @@ void BrushFlame::IncreaseBrushSize()
 {
   ParameterInt* p = mStrings.mParameters.GetInt(ChainIds::PART_NUM);
   const double stepped = static_cast<double>(p->mValue) * 1.1 + 1.0;
-  p->mValue = p->ClampToOutput(TruncateSaturated(static_cast<float>(std::trunc(stepped))));
+  p->mValue = p->ClampToOutput(TruncateToIntSaturated(static_cast<float>(std::trunc(stepped))));
   p->ProcessOnChange();
 }
 
@@ -337,7 +323,7 @@ void BrushFlame::DecreaseBrushSize()
 {
   ParameterInt* p = mStrings.mParameters.GetInt(ChainIds::PART_NUM);
   const double stepped = static_cast<double>(p->mValue) / 1.1 - 1.0;
-  p->mValue = p->ClampToOutput(TruncateSaturated(static_cast<float>(std::trunc(stepped))));
+  p->mValue = p->ClampToOutput(TruncateToIntSaturated(static_cast<float>(std::trunc(stepped))));
   p->ProcessOnChange();
 }
 
@@ -389,5 +375,5 @@ int BrushFlame::GetPolygonsCount(int detail, bool /*svg*/)
   mFillPolygonsDetail = fillPolygonsDetail;
 
   const int ribbon = GetFollowMode() == StringsMouseFollowMode::RIBBON ? 1 : 0;
-  return TruncateSaturated(static_cast<float>(points - 1 - ribbon) * mega * static_cast<float>(substeps));
+  return TruncateToIntSaturated(static_cast<float>(points - 1 - ribbon) * mega * static_cast<float>(substeps));
 }

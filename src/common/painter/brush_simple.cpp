@@ -7,7 +7,7 @@
 #include "blend_modes.h"
 #include "palette.h"
 
-BrushSimple::BrushSimple(Mouse* pMouse, Viewport* pViewport, Palette* pPalette)
+BrushSimple::BrushSimple(Mouse const* pMouse, Viewport* pViewport, Palette* pPalette)
   : BrushDab(pMouse, pViewport, DabMaskKind::COVERAGE, "BrushSimpleParameterIds::"), mpPalette(pPalette)
 {
   BRENVIK_ASSERT(pPalette);

@@ -26,7 +26,7 @@ struct BrushSimpleParameterIds
 class BrushSimple : public BrushDab<BrushSimpleParameterIds::Enum>
 {
 public:
-  BrushSimple(Mouse* pMouse, Viewport* pViewport, Palette* pPalette);
+  BrushSimple(Mouse const* pMouse, Viewport* pViewport, Palette* pPalette);
 
   // Stamps one dab at the path position in the blend mode Mode (a
   // std::integral_constant of ColorMixMode::Enum); reached through

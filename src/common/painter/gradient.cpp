@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "color_qt.h"
+#include "float_to_int.h"
 #include "metadata_handler.h"
 #include "palette.h"
 
@@ -36,6 +37,11 @@ constexpr int kVersion = 150;
 // Later writers mark their texts with versions from 2000 on and keep the
 // field layout, so those are read too.
 constexpr int kFirstForwardVersion = 2000;
+
+// Times are whole numbers in the text and a float in the gradient; beyond
+// 2^24 a float no longer holds every whole number, so a time read back would
+// not be the time written. Real times are a few dozen.
+constexpr int kMaxTime = 1 << 24;
 
 constexpr int kFieldTiming = 3;
 constexpr int kFieldTime = 4;
@@ -71,6 +77,7 @@ public:
     out.useTiming = timing != 0;
     if (!ReadInt(kFieldTime, QStringLiteral("time"), out.time))
       return false;
+    out.time = std::clamp(out.time, -kMaxTime, kMaxTime);
 
     for (int k = 0; k < Gradient::kStopsCount; ++k) {
       const int field = kFieldFirstFlag + k;
@@ -248,7 +255,8 @@ QString Gradient::ToMetadata() const
 {
   QString text = QStringLiteral("V|") + QLatin1String(kVersionText) + QStringLiteral("|G");
   text += mUseTiming ? QStringLiteral("|1|") : QStringLiteral("|0|");
-  text += QString::number(static_cast<int>(mTime));
+  // Written within what reading accepts, whatever was stored into mTime.
+  text += QString::number(std::clamp(TruncateToIntSaturated(mTime), -kMaxTime, kMaxTime));
   text += QLatin1Char('|');
   for (int i = 0; i < kStopsCount; ++i)
     text += mStopEnabled[i] ? QStringLiteral("T|") : QStringLiteral("F|");

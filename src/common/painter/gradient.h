@@ -50,7 +50,8 @@ public:
 
   // Reads gradient text. The whole text is checked before anything changes: on
   // failure the gradient is left as it was, false is returned and, when asked
-  // for, the reason is put into *error.
+  // for, the reason is put into *error. A time beyond +-2^24 is taken as that
+  // bound (ToMetadata writes within it too).
   bool FromMetadata(const QString& text, QString* error = nullptr);
 
   // Gradient files are PNG previews carrying the text in their "Comment"

@@ -8,6 +8,9 @@
 #include <memory>
 #include <new>
 #include <ostream>
+#include <utility>
+
+#include "allocation_check.h"
 
 Image::Image(int width, int height)
 {
@@ -30,10 +33,12 @@ void Image::Init(int width, int height)
 
   std::unique_ptr<ColorAucPremul[], PixelsDeleter> pixels;
   if (count > 0) {
-    void* block = ::operator new[](static_cast<size_t>(count) * sizeof(ColorAucPremul) + PIXELS_ALIGNMENT - 1);
+    const std::size_t bytes = static_cast<size_t>(count) * sizeof(ColorAucPremul);
+    CheckAllocation(bytes);
+    void* block = ::operator new[](bytes + PIXELS_ALIGNMENT - 1);
     void* start = block;
-    std::size_t space = static_cast<size_t>(count) * sizeof(ColorAucPremul) + PIXELS_ALIGNMENT - 1;
-    std::align(PIXELS_ALIGNMENT, static_cast<size_t>(count) * sizeof(ColorAucPremul), start, space);
+    std::size_t space = bytes + PIXELS_ALIGNMENT - 1;
+    std::align(PIXELS_ALIGNMENT, bytes, start, space);
     ColorAucPremul* first = static_cast<ColorAucPremul*>(start);
     std::uninitialized_value_construct_n(first, static_cast<size_t>(count));
     pixels = std::unique_ptr<ColorAucPremul[], PixelsDeleter>(first, PixelsDeleter{block});
@@ -55,6 +60,17 @@ void Image::Release()
   mHeight = 0;
   mChanged = false;
   mOpacity = 1.0f;
+}
+
+void Image::SwapPixels(Image& other) noexcept
+{
+  std::swap(mpPixels, other.mpPixels);
+  std::swap(mPixelsCount, other.mPixelsCount);
+  std::swap(mWidth, other.mWidth);
+  std::swap(mHeight, other.mHeight);
+  std::swap(mFillColor, other.mFillColor);
+  mChangedRegion = BoundingBox<int>();
+  other.mChangedRegion = BoundingBox<int>();
 }
 
 void Image::Update(BoundingBox<int> const& bbox)

@@ -46,6 +46,10 @@ public:
   // when the allocation fails; the image then keeps its old pixels and sizes.
   void Init(int width, int height);
   void Release();
+  // Exchanges pixels and sizes with the other image; listeners, opacity and
+  // the changed flag stay with each, and both forget their changed region,
+  // which may not fit the new size. Report the change with Update.
+  void SwapPixels(Image& other) noexcept;
 
   int GetWidth() const { return mWidth; }
   int GetHeight() const { return mHeight; }

@@ -143,6 +143,16 @@ bool ReadWholeFile(std::FILE* file, Bytes& out)
   return out.empty() || MetadataHandler::ReadItems(file, out.data(), 1, out.size());
 }
 
+// The whole file named by path; false when it does not open or read.
+bool ReadWholePath(QString const& path, QByteArray& out)
+{
+  QFile in(path);
+  if (!in.open(QIODevice::ReadOnly))
+    return false;
+  out = in.readAll();
+  return in.error() == QFileDevice::NoError;
+}
+
 // Writes content from the start of the file and cuts the file to its length.
 bool RewriteFile(std::FILE* file, Bytes const& content)
 {
@@ -230,15 +240,20 @@ void MetadataHandler::SetText(unsigned char const* text, std::size_t size)
   mBuffer[size] = '\0';
 }
 
+bool MetadataHandler::TakeComment(unsigned char const* data, std::size_t size)
+{
+  PngLayout layout;
+  if (!ParsePng(data, size, layout) || layout.commentOffset == kNotFound)
+    return false;
+  // Data of the chunk: "Comment", the zero separator, the text.
+  SetText(data + layout.commentOffset + 16, layout.commentSize - 20);
+  return true;
+}
+
 bool MetadataHandler::ReadComment(std::FILE* file)
 {
   Bytes data;
-  PngLayout layout;
-  if (!ReadWholeFile(file, data) || !ParsePng(data.data(), data.size(), layout) || layout.commentOffset == kNotFound)
-    return false;
-  // Data of the chunk: "Comment", the zero separator, the text.
-  SetText(data.data() + layout.commentOffset + 16, layout.commentSize - 20);
-  return true;
+  return ReadWholeFile(file, data) && TakeComment(data.data(), data.size());
 }
 
 bool MetadataHandler::WriteComment(std::FILE* file, std::string const& text)
@@ -252,17 +267,15 @@ bool MetadataHandler::WriteComment(std::FILE* file, std::string const& text)
 
 bool MetadataHandler::WriteCommentToPath(QString const& path, std::string const& text)
 {
-  QFile in(path);
-  if (!in.open(QIODevice::ReadOnly))
-    return false;
-  const QByteArray data = in.readAll();
-  if (in.error() != QFileDevice::NoError)
-    return false;
-  in.close();
+  QByteArray data;
+  return ReadWholePath(path, data) && WritePngWithComment(path, data, text);
+}
 
+bool MetadataHandler::WritePngWithComment(QString const& path, QByteArray const& png, std::string const& text)
+{
   Bytes content;
-  if (!BuildContentWithComment(reinterpret_cast<unsigned char const*>(data.constData()),
-                               static_cast<std::size_t>(data.size()), text, content))
+  if (!BuildContentWithComment(reinterpret_cast<unsigned char const*>(png.constData()),
+                               static_cast<std::size_t>(png.size()), text, content))
     return false;
 
   QSaveFile out(path);
@@ -274,6 +287,13 @@ bool MetadataHandler::WriteCommentToPath(QString const& path, std::string const&
     return false;
   }
   return out.commit();
+}
+
+bool MetadataHandler::ReadCommentFromPath(QString const& path)
+{
+  QByteArray data;
+  return ReadWholePath(path, data) &&
+         TakeComment(reinterpret_cast<unsigned char const*>(data.constData()), static_cast<std::size_t>(data.size()));
 }
 
 bool MetadataHandler::HasComment(std::FILE* file)

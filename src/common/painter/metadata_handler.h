@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 
 // The settings text of brush presets and gradients travels in a PNG "tEXt"
@@ -39,6 +40,14 @@ public:
   // over the old one: on any failure the old file stays as it was.
   bool WriteCommentToPath(QString const& path, std::string const& text);
 
+  // ReadComment for a file named by path; false also when it does not open.
+  bool ReadCommentFromPath(QString const& path);
+
+  // Writes the PNG file png, with the Comment chunk for text placed as
+  // WriteComment places it, to path through a temporary file: false, and
+  // an existing file left as it was, when png is refused or writing fails.
+  static bool WritePngWithComment(QString const& path, QByteArray const& png, std::string const& text);
+
   // True when the file is a well-formed PNG holding a Comment chunk.
   bool HasComment(std::FILE* file);
 
@@ -70,6 +79,8 @@ public:
 
 private:
   void SetText(unsigned char const* text, std::size_t size);
+  // Walks the PNG in data and keeps the text of its Comment chunk.
+  bool TakeComment(unsigned char const* data, std::size_t size);
 
   std::vector<char> mBuffer;
 };

@@ -60,6 +60,8 @@ public:
   // Posts to the palette's queue; see DelayedEvents::Add.
   void AddEvent(boost::function<void()> f, bool immediate);
 
+  // The straight basic colour the brushes paint with when no gradient is used.
+  ColorAuc GetBasicColor() const { return mBasicColor; }
   // The whole table with the gradient on, else just the basic colour.
   std::vector<ColorAuc> GetGradientOrBasicColorAsVector() const;
 

@@ -65,14 +65,14 @@ struct PolygonCanvasWindow
 PolygonCanvasWindow DrawPolygonOnCanvas(PolygonCanvas& holder, Coord2d<float> const& p1, Coord2d<float> const& p2,
                                         Coord2d<float> const& p3, Coord2d<float> const& p4);
 
-// Reads back the quad drawn last: emit(q, x, y, w) for every covered pixel
+// Reads back the quad drawn last: onHit(q, x, y, w) for every covered pixel
 // that the hit buffer takes (wrapped when tiling is on; without tiling the
 // buffer's last column and row take nothing), w = trunc(coverage * 256 /
 // area) when that is a positive int. Then clears what was drawn, so the
 // canvas is all zero for the next quad.
-template <typename Emit>
+template <typename OnHit>
 void TakePolygonHits(PolygonCanvas& holder, PolygonCanvasWindow const& window, ImageOneFrame const& frame,
-                     Emit&& emit);
+                     OnHit&& onHit);
 
 // Rasterises the quad and adds its covered pixels to the hit buffer: every
 // quad of area 1 or more deposits about 255 x 256 = 65280 in all. Mode 2 adds

@@ -4,9 +4,9 @@
 
 #include "image_one_frame.h"
 
-template <typename Emit>
+template <typename OnHit>
 void TakePolygonHits(PolygonCanvas& holder, PolygonCanvasWindow const& window, ImageOneFrame const& frame,
-                     Emit&& emit)
+                     OnHit&& onHit)
 {
   if (!window.mDrawn)
     return;
@@ -36,7 +36,7 @@ void TakePolygonHits(PolygonCanvas& holder, PolygonCanvasWindow const& window, I
       const int32_t w = static_cast<int32_t>(weight);
       if (w <= 0)
         continue;
-      emit(x + y * width, x, y, w);
+      onHit(x + y * width, x, y, w);
     }
   }
 

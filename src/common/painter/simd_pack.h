@@ -126,6 +126,10 @@ BRENVIK_INLINE void Store(void* p, U v)
   {                                                                                                               \
     return reinterpret_cast<D>((reinterpret_cast<L>(a) & m) | (reinterpret_cast<L>(b) & ~m));                     \
   }                                                                                                               \
+  BRENVIK_INLINE L EitherMask(L a, L b)                                                                           \
+  {                                                                                                               \
+    return a | b;                                                                                                 \
+  }                                                                                                               \
   BRENVIK_INLINE I NarrowMask(L m)                                                                                \
   {                                                                                                               \
     return __builtin_convertvector(m, I);                                                                         \
@@ -188,6 +192,12 @@ BRENVIK_INLINE double Select(bool m, double a, double b)
 BRENVIK_INLINE bool NarrowMask(bool m)
 {
   return m;
+}
+
+// Lanes where either mask is set.
+BRENVIK_INLINE bool EitherMask(bool a, bool b)
+{
+  return a || b;
 }
 
 BRENVIK_INLINE double Widen(float v)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "float_to_int.h"
 #include "pseudo_random.h"
 
 namespace {
@@ -27,23 +28,8 @@ BoundingBox<float> StringVec::GetBoundingBox()
 
 BoundingBox<float> StringVec::GetBoundingBoxRotated(float angle, Coord2d<int> pivot, bool centred)
 {
-  const double c = std::cos(static_cast<double>(angle));
-  const double s = std::sin(static_cast<double>(angle));
-  BoundingBox<float> box;
-  for (int i = 0; i < mCount && i < MAX_PARTICLES; ++i) {
-    const double dx = static_cast<double>(mX[i] - static_cast<float>(pivot.x));
-    const double dy = static_cast<double>(mY[i] - static_cast<float>(pivot.y));
-    box.AddPoint(static_cast<float>(dx * c - dy * s), static_cast<float>(dx * s + dy * c));
-  }
-  if (centred && !box.IsEmpty()) {
-    const float midX = (box.minX + box.maxX) * 0.5f;
-    const float midY = (box.minY + box.maxY) * 0.5f;
-    box.minX -= midX;
-    box.maxX -= midX;
-    box.minY -= midY;
-    box.maxY -= midY;
-  }
-  return box;
+  auto at = [this](int i) { return Coord2d<float>(mX[i], mY[i]); };
+  return RotatedPointsBox(mCount < MAX_PARTICLES ? mCount : MAX_PARTICLES, at, angle, pivot, centred);
 }
 
 void StringVec::Move(Coord2d<float> delta)
@@ -164,8 +150,10 @@ void Strings::SetCount(int count)
 
 void Strings::Reset()
 {
-  const float x = static_cast<float>(static_cast<int>(mpMouse->pos.x));
-  const float y = static_cast<float>(static_cast<int>(mpMouse->pos.y));
+  // A pointer beyond int (or not a number) puts the chain on the nearest
+  // position that is one, as the chain's steps take it.
+  const float x = static_cast<float>(TruncateToIntSaturated(mpMouse->pos.x));
+  const float y = static_cast<float>(TruncateToIntSaturated(mpMouse->pos.y));
   for (StringVec& frame : mFrames) {
     for (int i = 0; i < PARTICLES; ++i) {
       frame.mX[i] = x;

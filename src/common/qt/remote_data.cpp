@@ -110,9 +110,13 @@ void RemoteData::Store(QNetworkReply* reply, QNetworkAccessManager* manager, Bod
                        ErrorCallback onError, const QString& address, int timeoutMs)
 {
   // The reply never holds more than one byte over the limit, which is
-  // enough to tell that it is too large.
-  reply->setReadBufferSize(MAX_REPLY_BYTES + 1);
+  // enough to tell that it is too large. A full read buffer stops the reply
+  // from reading the network, so its last bytes or the peer's close may never
+  // be seen: the body is taken out as it arrives (TakeBody), which keeps the
+  // transfer moving and decides the limit on what has actually come.
+  reply->setReadBufferSize(mMaxReplyBytes + 1);
   Request request;
+  request.mMaxBytes = mMaxReplyBytes;
   request.mOnBody = std::move(onBody);
   request.mOnError = std::move(onError);
   request.mpManager = manager;
@@ -138,11 +142,15 @@ QTimer* RemoteData::SetupTimeout(QNetworkReply* reply, int timeoutMs)
   connect(timer, &QTimer::timeout, this, &RemoteData::OnReplyTimeout);
   connect(reply, &QNetworkReply::downloadProgress, this, &RemoteData::OnReplyProgress);
   connect(reply, &QNetworkReply::uploadProgress, this, &RemoteData::OnReplyProgress);
+  // Progress reports are rate-limited by the toolkit and may skip the last
+  // bytes; every arrival of data is announced here.
+  connect(reply, &QNetworkReply::readyRead, this, &RemoteData::OnReplyReadyRead);
   connect(reply, &QNetworkReply::errorOccurred, this, &RemoteData::OnError);
   // A reply whose announced length is over the limit is refused as soon as
   // its headers arrive.
   connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-    if (mRequests.contains(reply) && OverLimit(reply))
+    const auto it = mRequests.constFind(reply);
+    if (it != mRequests.cend() && OverLimit(reply, *it))
       Report(reply, QNetworkReply::UnknownContentError, 0, false);
   });
 #ifndef QT_NO_SSL
@@ -167,8 +175,8 @@ void RemoteData::OnReplyTimeout()
 
 void RemoteData::OnReplyFinished(QNetworkReply* reply)
 {
-  const auto it = mRequests.constFind(reply);
-  if (it == mRequests.cend())
+  const auto it = mRequests.find(reply);
+  if (it == mRequests.end())
     return;
 
   int error = 0;
@@ -180,8 +188,11 @@ void RemoteData::OnReplyFinished(QNetworkReply* reply)
     error = reply->error();
   }
   const bool timedOut = !it->mpTimer->isActive();
-  if (!timedOut && error == 0 && status == 0 && OverLimit(reply))
-    error = QNetworkReply::UnknownContentError;
+  if (!timedOut && error == 0 && status == 0) {
+    TakeBody(reply, *it);
+    if (OverLimit(reply, *it))
+      error = QNetworkReply::UnknownContentError;
+  }
   Report(reply, error, status, timedOut);
 }
 
@@ -195,7 +206,21 @@ void RemoteData::OnReplyProgress(qint64 bytesReceived, qint64 bytesTotal)
   const auto it = mRequests.constFind(reply);
   if (reply == nullptr || it == mRequests.cend())
     return;
-  if (OverLimit(reply)) {
+  if (OverLimit(reply, *it)) {
+    Report(reply, QNetworkReply::UnknownContentError, 0, false);
+    return;
+  }
+  it->mpTimer->start();
+}
+
+void RemoteData::OnReplyReadyRead()
+{
+  auto* reply = qobject_cast<QNetworkReply*>(sender());
+  const auto it = mRequests.find(reply);
+  if (reply == nullptr || it == mRequests.end())
+    return;
+  TakeBody(reply, *it);
+  if (OverLimit(reply, *it)) {
     Report(reply, QNetworkReply::UnknownContentError, 0, false);
     return;
   }
@@ -214,13 +239,32 @@ void RemoteData::OnError(QNetworkReply::NetworkError error)
   Q_UNUSED(error)
 }
 
-bool RemoteData::OverLimit(QNetworkReply* reply) const
+void RemoteData::SetMaxReplyBytes(qint64 bytes)
 {
-  if (reply->bytesAvailable() > MAX_REPLY_BYTES)
+  mMaxReplyBytes = qBound<qint64>(0, bytes, MAX_REPLY_BYTES);
+}
+
+void RemoteData::TakeBody(QNetworkReply* reply, Request& request)
+{
+  const qint64 room = request.mMaxBytes + 1 - request.mBody.size();
+  const qint64 available = reply->bytesAvailable();
+  if (room <= 0 || available <= 0)
+    return;
+  request.mBody += reply->read(qMin(available, room));
+  // Body and reply together stay within one byte over the limit. Never 0,
+  // which would mean no limit at all.
+  const qint64 left = request.mMaxBytes + 1 - request.mBody.size();
+  if (left > 0)
+    reply->setReadBufferSize(left);
+}
+
+bool RemoteData::OverLimit(QNetworkReply* reply, const Request& request)
+{
+  if (request.mBody.size() > request.mMaxBytes)
     return true;
   bool ok = false;
   const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
-  return ok && announced > MAX_REPLY_BYTES;
+  return ok && announced > request.mMaxBytes;
 }
 
 void RemoteData::Report(QNetworkReply* reply, int error, int status, bool timedOut)
@@ -233,9 +277,7 @@ void RemoteData::Report(QNetworkReply* reply, int error, int status, bool timedO
   request.mpTimer->stop();
 
   const bool success = !timedOut && error == 0 && status == 0;
-  QByteArray body;
-  if (success)
-    body = reply->readAll();
+  const QByteArray body = success ? std::move(request.mBody) : QByteArray();
   // Deleting the reply also ends a transfer that is still running.
   // Detached first: a callback may delete this client, and the manager and
   // reply are still on the stack when we were called from their signal.

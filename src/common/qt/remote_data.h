@@ -26,11 +26,12 @@ class QTimer;
 // through the error callback (ProtocolUnknownError, status 0), so an address
 // from outside never reads a local file or a resource. Redirects are reported
 // as their status and not followed; SSL errors are never ignored. Replies are
-// buffered up to MAX_REPLY_BYTES; a larger one is refused through the error
-// callback (UnknownContentError, status 0), and GET asks for uncompressed
-// replies ("Accept-Encoding: identity") so that nothing is inflated behind
-// that limit. Nothing here logs an address or a request body: requests may
-// carry account data.
+// read as they arrive and held up to MAX_REPLY_BYTES; a larger one is refused
+// through the error callback (UnknownContentError, status 0) as soon as one
+// byte too many has arrived, whether or not the peer ever closes. GET asks
+// for uncompressed replies ("Accept-Encoding: identity") so that nothing is
+// inflated behind that limit. Nothing here logs an address or a request
+// body: requests may carry account data.
 class RemoteData : public QObject
 {
   Q_OBJECT
@@ -49,6 +50,8 @@ public:
     QNetworkAccessManager* mpManager = nullptr;
     QTimer* mpTimer = nullptr;
     QString mAddress; // for identification only; never logged
+    qint64 mMaxBytes = MAX_REPLY_BYTES;
+    QByteArray mBody; // what has been read so far, at most mMaxBytes + 1
   };
 
   RemoteData();
@@ -69,12 +72,18 @@ public:
 
   QTimer* SetupTimeout(QNetworkReply* reply, int timeoutMs);
 
+  // Limit of the reply body for requests started from now on, between 0 and
+  // MAX_REPLY_BYTES (values outside are held to that range).
+  void SetMaxReplyBytes(qint64 bytes);
+  qint64 GetMaxReplyBytes() const { return mMaxReplyBytes; }
+
   int GetPendingCount() const { return mRequests.size(); }
 
 public slots:
   void OnReplyTimeout();
   void OnReplyFinished(QNetworkReply* reply);
   void OnReplyProgress(qint64 bytesReceived, qint64 bytesTotal);
+  void OnReplyReadyRead();
   void OnSslErrors(const QList<QSslError>& errors);
   void OnError(QNetworkReply::NetworkError error);
 
@@ -87,8 +96,13 @@ private:
   // then calls one callback: the body callback when error and status are 0.
   // The callback runs last so that it may even delete this client.
   void Report(QNetworkReply* reply, int error, int status, bool timedOut);
-  bool OverLimit(QNetworkReply* reply) const;
+  // Moves what the reply holds into the request's body, never past one byte
+  // over the limit, and shrinks the reply's read buffer to the room left.
+  static void TakeBody(QNetworkReply* reply, Request& request);
+  // The body read so far or the announced length is over the limit.
+  static bool OverLimit(QNetworkReply* reply, const Request& request);
 
   QHash<QNetworkReply*, Request> mRequests;
   int mDefaultTimeout = DEFAULT_TIMEOUT_MS;
+  qint64 mMaxReplyBytes = MAX_REPLY_BYTES;
 };

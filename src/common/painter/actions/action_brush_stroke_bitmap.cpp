@@ -5,12 +5,80 @@
 #include <stdexcept>
 
 #include "image_diff.h"
+#include "layer_bitmap.h"
+#include "layer_manager.h"
 #include "memory_manager.h"
 
-ActionBrushStrokeBitmap::ActionBrushStrokeBitmap(int layerId, ColorAucPremul* pSnapshot)
-  : mLayerId(layerId), mpSnapshot(pSnapshot)
+ActionBrushStrokeBitmap::ActionBrushStrokeBitmap(int layerId, LayerManager* pLayers, ColorAucPremul* pSnapshot, int kind,
+                                                 std::vector<ColorAuc> const& colors)
+  : Action(ActionType::ACTION_BRUSH_STROKE_BITMAP)
+  , mLayerId(layerId)
+  , mpLayers(pLayers)
+  , mpSnapshot(pSnapshot)
+  , mColors(colors)
+  , mKind(kind)
 {
 }
+
+Image* ActionBrushStrokeBitmap::FindLayerImage() const
+{
+  auto* layer = mpLayers ? dynamic_cast<LayerBitmap*>(mpLayers->GetLayerById(mLayerId)) : nullptr;
+  if (!layer)
+    throw std::runtime_error("The layer of this change is no longer in the document.");
+  return layer->GetImage();
+}
+
+void ActionBrushStrokeBitmap::Finish()
+{
+  if (mBBox.IsEmpty()) {
+    StoreDifference(nullptr);
+    return;
+  }
+  StoreDifference(FindLayerImage());
+}
+
+void ActionBrushStrokeBitmap::Apply(bool redo)
+{
+  Image* image = FindLayerImage();
+  ApplyDifference(image, redo);
+  mpLayers->SetCurrentLayer(mpLayers->GetLayerPosition(mLayerId));
+}
+
+bool ActionBrushStrokeBitmap::IsMergableWith(Action* pOther)
+{
+  auto* other = dynamic_cast<ActionBrushStrokeBitmap*>(pOther);
+  if (!other || !other->mChangedNothing)
+    return false;
+  if (other->mKind == Kind::CLEAR && mKind == Kind::CLEAR)
+    return true;
+  if (other->mKind == Kind::FILL && mKind == Kind::FILL)
+    return other->mColors == mColors;
+  return other->mRaw == mRaw && other->mSigns == mSigns && other->mDiff == mDiff && other->mRleData == mRleData;
+}
+
+namespace
+{
+bool AllZero(unsigned char const* p, size_t n)
+{
+  for (size_t i = 0; i < n; ++i)
+    if (p[i] != 0)
+      return false;
+  return true;
+}
+
+bool RleCodesOnlyZeros(std::vector<unsigned char> const& rleData)
+{
+  RleReader reader(rleData);
+  const RlePixel repeat = reader.GetRepeatPixel();
+  const bool zeroRepeat = AllZero(repeat.data(), 4);
+  RleReader::Span span;
+  while (reader.NextSpan(span)) {
+    if (span.literal ? !AllZero(span.literal, size_t(span.count) * 4) : !zeroRepeat)
+      return false;
+  }
+  return true;
+}
+} // namespace
 
 void ActionBrushStrokeBitmap::ExtendBoundingBox(BoundingBox<int> const& bbox)
 {
@@ -29,8 +97,10 @@ void ActionBrushStrokeBitmap::StoreDifference(Image const* pLayerImage)
       mSigns.shrink_to_fit();
       mRleData.clear();
       mRleData.shrink_to_fit();
+      mChangedNothing = true;
       if (mBBox.IsEmpty())
         return;
+      BRENVIK_ASSERT(mpSnapshot && pLayerImage);
       BRENVIK_ASSERT(mBBox.GetMinX() >= 0 && mBBox.GetMinY() >= 0 && mBBox.GetMaxX() < pLayerImage->GetWidth() &&
                      mBBox.GetMaxY() < pLayerImage->GetHeight());
       auto const* oldPixels = reinterpret_cast<unsigned char const*>(mpSnapshot);
@@ -39,14 +109,21 @@ void ActionBrushStrokeBitmap::StoreDifference(Image const* pLayerImage)
       const size_t rawSize = 4 * size_t(mBBox.GetWidth()) * size_t(mBBox.GetHeight());
 
       ImageDiffSigns(oldPixels, newPixels, width, mBBox, mSigns);
+      // Room for the raw size up front: the code then grows without copies
+      // (untouched capacity costs no memory), and what is kept is trimmed.
+      mRleData.reserve(rawSize + 9);
       ForwardImageDiff(mRepeatPixel, rawSize, mRleData, oldPixels, newPixels, width, mBBox);
       if (rawSize < mRleData.size()) {
         mRleData.clear();
         mRleData.shrink_to_fit();
         mRaw = true;
         ImageDiffEncode(oldPixels, newPixels, width, mBBox, mDiff, mSigns);
+        mChangedNothing = AllZero(mDiff.data(), mDiff.size());
       } else {
         mRaw = false;
+        // The history keeps many steps: none of them holds slack.
+        mRleData.shrink_to_fit();
+        mChangedNothing = RleCodesOnlyZeros(mRleData);
       }
       return;
     } catch (std::exception const&) {
@@ -77,8 +154,10 @@ void ActionBrushStrokeBitmap::ApplyDifference(Image* pLayerImage, bool redo)
 {
   if (mBBox.IsEmpty())
     return;
-  BRENVIK_ASSERT(mBBox.GetMinX() >= 0 && mBBox.GetMinY() >= 0 && mBBox.GetMaxX() < pLayerImage->GetWidth() &&
-                 mBBox.GetMaxY() < pLayerImage->GetHeight());
+  // A layer resized since the change no longer fits the stored box.
+  if (!(mBBox.GetMinX() >= 0 && mBBox.GetMinY() >= 0 && mBBox.GetMaxX() < pLayerImage->GetWidth() &&
+        mBBox.GetMaxY() < pLayerImage->GetHeight()))
+    throw std::runtime_error("The layer no longer has the size this change was made on.");
   const size_t w = size_t(mBBox.GetWidth());
   const size_t n = w * size_t(mBBox.GetHeight());
 
@@ -124,6 +203,7 @@ void ActionBrushStrokeBitmap::ApplyDifference(Image* pLayerImage, bool redo)
   }
 
   pLayerImage->Update(mBBox);
-  std::memcpy(static_cast<void*>(mpSnapshot), pLayerImage->GetPixels(),
-              size_t(pLayerImage->GetPixelsCount()) * sizeof(ColorAucPremul));
+  if (mpSnapshot)
+    std::memcpy(static_cast<void*>(mpSnapshot), pLayerImage->GetPixels(),
+                size_t(pLayerImage->GetPixelsCount()) * sizeof(ColorAucPremul));
 }

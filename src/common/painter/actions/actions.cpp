@@ -1,14 +1,139 @@
 #include "actions.h"
 
 #include <cmath>
+#include <utility>
+
+#include <QObject>
 
 #include "memory_manager.h"
-
-Action::~Action() = default;
+#include "user_report.h"
 
 Actions::~Actions()
 {
   MemoryManager::GetInstance()->ForgetActions(this);
+  // Newest first, so a step is gone before the steps it was recorded after.
+  while (!mActions.empty())
+    mActions.pop_back();
+}
+
+void Actions::AddAction(Action* pAction)
+{
+  std::unique_ptr<Action> action(pAction);
+  if (!action || !action->IsValid() || mRecordingLock > 0)
+    return;
+
+  while (mCurrent < GetCount() - 1)
+    mActions.pop_back();
+
+  if (mCurrent >= 0) {
+    Action* current = mActions[static_cast<size_t>(mCurrent)].get();
+    if (current->GetType() == action->GetType() && current->IsMergableWith(action.get())) {
+      current->MergeWith(action.get());
+      action.reset();
+      mCallbacks.Process(current);
+      return;
+    }
+  }
+
+  mActions.push_back(std::move(action));
+  ++mCurrent;
+  Action* added = mActions.back().get();
+  added->PrintName();
+  mCallbacks.Process(added);
+
+  if (GetCount() > kMaxActions) {
+    mActions.erase(mActions.begin());
+    --mCurrent;
+  }
+}
+
+void Actions::ClampCurrent()
+{
+  if (mCurrent >= GetCount())
+    mCurrent = GetCount() - 1;
+}
+
+Action* Actions::Undo()
+{
+  ClampCurrent();
+  if (mCurrent < 0)
+    return nullptr;
+  Action* action = mActions[static_cast<size_t>(mCurrent)].get();
+  try {
+    action->Undo();
+    action->PrintName();
+  } catch (std::exception const& e) {
+    UserReport::Exception(e, QObject::tr("Unable to undo your action."));
+    return nullptr;
+  }
+  // Relative to the index at this moment: freeing memory inside the step may
+  // have moved it down.
+  --mCurrent;
+  return action;
+}
+
+Action* Actions::Redo()
+{
+  ClampCurrent();
+  if (mCurrent >= GetCount() - 1)
+    return nullptr;
+  ++mCurrent;
+  Action* action = mActions[static_cast<size_t>(mCurrent)].get();
+  try {
+    action->Redo();
+    action->PrintName();
+  } catch (std::exception const& e) {
+    --mCurrent;
+    UserReport::Exception(e, QObject::tr("Unable to redo your action."));
+    return nullptr;
+  }
+  return action;
+}
+
+bool Actions::CanUndo()
+{
+  ClampCurrent();
+  return mCurrent >= 0;
+}
+
+bool Actions::CanRedo()
+{
+  ClampCurrent();
+  return mCurrent < GetCount() - 1;
+}
+
+Action* Actions::GetUndoAction()
+{
+  return CanUndo() ? mActions[static_cast<size_t>(mCurrent)].get() : nullptr;
+}
+
+Action* Actions::GetRedoAction()
+{
+  return CanRedo() ? mActions[static_cast<size_t>(mCurrent + 1)].get() : nullptr;
+}
+
+void Actions::Clear()
+{
+  // Detached first: a step's destructor never sees a half-emptied history.
+  std::vector<std::unique_ptr<Action>> old;
+  old.swap(mActions);
+  mCurrent = -1;
+  while (!old.empty())
+    old.pop_back();
+}
+
+void Actions::ClearAfterFailure(std::exception const& e)
+{
+  Clear();
+  UserReport::Exception(e, QObject::tr("Your last change could not be recorded, so the undo history was cleared."));
+}
+
+void Actions::SetRecording(bool on)
+{
+  if (!on)
+    ++mRecordingLock;
+  else if (mRecordingLock > 0)
+    --mRecordingLock;
 }
 
 bool Actions::FreeOldest()
@@ -24,4 +149,9 @@ bool Actions::FreeOldest()
   mActions.erase(mActions.begin(), mActions.begin() + k);
   mCurrent -= k;
   return true;
+}
+
+void Actions::AddCallback(std::function<void(Action*)> listener)
+{
+  mCallbacks.Add(std::move(listener));
 }

@@ -1,0 +1,164 @@
+// Toolkit input of the canvas: nothing here touches the painting core. Pointer,
+// tablet and resize events become deferred calls in the core's single-slot
+// events, which the next tick runs in a fixed order; the wheel zooms through
+// the viewport's own posted request; keys go to the main window.
+#include "glwidget.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTabletEvent>
+#include <QWheelEvent>
+
+#include "cursor_manager.h"
+#include "wacom_controller.h"
+
+namespace
+{
+constexpr int kCursorBasic = 2;
+
+// The toolkit's tablet event frees a private part in its destructor but does
+// not copy it: a copy would free it twice. What the tablet controller reads
+// is kept as values and made into an event again when the tick runs it.
+struct TabletEventCopy
+{
+  explicit TabletEventCopy(QTabletEvent const& e)
+    : type(e.type()), pos(e.posF()), globalPos(e.globalPosF()), device(e.deviceType()),
+      pointerType(e.pointerType()), pressure(e.pressure()), xTilt(e.xTilt()), yTilt(e.yTilt()),
+      tangentialPressure(e.tangentialPressure()), rotation(e.rotation()), z(e.z()), modifiers(e.modifiers()),
+      uniqueId(e.uniqueId()), button(e.button()), buttons(e.buttons())
+  {
+  }
+
+  QTabletEvent Make() const
+  {
+    return QTabletEvent(type, pos, globalPos, device, pointerType, pressure, xTilt, yTilt, tangentialPressure,
+                        rotation, z, modifiers, uniqueId, button, buttons);
+  }
+
+  QEvent::Type type;
+  QPointF pos;
+  QPointF globalPos;
+  int device;
+  int pointerType;
+  qreal pressure;
+  int xTilt;
+  int yTilt;
+  qreal tangentialPressure;
+  qreal rotation;
+  int z;
+  Qt::KeyboardModifiers modifiers;
+  qint64 uniqueId;
+  Qt::MouseButton button;
+  Qt::MouseButtons buttons;
+};
+// Set when the brush-name field gains the focus: the next click selects all
+// of its text.
+bool sNameFieldFocused = false;
+} // namespace
+
+void GLWidget::mousePressEvent(QMouseEvent* pEvent)
+{
+  const QMouseEvent event(*pEvent);
+  mEvents.mousePress.Set([this, event] { mpCore->OnMousePress(event); });
+}
+
+void GLWidget::mouseMoveEvent(QMouseEvent* pEvent)
+{
+  const QPoint pos = pEvent->pos();
+  mEvents.mouseMove.Set([this, pos] { mpCore->OnMouseMove(pos.x(), pos.y()); });
+}
+
+void GLWidget::mouseReleaseEvent(QMouseEvent*)
+{
+  // Any release ends what the press began.
+  mEvents.mouseRelease.Set([this] { mpCore->OnMouseRelease(); });
+}
+
+void GLWidget::tabletEvent(QTabletEvent* pEvent)
+{
+  QEvent::Type mouseType;
+  Qt::MouseButtons held;
+  DelayedEvent* pSlot;
+  switch (pEvent->type()) {
+  case QEvent::TabletPress:
+    mouseType = QEvent::MouseButtonPress;
+    held = Qt::LeftButton;
+    pSlot = &mEvents.tabletPress;
+    break;
+  case QEvent::TabletRelease:
+    mouseType = QEvent::MouseButtonRelease;
+    held = Qt::NoButton;
+    pSlot = &mEvents.tabletRelease;
+    break;
+  case QEvent::TabletMove:
+    mouseType = QEvent::MouseMove;
+    held = Qt::NoButton;
+    pSlot = &mEvents.tabletMove;
+    break;
+  default:
+    return;
+  }
+  // The stroke follows the pen as a mouse path, pressed with the left button
+  // whichever pen button it was; the pressure goes to the tablet controller.
+  QMouseEvent mouse(mouseType, pEvent->posF(), Qt::LeftButton, held, Qt::NoModifier);
+  if (mouseType == QEvent::MouseButtonPress)
+    mousePressEvent(&mouse);
+  else if (mouseType == QEvent::MouseButtonRelease)
+    mouseReleaseEvent(&mouse);
+  else
+    mouseMoveEvent(&mouse);
+  // Pressure changes brush parameters, which the repaint thread uses while
+  // it runs: the same gate as the other pointer bodies.
+  const TabletEventCopy tablet(*pEvent);
+  pSlot->Set([this, tablet] {
+    mpCore->RunWhileRepaintThreadIdle([this, &tablet] { mpWacomController->OnTabletEvent(tablet.Make()); });
+  });
+  pEvent->accept();
+}
+
+void GLWidget::wheelEvent(QWheelEvent* pEvent)
+{
+  const QPoint delta = pEvent->angleDelta();
+  mpCore->OnWheel(delta.y() != 0 ? delta.y() : delta.x(), pEvent->modifiers());
+}
+
+void GLWidget::keyPressEvent(QKeyEvent* pEvent)
+{
+  emit EventPressFromGlWidgetChanged(QKeyEvent(*pEvent));
+}
+
+void GLWidget::keyReleaseEvent(QKeyEvent* pEvent)
+{
+  emit EventReleaseFromGlWidgetChanged(QKeyEvent(*pEvent));
+}
+
+void GLWidget::leaveEvent(QEvent*)
+{
+  CursorManager::GetInstance().SetCursor(kCursorBasic);
+}
+
+bool GLWidget::eventFilter(QObject* pObject, QEvent* pEvent)
+{
+  if (pObject == mNewBrushNameEdit) {
+    if (pEvent->type() == QEvent::FocusIn) {
+      sNameFieldFocused = true;
+    } else if (pEvent->type() == QEvent::MouseButtonRelease && sNameFieldFocused) {
+      sNameFieldFocused = false;
+      mNewBrushNameEdit->selectAll();
+    }
+  }
+  return QGLWidget::eventFilter(pObject, pEvent);
+}
+
+void GLWidget::resizeGL(int, int)
+{
+  // The body reads the size the widget has when the tick runs.
+  mpCore->SetWidgetSize(width(), height());
+  mEvents.resize.Set([this] { mpCore->Resize_Process(); });
+}
+
+void GLWidget::paintEvent(QPaintEvent* pEvent)
+{
+  if (!mpCore->PaintEvent())
+    QGLWidget::paintEvent(pEvent);
+}

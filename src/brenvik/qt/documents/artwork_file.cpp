@@ -1,0 +1,146 @@
+#include "artwork_file.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QImage>
+#include <QImageReader>
+#include <QThread>
+#include <quazip.h>
+
+#include "artwork_image_decoder.h"
+#include "artwork_limits.h"
+#include "artwork_zip_reading.h"
+#include "canvas_limits.h"
+#include "qt_helpers.h"
+
+const int64_t ArtworkFile::kDefaultMaxEntryBytes = ArtworkLimits::kMaxEntryBytes;
+
+namespace
+{
+constexpr int kMaxAutomaticThreads = 4;
+}
+
+ArtworkFile::ArtworkFile(PainterQtInterface* painter) : mpPainter(painter) {}
+
+QString ArtworkFile::GetExtension()
+{
+  return QStringLiteral("bva");
+}
+
+int ArtworkFile::ThreadCount(int jobs) const
+{
+  const int threads = mThreads > 0 ? mThreads : std::min(kMaxAutomaticThreads, QThread::idealThreadCount());
+  return std::max(1, std::min(threads, jobs));
+}
+
+QDomElement ArtworkFile::RequireChild(QDomNode const& parent, QString const& tag)
+{
+  QDomElement child = parent.firstChildElement(tag);
+  if (child.isNull())
+    throw std::runtime_error(("error: missing <" + tag + "> tag").toStdString());
+  return child;
+}
+
+bool ArtworkFile::ReadZipEntry(QString const& path, QString const& name, QByteArray& bytes, int64_t maxBytes)
+{
+  return ReadNamedEntry(path, name, maxBytes, bytes) == ArtworkReadError::NONE;
+}
+
+QPixmap ArtworkFile::ReadThumbnail(QString const& path)
+{
+  // The header first: the picture's own size bounds what it may inflate to.
+  QByteArray start;
+  {
+    QuaZip zip(path);
+    if (OpenArchiveForReading(zip) != ArtworkReadError::NONE)
+      return QPixmap();
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile())
+      if (zip.getCurrentFileName() == QLatin1String("canvas.png") &&
+          ReadCurrentEntryStart(zip, ArtworkLimits::kImageHeaderBytes, start) != ArtworkReadError::NONE)
+        return QPixmap();
+  }
+  const QSize size = ReadImageHeaderSize(start);
+  if (!size.isValid() || !IsCanvasSizeAllowed(size.width(), size.height()))
+    return QPixmap();
+  QByteArray bytes;
+  const int64_t maxBytes = ArtworkLimits::MaxLayerImageBytes(size.width(), size.height());
+  if (!ReadZipEntry(path, QStringLiteral("canvas.png"), bytes, maxBytes) || bytes.isEmpty())
+    return QPixmap();
+  QPixmap pixmap;
+  if (!pixmap.loadFromData(bytes) || pixmap.size() != size)
+    return QPixmap();
+  return pixmap;
+}
+
+bool ArtworkFile::ParseHeader(QByteArray const& xml, QSize& size, int& layerCount, int& safeBoundary)
+{
+  QDomDocument document;
+  if (!document.setContent(xml))
+    return Fail(ArtworkReadError::XML);
+  const QDomElement root = document.documentElement();
+  const QDomElement canvas = root.firstChildElement(QStringLiteral("canvas"));
+  if (canvas.isNull() || !canvas.hasAttribute(QStringLiteral("width")) || !canvas.hasAttribute(QStringLiteral("height")))
+    return Fail(ArtworkReadError::XML);
+  const int width = StringToInt(canvas.attribute(QStringLiteral("width")), 0);
+  const int height = StringToInt(canvas.attribute(QStringLiteral("height")), 0);
+  safeBoundary = StringToInt(canvas.attribute(QStringLiteral("safe_boundary")), 0);
+  if (width < 1 || height < 1)
+    return Fail(ArtworkReadError::XML);
+  size = QSize(width, height);
+  const QDomElement layers = root.firstChildElement(QStringLiteral("layers"));
+  if (layers.isNull())
+    return Fail(ArtworkReadError::XML);
+  int elements = 0;
+  for (QDomElement e = layers.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+    if (++elements > ArtworkLimits::kMaxLayers)
+      return Fail(ArtworkReadError::TOO_MANY_LAYERS);
+  layerCount = layers.childNodes().count();
+  return true;
+}
+
+bool ArtworkFile::ReadInfo(QString const& path, QSize& size, int& layerCount, int& safeBoundary)
+{
+  mLastReadError = ArtworkReadError::NONE;
+  QuaZip zip(path);
+  if (const auto why = OpenArchiveForReading(zip); why != ArtworkReadError::NONE)
+    return Fail(why);
+
+  // The description, and the start of the composite: its header holds its size.
+  QByteArray xml;
+  QByteArray compositeStart;
+  bool haveXml = false;
+  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+    const QString name = zip.getCurrentFileName();
+    if (name == QLatin1String("artwork.xml")) {
+      if (const auto why = ReadCurrentEntry(zip, ArtworkLimits::kMaxXmlBytes, xml); why != ArtworkReadError::NONE)
+        return Fail(why);
+      haveXml = true;
+    } else if (name == QLatin1String("canvas.png")) {
+      if (ReadCurrentEntryStart(zip, ArtworkLimits::kImageHeaderBytes, compositeStart) != ArtworkReadError::NONE)
+        compositeStart.clear();
+    }
+  }
+  if (zip.getZipError() != UNZ_OK)
+    return Fail(ArtworkReadError::ARCHIVE);
+  if (!haveXml)
+    return Fail(ArtworkReadError::XML);
+
+  QSize header;
+  if (!ParseHeader(xml, header, layerCount, safeBoundary))
+    return false;
+  // The composite's size wins when it differs; without a readable composite
+  // the description's size stands.
+  const QSize composite = ReadImageHeaderSize(compositeStart);
+  if (composite.isValid() && !composite.isEmpty())
+    header = composite;
+  // A canvas the program cannot hold, or a safe boundary that leaves no
+  // artwork inside it, cannot be opened.
+  if (!IsCanvasSizeAllowed(header.width(), header.height()) || safeBoundary < 0 ||
+      int64_t(safeBoundary) * 2 >= std::min(header.width(), header.height()))
+    return Fail(ArtworkReadError::CANVAS_SIZE);
+  size = header;
+  return true;
+}

@@ -1,0 +1,242 @@
+#include "artwork_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QImage>
+#include <QRegularExpression>
+#include <quazip.h>
+
+#include "artwork_image_decoder.h"
+#include "artwork_limits.h"
+#include "artwork_xml.h"
+#include "artwork_zip_reading.h"
+#include "canvas.h"
+#include "image_resolution.h"
+#include "layer_bitmap.h"
+#include "layer_manager.h"
+#include "layers_model.h"
+#include "ordered_jobs.h"
+#include "painter_interface.h"
+
+namespace
+{
+// The layer an image entry belongs to: the number after "layer" anywhere in
+// its name, or -1 when there is none or it does not fit in 32 bits.
+int64_t EntryLayerNumber(QString const& name)
+{
+  static const QRegularExpression pattern(QStringLiteral("layer(\\d+)"));
+  const QRegularExpressionMatch match = pattern.match(name);
+  if (!match.hasMatch())
+    return -1;
+  bool ok = false;
+  const qulonglong number = match.captured(1).toULongLong(&ok, 10);
+  if (!ok || number > UINT32_MAX)
+    return -1;
+  return static_cast<int64_t>(number);
+}
+
+// One image entry being decoded.
+struct DecodeJob
+{
+  int64_t layer = -1;
+  QByteArray bytes;
+  std::unique_ptr<Image> image;
+  int dotsPerMeter = 0;
+  ArtworkReadError::Enum result = ArtworkReadError::NONE;
+};
+}  // namespace
+
+bool ArtworkFile::LoadLayersXml(QString const& path, ArtworkContent& content)
+{
+  QByteArray bytes;
+  if (const auto why = ReadNamedEntry(path, QStringLiteral("artwork.xml"), ArtworkLimits::kMaxXmlBytes, bytes);
+      why != ArtworkReadError::NONE)
+    return Fail(why);
+  // Up to the first zero byte, as UTF-8, without namespaces.
+  const int zero = bytes.indexOf('\0');
+  if (zero >= 0)
+    bytes.truncate(zero);
+  QDomDocument document;
+  if (!document.setContent(QString::fromUtf8(bytes)))
+    return Fail(ArtworkReadError::XML);
+  const QDomElement layers = document.documentElement().firstChildElement(QStringLiteral("layers"));
+  if (layers.isNull())
+    return Fail(ArtworkReadError::XML);
+  for (QDomElement element = layers.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
+    if (content.layers.size() >= static_cast<size_t>(ArtworkLimits::kMaxLayers))
+      return Fail(ArtworkReadError::TOO_MANY_LAYERS);
+    const ArtworkXmlLayerValues values = ReadArtworkXmlLayer(element);
+    ArtworkContent::Layer layer;
+    layer.opacity = values.opacity;
+    layer.visible = values.visible;
+    layer.blendingMode = values.blendingMode;
+    layer.name = values.name;
+    content.layers.push_back(std::move(layer));
+  }
+  return true;
+}
+
+bool ArtworkFile::LoadLayerImages(QString const& path, ArtworkContent& content)
+{
+  QuaZip zip(path);
+  if (const auto why = OpenArchiveForReading(zip); why != ArtworkReadError::NONE)
+    return Fail(why);
+  const int64_t width = content.canvasWidth;
+  const int64_t height = content.canvasHeight;
+  const int64_t maxBytes = ArtworkLimits::MaxLayerImageBytes(width, height);
+  const int64_t maxPixels = ArtworkLimits::MaxLayerImagePixels(width, height);
+
+  // The entries are inflated here in archive order and decoded on several
+  // threads; at most a few wait in memory at any time.
+  std::vector<std::unique_ptr<DecodeJob>> jobs;
+  const int threads = ThreadCount(static_cast<int>(content.layers.size()));
+  std::vector<QImage> pictures(static_cast<size_t>(threads));
+  OrderedJobs work(threads, 2 * threads);
+  size_t taken = 0;
+  auto takeNext = [&] {
+    work.TakeNext();
+    DecodeJob& job = *jobs[taken++];
+    job.bytes.clear();
+    return job.result;
+  };
+
+  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+    const QString name = zip.getCurrentFileName();
+    if (name == QLatin1String("artwork.xml"))
+      continue;
+    const int64_t number = EntryLayerNumber(name);
+    if (number < 0 || number >= static_cast<int64_t>(content.layers.size()))
+      continue;
+    auto job = std::make_unique<DecodeJob>();
+    job->layer = number;
+    if (const auto why = ReadCurrentEntry(zip, maxBytes, job->bytes); why != ArtworkReadError::NONE)
+      return Fail(why);
+    DecodeJob* pending = job.get();
+    jobs.push_back(std::move(job));
+    work.Add([pending, width, height, maxPixels, &pictures](int thread) {
+      try {
+        pending->image = std::make_unique<Image>(static_cast<int>(width), static_cast<int>(height));
+        pending->result = DecodeImageInto(pending->bytes, maxPixels, pictures[static_cast<size_t>(thread)],
+                                          *pending->image, pending->dotsPerMeter);
+      } catch (std::bad_alloc const&) {
+        pending->result = ArtworkReadError::MEMORY;
+      } catch (std::exception const&) {
+        pending->result = ArtworkReadError::IMAGE;
+      }
+      if (pending->result != ArtworkReadError::NONE)
+        pending->image.reset();
+    });
+    if (work.Pending() >= 2 * threads)
+      if (const auto why = takeNext(); why != ArtworkReadError::NONE)
+        return Fail(why);
+  }
+  if (zip.getZipError() != UNZ_OK)
+    return Fail(ArtworkReadError::ARCHIVE);
+  while (taken < jobs.size())
+    if (const auto why = takeNext(); why != ArtworkReadError::NONE)
+      return Fail(why);
+  zip.close();
+  if (zip.getZipError() != UNZ_OK)
+    return Fail(ArtworkReadError::ARCHIVE);
+
+  // In archive order: a later image of the same layer replaces an earlier
+  // one, and the last image read gives the resolution.
+  for (auto& job : jobs) {
+    content.layers[static_cast<size_t>(job->layer)].image = std::move(job->image);
+    content.hasResolution = true;
+    content.resolution = DpiFromDotsPerMeter(job->dotsPerMeter);
+  }
+  return true;
+}
+
+bool ArtworkFile::ReadContent(QString const& path, int canvasWidth, int canvasHeight, ArtworkContent& content)
+{
+  mLastReadError = ArtworkReadError::NONE;
+  content = ArtworkContent();
+  if (!IsCanvasSizeAllowed(canvasWidth, canvasHeight))
+    return Fail(ArtworkReadError::CANVAS_SIZE);
+  content.canvasWidth = canvasWidth;
+  content.canvasHeight = canvasHeight;
+  bool read = false;
+  try {
+    read = LoadLayersXml(path, content) && LoadLayerImages(path, content);
+  } catch (std::bad_alloc const&) {
+    Fail(ArtworkReadError::MEMORY);
+  }
+  if (!read)
+    content = ArtworkContent();
+  return read;
+}
+
+bool ArtworkFile::AddContent(ArtworkContent& content)
+{
+  LayerManager* manager = mpPainter ? mpPainter->GetLayerManager() : nullptr;
+  LayersModel* model = mpPainter ? mpPainter->GetLayersModel() : nullptr;
+  Canvas* canvas = mpPainter ? mpPainter->GetCanvas() : nullptr;
+  if (manager == nullptr || model == nullptr || canvas == nullptr)
+    return false;
+  bool added = true;
+  bool any = false;
+  {
+    // One composition for the whole document, when the batch ends.
+    LayersModel::RenderBatch batch(model);
+    for (ArtworkContent::Layer& source : content.layers) {
+      auto* layer = dynamic_cast<LayerBitmap*>(model->CreateLayer(LayerType::BITMAP, model->rowCount()));
+      if (layer == nullptr) {
+        // Memory ran out (the model said so): the rest would fail alike.
+        added = false;
+        break;
+      }
+      any = true;
+      auto& parameters = layer->GetParameters();
+      ParameterFloat* opacity = parameters.GetFloat(LayerParameterIds::OPACITY);
+      opacity->mValue = opacity->ClampToOutput(source.opacity);
+      opacity->ProcessOnChange();
+      ParameterBool* visible = parameters.GetBool(LayerParameterIds::VISIBLE);
+      visible->mValue = source.visible;
+      visible->ProcessOnChange();
+      ParameterEnum* mode = parameters.GetEnum(LayerParameterIds::BLENDING_MODE);
+      mode->mValue = source.blendingMode;
+      mode->ProcessOnChange();
+      layer->mName = source.name;
+      // The fields follow now, so the composition below already uses them.
+      layer->UpdateParameters();
+
+      Image* target = layer->GetImage();
+      if (source.image) {
+        if (source.image->GetWidth() == target->GetWidth() && source.image->GetHeight() == target->GetHeight()) {
+          target->mpPixels.swap(source.image->mpPixels);
+        } else {
+          const BoundingBox<int> box(0, 0, std::min(target->GetWidth(), source.image->GetWidth()) - 1,
+                                     std::min(target->GetHeight(), source.image->GetHeight()) - 1);
+          target->CopyFrom(source.image.get(), box);
+        }
+        source.image.reset();
+        target->Update(target->GetWholeBox());
+      }
+    }
+  }
+  if (content.hasResolution)
+    canvas->mResolution = content.resolution;
+  if (!any)
+    manager->RenderCurrentLayer();
+  return added;
+}
+
+bool ArtworkFile::Load(QString const& path)
+{
+  Canvas* canvas = mpPainter ? mpPainter->GetCanvas() : nullptr;
+  if (canvas == nullptr || mpPainter->GetLayersModel() == nullptr || mpPainter->GetLayerManager() == nullptr)
+    return false;
+  ArtworkContent content;
+  if (!ReadContent(path, canvas->GetWidth(), canvas->GetHeight(), content))
+    return false;
+  return AddContent(content);
+}

@@ -1,0 +1,197 @@
+#include "artwork_file.h"
+
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include <QDateTime>
+#include <QImage>
+#include <QSaveFile>
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+#include "application_constants.h"
+#include "artwork_image_encoder.h"
+#include "artwork_xml.h"
+#include "canvas.h"
+#include "image_qimage.h"
+#include "image_resolution.h"
+#include "layer_bitmap.h"
+#include "layer_manager.h"
+#include "ordered_jobs.h"
+#include "painter_interface.h"
+
+namespace
+{
+char const* const kCanNotCreate = "Can not create the file.";
+char const* const kCanNotWriteXml = "Can not write xml to the file.";
+char const* const kCanNotAddImage = "Can not add new image to the file.";
+char const* const kCanNotSaveLayer = "Can not save layer image.";
+char const* const kCanNotSaveCanvas = "Can not save canvas image.";
+char const* const kCanNotWriteImages = "Can not write layer images to the file.";
+char const* const kCanNotClose = "Can not close the file.";
+
+// An image to store: a layer's or the composite, under its entry name.
+struct ImageSource
+{
+  Image const* image;
+  QString entry;
+  char const* failText;
+};
+
+// Each encoding thread's picture: the caller's scratch for the calling thread
+// when it suits, new ones otherwise. A thread whose picture cannot be had is
+// not started, so the count may come out lower than asked.
+std::vector<QImage> MakeScratches(QImage* scratch, int width, int height, int threads)
+{
+  std::vector<QImage> pictures;
+  for (int t = 0; t < threads; ++t) {
+    if (t == 0 && scratch->format() == QImage::Format_ARGB32 && scratch->width() == width &&
+        scratch->height() == height) {
+      pictures.emplace_back();  // stands for the caller's
+      continue;
+    }
+    QImage picture(width, height, QImage::Format_ARGB32);
+    if (picture.isNull()) {
+      if (t == 0)
+        throw std::bad_alloc();
+      break;
+    }
+    pictures.push_back(std::move(picture));
+  }
+  return pictures;
+}
+
+void WriteRawEntry(QuaZip& zip, QString const& name, QDateTime const& time, EncodedImageEntry const& entry,
+                   char const* failText)
+{
+  QuaZipNewInfo info(name);
+  info.dateTime = time;
+  info.uncompressedSize = static_cast<ulong>(entry.size);
+  QuaZipFile file(&zip);
+  if (!file.open(QIODevice::WriteOnly, info, nullptr, entry.crc, Z_DEFLATED, Z_DEFAULT_COMPRESSION, true))
+    throw std::runtime_error(kCanNotAddImage);
+  if (file.write(entry.deflated) != entry.deflated.size())
+    throw std::runtime_error(failText);
+  file.close();
+  if (file.getZipError() != ZIP_OK)
+    throw std::runtime_error(failText);
+}
+}  // namespace
+
+bool ArtworkFile::Save(QString const& path, QImage* scratch)
+{
+  CheckQImageFormat(scratch);
+  Canvas* canvas = mpPainter ? mpPainter->GetCanvas() : nullptr;
+  LayerManager* manager = mpPainter ? mpPainter->GetLayerManager() : nullptr;
+  if (canvas == nullptr || manager == nullptr)
+    throw std::runtime_error(kCanNotCreate);
+  const int width = canvas->GetWidth();
+  const int height = canvas->GetHeight();
+  const int dotsPerMeter = DotsPerMeterFromDpi(canvas->mResolution);
+
+  // Every layer at its place in the stack; an editable layer keeps only its
+  // raster here.
+  bool keptEverything = true;
+  std::vector<ArtworkXmlLayer> elements;
+  std::vector<ImageSource> sources;
+  for (int position = 0; position < manager->GetLayersCount(); ++position) {
+    Layer* layer = manager->GetLayerAt(position);
+    auto* bitmap = dynamic_cast<LayerBitmap*>(layer);
+    if (bitmap == nullptr) {
+      keptEverything = false;
+      continue;
+    }
+    if (layer->GetType() != LayerType::BITMAP)
+      keptEverything = false;
+    ArtworkXmlLayer element;
+    element.width = bitmap->GetImage()->GetWidth();
+    element.height = bitmap->GetImage()->GetHeight();
+    auto& parameters = bitmap->GetParameters();
+    element.opacity = parameters.GetFloat(LayerParameterIds::OPACITY)->mValue;
+    element.visible = parameters.GetBool(LayerParameterIds::VISIBLE)->mValue;
+    element.blendingMode = parameters.GetEnum(LayerParameterIds::BLENDING_MODE)->mValue;
+    element.filename = QStringLiteral("layer%1.png").arg(position);
+    element.name = bitmap->mName;
+    sources.push_back({bitmap->GetImage(), element.filename, kCanNotSaveLayer});
+    elements.push_back(std::move(element));
+  }
+  sources.push_back({canvas->GetImage(), QStringLiteral("canvas.png"), kCanNotSaveCanvas});
+
+  const QDateTime now = QDateTime::currentDateTime();
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    throw std::runtime_error(kCanNotCreate);
+  QuaZip zip(&file);
+  // The archive must not commit the file when it closes: that is ours to do
+  // once everything is written.
+  zip.setAutoClose(false);
+  zip.setFileNameCodec("UTF-8");
+  zip.setCommentCodec("UTF-8");
+  if (!zip.open(QuaZip::mdCreate))
+    throw std::runtime_error(kCanNotCreate);
+
+  // The images are encoded and deflated on several threads while the archive
+  // is written in order on this one.
+  std::vector<EncodedImageEntry> encoded(sources.size());
+  const int wantedThreads = ThreadCount(static_cast<int>(sources.size()));
+  std::vector<QImage> scratches = MakeScratches(scratch, width, height, wantedThreads);
+  const int threads = static_cast<int>(scratches.size());
+  OrderedJobs work(threads, 2 * threads);
+  // The composite, stored last, is encoded first: it is the whole opaque
+  // canvas, the costliest picture by far, and started last it would leave
+  // one thread working alone at the end.
+  std::vector<size_t> order(sources.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = (i + sources.size() - 1) % sources.size();
+  for (size_t i : order) {
+    work.Add([&, i](int thread) {
+      ImageSource const& source = sources[i];
+      QImage* picture = scratches[static_cast<size_t>(thread)].isNull() ? scratch
+                                                                          : &scratches[static_cast<size_t>(thread)];
+      QImage own;
+      if (source.image->GetWidth() != picture->width() || source.image->GetHeight() != picture->height()) {
+        own = QImage(source.image->GetWidth(), source.image->GetHeight(), QImage::Format_ARGB32);
+        if (own.isNull())
+          throw std::bad_alloc();
+        picture = &own;
+      }
+      EncodeImageEntry(*source.image, *picture, dotsPerMeter, source.failText, encoded[i]);
+    });
+  }
+
+  {
+    QuaZipNewInfo info(QStringLiteral("artwork.xml"));
+    info.dateTime = now;
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::WriteOnly, info))
+      throw std::runtime_error(kCanNotWriteXml);
+    const QByteArray xml = WriteArtworkXml(width, height, canvas->mSafeBoundary, elements);
+    if (entry.write(xml) != xml.size() || entry.getZipError() != ZIP_OK)
+      throw std::runtime_error(kCanNotWriteXml);
+    entry.close();
+    if (entry.getZipError() != ZIP_OK)
+      throw std::runtime_error(kCanNotWriteXml);
+  }
+
+  for (size_t i : order) {
+    work.TakeNext();
+    if (i + 1 == sources.size())
+      continue;  // written after the layers
+    WriteRawEntry(zip, sources[i].entry, now, encoded[i], sources[i].failText);
+    encoded[i] = EncodedImageEntry();
+  }
+  WriteRawEntry(zip, sources.back().entry, now, encoded.back(), sources.back().failText);
+  if (zip.getZipError() != ZIP_OK)
+    throw std::runtime_error(kCanNotWriteImages);
+
+  zip.setComment(QStringLiteral("Created in ") + GetProductTitle());
+  zip.close();
+  if (zip.getZipError() != ZIP_OK)
+    throw std::runtime_error(kCanNotClose);
+  if (!file.commit())
+    throw std::runtime_error(kCanNotClose);
+  return keptEverything;
+}

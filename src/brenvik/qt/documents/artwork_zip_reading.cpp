@@ -1,0 +1,101 @@
+#include "artwork_zip_reading.h"
+
+#include <algorithm>
+#include <new>
+
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include "artwork_limits.h"
+
+namespace
+{
+constexpr int64_t kChunk = int64_t(1) << 16;
+
+// The current entry up to maxBytes; with toEnd, read to its end (one byte
+// more fails it) and closed, which checks its CRC-32.
+ArtworkReadError::Enum ReadEntry(QuaZip& zip, int64_t maxBytes, bool toEnd, QByteArray& out)
+{
+  out.clear();
+  QuaZipFile file(&zip);
+  if (!file.open(QIODevice::ReadOnly))
+    return ArtworkReadError::ARCHIVE;
+  try {
+    // The declared size only saves copies while the bytes grow; it is never
+    // trusted beyond the cap.
+    const qint64 declared = file.usize();
+    if (declared > 0)
+      out.reserve(static_cast<int>(std::min<int64_t>(declared, maxBytes) + 1));
+    for (;;) {
+      const int64_t room = maxBytes - out.size();
+      // One byte beyond the cap tells a full entry from one that is larger.
+      const int64_t want = std::min(kChunk, toEnd ? room + 1 : room);
+      if (want <= 0)
+        break;
+      const int old = out.size();
+      out.resize(old + static_cast<int>(want));
+      const qint64 got = file.read(out.data() + old, want);
+      if (got < 0) {
+        out.resize(old);
+        return ArtworkReadError::ARCHIVE;
+      }
+      out.resize(old + static_cast<int>(got));
+      if (got == 0)
+        break;
+      if (toEnd && out.size() > maxBytes)
+        return ArtworkReadError::ENTRY_TOO_LARGE;
+    }
+  } catch (std::bad_alloc const&) {
+    out.clear();
+    return ArtworkReadError::MEMORY;
+  }
+  if (toEnd) {
+    file.close();
+    if (file.getZipError() != UNZ_OK)
+      return ArtworkReadError::ARCHIVE;
+  }
+  return ArtworkReadError::NONE;
+}
+}  // namespace
+
+ArtworkReadError::Enum OpenArchiveForReading(QuaZip& zip)
+{
+  zip.setFileNameCodec("UTF-8");
+  if (!zip.open(QuaZip::mdUnzip))
+    return ArtworkReadError::ARCHIVE;
+  const int count = zip.getEntriesCount();
+  if (count < 0)
+    return ArtworkReadError::ARCHIVE;
+  if (count > ArtworkLimits::kMaxEntries)
+    return ArtworkReadError::TOO_MANY_ENTRIES;
+  return ArtworkReadError::NONE;
+}
+
+ArtworkReadError::Enum ReadCurrentEntry(QuaZip& zip, int64_t maxBytes, QByteArray& out)
+{
+  return ReadEntry(zip, maxBytes, true, out);
+}
+
+ArtworkReadError::Enum ReadCurrentEntryStart(QuaZip& zip, int64_t count, QByteArray& out)
+{
+  return ReadEntry(zip, count, false, out);
+}
+
+ArtworkReadError::Enum ReadNamedEntry(QString const& path, QString const& name, int64_t maxBytes, QByteArray& bytes)
+{
+  QuaZip zip(path);
+  if (const auto why = OpenArchiveForReading(zip); why != ArtworkReadError::NONE)
+    return why;
+  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+    if (zip.getCurrentFileName() != name)
+      continue;
+    QByteArray read;
+    if (const auto why = ReadCurrentEntry(zip, maxBytes, read); why != ArtworkReadError::NONE)
+      return why;
+    bytes = read;
+  }
+  if (zip.getZipError() != UNZ_OK)
+    return ArtworkReadError::ARCHIVE;
+  zip.close();
+  return zip.getZipError() == UNZ_OK ? ArtworkReadError::NONE : ArtworkReadError::ARCHIVE;
+}

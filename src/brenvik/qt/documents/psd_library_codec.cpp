@@ -1,0 +1,95 @@
+#include "psd_library_codec.h"
+
+#include <climits>
+#include <stdexcept>
+
+#include <QCoreApplication>
+
+#include "magick_library.h"
+#include "scoped_guard.h"
+
+namespace
+{
+QString Tr(char const* text)
+{
+  return QCoreApplication::translate("PsdLayers", text);
+}
+
+// The library's own words for what went wrong, without the place in its
+// sources it appends ("improper image header `' @ error/psd.c/...").
+QString Reason(MagickCore::ExceptionInfo const* exception)
+{
+  QString text = QString::fromUtf8(exception->reason ? exception->reason : "");
+  if (exception->description && *exception->description)
+    text += QLatin1Char(' ') + QString::fromUtf8(exception->description);
+  const int at = text.indexOf(QLatin1String(" @ "));
+  if (at >= 0)
+    text.truncate(at);
+  text.remove(QLatin1String("`'"));
+  text = text.trimmed();
+  return text.isEmpty() ? Tr("unknown error") : text;
+}
+
+// Limits the system's policy sets (sizes, pixel memory), as opposed to
+// damaged data.
+bool IsResourceError(MagickCore::ExceptionType severity, QString const& reason)
+{
+  return severity == MagickCore::CacheError || reason.contains(QLatin1String("exceeds limit")) ||
+         reason.contains(QLatin1String("resources exhausted"));
+}
+
+[[noreturn]] void ThrowLibraryError(QString const& what, MagickCore::ExceptionType severity, QString const& reason)
+{
+  QString text = what.arg(reason);
+  if (IsResourceError(severity, reason))
+    text += QStringLiteral("\n\n") + DescribeMagickLimits(GetMagickPixelLimits());
+  throw std::runtime_error(text.toStdString());
+}
+}  // namespace
+
+std::vector<Magick::Image> DecodePsdBytes(QByteArray const& bytes, bool ping)
+{
+  InitializeMagickLibrary();
+  MagickCore::ImageInfo* info = MagickCore::CloneImageInfo(nullptr);
+  MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+  ScopedGuard release([&] {
+    MagickCore::DestroyExceptionInfo(exception);
+    MagickCore::DestroyImageInfo(info);
+  });
+  MagickCore::CopyMagickString(info->magick, "PSD", MaxTextExtent);
+  MagickCore::Image* images =
+    ping ? MagickCore::PingBlob(info, bytes.constData(), static_cast<size_t>(bytes.size()), exception)
+         : MagickCore::BlobToImage(info, bytes.constData(), static_cast<size_t>(bytes.size()), exception);
+  std::vector<Magick::Image> list;
+  Magick::insertImages(&list, images);
+  if (exception->severity >= MagickCore::ErrorException)
+    ThrowLibraryError(Tr("The file could not be read as a PSD file: %1."), exception->severity, Reason(exception));
+  if (list.empty())
+    throw std::runtime_error(Tr("The file holds no picture.").toStdString());
+  return list;
+}
+
+QByteArray EncodePsdImages(std::vector<Magick::Image>& images)
+{
+  InitializeMagickLibrary();
+  if (images.empty())
+    throw std::runtime_error(Tr("There is nothing to write.").toStdString());
+  Magick::Image& first = images.front();
+  first.magick("PSD");
+  first.adjoin(true);
+  Magick::linkImages(images.begin(), images.end());
+  MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+  size_t length = 0;
+  void* data = MagickCore::ImagesToBlob(first.imageInfo(), first.image(), &length, exception);
+  Magick::unlinkImages(images.begin(), images.end());
+  ScopedGuard release([&] {
+    MagickCore::DestroyExceptionInfo(exception);
+    if (data)
+      MagickCore::RelinquishMagickMemory(data);
+  });
+  if (exception->severity >= MagickCore::ErrorException || !data)
+    ThrowLibraryError(Tr("The PSD file could not be written: %1."), exception->severity, Reason(exception));
+  if (length > static_cast<size_t>(INT_MAX - 4096))
+    throw std::runtime_error(Tr("The PSD file would be larger than 2 GB.").toStdString());
+  return QByteArray(static_cast<char const*>(data), static_cast<int>(length));
+}

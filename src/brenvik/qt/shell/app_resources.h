@@ -1,0 +1,7 @@
+#pragma once
+
+// Registers the application's compiled-in resources (":/images/..."). The
+// application is a static library, so the linker would drop the resource
+// data unless something refers to it; every user of a resource calls this
+// first. Cheap and safe to call again.
+void InitAppResources();

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+class QDialog;
+
+// The shell's modal dialogs run through ExecModal, so a test can answer them
+// without a nested event loop: while a hook is installed, ExecModal hands the
+// dialog (built, not shown) to the hook instead of running QDialog::exec and
+// returns the dialog's result once the hook returns. The hook answers the way
+// a user would (clicks a button, checks a box) or shows the dialog and
+// returns, for dialogs that their owner closes later.
+using ModalDialogHook = std::function<void(QDialog& dialog)>;
+
+// Installs the hook (an empty function restores the modal loops) and returns
+// the one it replaces. GUI thread only.
+ModalDialogHook SetModalDialogHook(ModalDialogHook hook);
+
+// QDialog::exec, or the hook when one is installed.
+int ExecModal(QDialog& dialog);

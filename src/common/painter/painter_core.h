@@ -1,0 +1,348 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMouseEvent>
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <boost/function.hpp>
+
+#include "action_brush_stroke_bitmap.h"
+#include "bounding_box.h"
+#include "color_a.h"
+#include "delayed_events.h"
+#include "editor_path.h"
+#include "editor_path_paint_params.h"
+#include "image_one_frame.h"
+#include "mouse.h"
+#include "painter_core_hooks.h"
+#include "painter_interface.h"
+#include "pending_action.h"
+#include "qmutex_log.h"
+#include "stroke_repaint_thread.h"
+
+class ActionBrushStrokeEditable;
+class ActionManipulateBoundingBox;
+class ActionMovePoints;
+class ActionVectorStrokeParametersChange;
+class Brush;
+class MousePosBuffer;
+class QTimer;
+class RendererGl;
+struct MouseRecorder;
+
+// The painting core and its painting loop, without any window: the undo
+// history, the palette, the canvases, the viewport, the layer stack with its
+// table model, the hit buffers, the brushes, the point editor, the pointer
+// states and the repaint thread, built in a fixed order; the 25 ms tick that
+// runs the deferred input and the two queues, updates palette, brush, layers
+// and view and completes stroke undo steps; and every new artwork.
+//
+// The canvas widget owns one, hands it its GL steps and widget services
+// through mHooks, posts its input into mEvents and relays its signals. Tests
+// and tools run it headless, ticking it by hand.
+//
+// Ownership: the core deletes what it built, in the reverse order of the
+// members below; the layers model is a Qt child of the core. Building the
+// core again replaces every object of the previous build.
+//
+// Threads: everything here runs on the GUI thread, except that the repaint
+// thread uses the brushes, the palette and the layer it repaints while it
+// runs. The tick holds "MainLoopMutex" for its whole run and the repaint
+// thread's mutex from the pointer copy to the end of the core update; it does
+// no core work while that thread runs.
+class PainterCore : public QObject, public PainterQtInterface
+{
+  Q_OBJECT
+
+public:
+  // The deferred input: one slot per kind, a newer post replacing a pending
+  // one. The tick runs them at two fixed points.
+  struct Events
+  {
+    DelayedEvent mouseMove{std::string()};
+    DelayedEvent mousePress{std::string()};
+    DelayedEvent mouseRelease{std::string()};
+    DelayedEvent tabletMove{std::string()};
+    DelayedEvent tabletPress{std::string()};
+    DelayedEvent tabletRelease{std::string()};
+    DelayedEvent resize{std::string()};
+    DelayedEvent undo{std::string()};
+    DelayedEvent redo{std::string()};
+    DelayedEvent zoomIn{std::string()};
+    DelayedEvent zoomOut{std::string()};
+    DelayedEvent repaintStroke{std::string()};
+  };
+
+  // How building the core at start-up went.
+  enum class CoreStart
+  {
+    DEFAULT_CANVAS,  // the default canvas with its safe boundary
+    SMALL_CANVAS,    // the default failed; a 100 x 100 canvas instead
+    FAILED           // nothing could be built: the program has to end
+  };
+
+  explicit PainterCore(QObject* pParent = nullptr);
+  ~PainterCore() override;
+
+  PainterCore(PainterCore const&) = delete;
+  PainterCore& operator=(PainterCore const&) = delete;
+
+  // The canvas widget's size, kept current by its owner.
+  void SetWidgetSize(int width, int height) { mWidgetSize = QSize(width, height); }
+  QSize GetWidgetSize() const { return mWidgetSize; }
+
+  // Builds the core for the default canvas; when that throws, for a
+  // 100 x 100 canvas, and tells the user either way. The caller ends the
+  // program on FAILED.
+  CoreStart InitializeCore();
+  // The default canvas, 800 x 600, with a border from the setting
+  // "safe_boundary/size_percent" on every side.
+  void SetupPainterCore();
+  // funAfter runs inside the first reset of the layer stack (and again in the
+  // first new artwork); it may set canvas properties and create layers.
+  void SetupPainterCore(int canvasWidth, int canvasHeight, boost::function<void()> funAfter);
+  void SetupPainterCore(int canvasWidth, int canvasHeight);
+  // The safe-boundary border of the default canvas: int((w + h) / 2 x p / 100)
+  // in single precision; a negative percentage counts as 0.
+  static int DefaultSafeBoundary(int width, int height, int percent);
+
+  // PainterInterface
+  BrushManager* GetBrushManager() override { return mpBrushManager.get(); }
+  BrushEraser* GetBrushEraser() override { return mpBrushEraser.get(); }
+  BrushSimple* GetBrushSimple() override { return mpBrushSimple.get(); }
+  BrushFlame* GetBrushFlame() override { return mpBrushFlame.get(); }
+  BrushFill* GetBrushFill() override { return mpBrushFill.get(); }
+  Palette* GetPalette() override { return mpPalette.get(); }
+  Canvas* GetCanvas() override { return mpCanvas.get(); }
+  LayerManager* GetLayerManager() override { return mpLayerManager.get(); }
+  Viewport* GetViewport() override { return mpViewport.get(); }
+  Mouse* GetMouse() override { return &mMouse; }
+  Mouse* GetMouseGui() override { return &mMouseGui; }
+  StatisticsBunch* GetStatistics() override { return mStatistics.get(); }
+  ImageOneFrame* GetImageOneFrame() override { return mpImageOneFrame.get(); }
+  WacomController* GetWacomController() override { return mpWacomController; }
+  bool IsArtworkInitialized() override { return mArtworkInitialized; }
+  void SetIsSaved(bool saved) override { mIsSaved = saved; }
+  void SetupNewArtwork(int canvasWidth, int canvasHeight, boost::function<void()> funAfter,
+                       bool keepLayers) override;
+  void AddMainLoopEvent(boost::function<void()> const& fn, bool runNow) override;
+  void AddPreLoopEvent(boost::function<void()> const& fn, bool runNow) override;
+  void SetIsDrawingBrushIcon(bool b) override;
+  // The viewport's safe-boundary overlay; the widget adds its devices.
+  void PreferencesChanged() override;
+
+  // PainterQtInterface
+  Actions* GetActions() override { return mpActions.get(); }
+  Editor* GetEditor() override { return mpEditor.get(); }
+  LayersModel* GetLayersModel() override { return mpLayersModel; }
+  QImage* GetQImageSave() override { return mpQImageSave.get(); }
+  QImage* GetQImageSaveWithSafeBoundary() override;
+  void Undo() override;
+  void Redo() override;
+  // These three go to the functions the main window set.
+  void SetGradient(Gradient const& gradient) override { mFunPtr_SetGradient(gradient); }
+  Gradient const* GetGradient() const override { return mFunPtr_GetGradient(); }
+  void SetBasicColor(QColor const& color) override { mFunPtr_SetBasicColor(color); }
+  void RepaintEditorFlameStroke(bool highQuality, EditorPath* pPath, int layerId) override;
+  StrokeRepaintThread* GetStrokeRepaintThread() override { return &mStrokeRepaintThread; }
+  void ChangeLockCount(bool b) override { mLockCount += b ? 1 : -1; }
+  void CreateActionAfterRepaint(bool b) override { mCreateActionAfterRepaint = b; }
+  void SetPaintParamsOldSnap(EditorPathPaintParams const& params) override { mPaintParamsOldSnap = params; }
+  void OnParametersChanged() override;
+  void ClearCurrentLayer() override;
+  void StartMovingLayer() override;
+  void CancelScalableImage() override;
+  void PlaceScalableImage() override;
+  ScalableImage* GetScalableImage() override { return mpScalableImage; }
+
+  // The painting loop.
+  // The paint event's part: skips the frame while a tick runs further up
+  // the stack (counted under "count_main_loop_locked"), else runs a tick.
+  // False when the core is not built, so the widget paints as it would.
+  bool PaintEvent();
+  // One tick (nothing before the core is built).
+  void MainLoop();
+  // The frame: view upload, canvas, overlays. Needs beginFrame's matrix.
+  void Draw();
+  void StartPeriodicUpdate();
+  void StopPeriodicUpdate();
+  bool IsPeriodicUpdateActive() const;
+  // The timer's target: asks the widget for a repaint.
+  void animate();
+
+  // The current bitmap layer's pixels into the snapshot that bitmap undo
+  // steps are measured against.
+  void UpdateOldSnapPix();
+  // The brushes' hit buffer and target image: the brush-icon canvas in
+  // brush-icon mode, else the current bitmap layer.
+  void UpdateBrushTargets();
+  // Mixes what a flame pass put into the hit buffer onto the target and
+  // composes it; returns the box it drew, clamped to the target.
+  BoundingBox<int> MixImageOneFrame(ImageOneFrame* pImageOneFrame, ImageOneFrameMixMode::Enum mode, bool render);
+
+  // Input. The deferred bodies the slots of mEvents run.
+  void Resize_Process();
+  void OnMousePress(QMouseEvent const& event);
+  void ProcessMousePress();
+  void OnMouseMove(int x, int y);
+  void OnMouseRelease();
+  // The wheel, at once: one zoom step per 120 units, the remainder dropped;
+  // ignored with any modifier but Alt.
+  void OnWheel(int delta, Qt::KeyboardModifiers modifiers);
+  // Runs body unless the repaint thread runs, holding its mutex; returns
+  // whether it ran. The gate of the tablet bodies.
+  bool RunWhileRepaintThreadIdle(std::function<void()> const& body);
+  void Undo_Process();
+  void Redo_Process();
+  void ZoomIn();
+  void ZoomOut();
+  void ZoomIn_Process();
+  void ZoomOut_Process();
+  void Zoom100();
+  void SetCanDraw(bool canDraw);
+  // Puts the flame brush's chain back on the pointer, in the next tick.
+  void ReinitStrings();
+  // Stops the repaint thread and waits for it.
+  void OnAboutToQuit();
+  // Feeds the next recorded pointer sample while a replay runs.
+  void ReplayMouse_Next();
+
+  // key, with "_d" while the current brush draws.
+  std::string TimingKey(char const* key) const;
+  // The canvas position of a widget position.
+  Coord2d<float> WidgetToCanvas(Coord2d<float> pos) const;
+
+signals:
+  void PainterCoreInitialized();
+  void PainterArtworkInitialized();
+  void FpsChanged(float fps);
+  void MainLoopBegin();
+  void MainLoopEnd();
+  void ReplayMouseFinished();
+  void LayerChanged(int layerId);
+  void MouseClicked();
+  void EditorPathPaintParamsChanged(EditorPath* pPath);
+
+public:
+  std::unique_ptr<QTimer> mMainLoopTimer;
+  QElapsedTimer mFrameTime;
+  QMutexLog mMainLoopMutex{QStringLiteral("MainLoopMutex"), QMutex::NonRecursive};
+  std::unique_ptr<RendererGl> mpRenderer;
+  std::unique_ptr<ImageOneFrame> mpImageOneFrame;
+  std::unique_ptr<ImageOneFrame> mpImageOneFrameBrushIcon;
+  std::unique_ptr<BrushEraser> mpBrushEraser;
+  std::unique_ptr<BrushSimple> mpBrushSimple;
+  std::unique_ptr<BrushFlame> mpBrushFlame;
+  std::unique_ptr<BrushFill> mpBrushFill;
+  std::unique_ptr<Palette> mpPalette;
+  std::unique_ptr<Canvas> mpCanvas;
+  std::unique_ptr<Canvas> mpCanvasBrushIcon;
+  std::unique_ptr<BrushManager> mpBrushManager;
+  std::unique_ptr<LayerManager> mpLayerManager;
+  std::unique_ptr<Viewport> mpViewport;
+  // A Qt child of the core.
+  LayersModel* mpLayersModel = nullptr;
+  std::unique_ptr<Actions> mpActions;
+  // Steps being built; freed with the core or by a new artwork when they
+  // never reach the history.
+  PendingAction<ActionBrushStrokeBitmap> mPendingActionBitmap;
+  PendingAction<ActionBrushStrokeEditable> mPendingActionEditable;
+  PendingAction<ActionMovePoints> mPendingActionMovePoints;
+  PendingAction<ActionManipulateBoundingBox> mPendingActionManipulateBoundingBox;
+  PendingAction<ActionVectorStrokeParametersChange> mPendingActionParametersChange;
+  std::unique_ptr<Editor> mpEditor;
+  // The picture being placed; none yet.
+  ScalableImage* mpScalableImage = nullptr;
+  std::unique_ptr<MouseRecorder> mpMouseRecorder;
+  std::unique_ptr<MousePosBuffer> mMousePosBuffer;
+  std::unique_ptr<ColorAucPremul[]> mOldSnapPix;
+  int mOldSnapPixCount = 0;
+  EditorPathPaintParams mPaintParamsOldSnap;
+  // The canvas widget's tablet controller; not owned.
+  WacomController* mpWacomController = nullptr;
+  std::int64_t mReplayStartTime = 0;  // ms since the epoch
+  float mReplayDuration = 0.0f;
+  bool mReplayStarted = false;
+  bool mReplayFinished = false;
+  QString mMouseRecorderFileName = QStringLiteral("mouse_recorder.dat");
+  // Set by the main window before the core is built.
+  std::function<Gradient const*()> mFunPtr_GetGradient;
+  std::function<void(Gradient const&)> mFunPtr_SetGradient;
+  std::function<void(QColor const&)> mFunPtr_SetBasicColor;
+  std::function<void()> mFunPtr_SelectCurrentLayer;
+  bool mPainterCoreInitialized = false;
+  // Below zero while a muted section is open.
+  int mLockCount = 0;
+  // What the brushes and the chain read; a copy of mMouseGui taken each tick.
+  Mouse mMouse;
+  // What the deferred input bodies write.
+  Mouse mMouseGui;
+  bool mRepaintWholeCanvas = false;
+  bool mIsDrawingBrushIcon = false;
+  QRect mBrushIconBlackButton;
+  QRect mBrushIconWhiteButton;
+  int mBrushIconPreviewSize = 60;
+  bool mBrushIconPreviewDirty = false;
+  bool mCreateActionAfterRepaint = true;
+  bool mShowDots = true;
+  bool mShowCursor = true;
+  StrokeRepaintThread mStrokeRepaintThread{this};
+  DelayedEvents mMainLoopEvents{std::string()};
+  DelayedEvents mPreLoopEvents{std::string()};
+  DelayedEvents mStrokeRepaintThreadFinishedEvents{"mStrokeRepaintThreadFinishedEvents"};
+  Events mEvents;
+  bool mIsSaved = false;
+  bool mIsSavedInArtworkFormat = false;
+  bool mArtworkInitialized = false;
+  int mEditorModToRestore = 0;
+  bool mEditorModTemporary = false;
+  bool mPanMode = false;
+  bool mStartPeriodicUpdateRequested = false;
+  // Until the splash screen closes every frame waits for the GL pipeline.
+  bool mStartingUp = true;
+  std::unique_ptr<StatisticsBunch> mStatistics;
+  std::unique_ptr<QImage> mpQImageSave;
+  std::unique_ptr<QImage> mpQImageSaveWithSafeBoundary;
+  bool mAltKeyDown = false;
+
+  PainterCoreHooks mHooks;
+
+  // Shared by every canvas: wheel units not yet turned into zoom steps.
+  static int mWheelAccumulator;
+
+private:
+  void RegisterLayerListeners();
+  void RegisterParameterListeners();
+  void AllocateOldSnapPix(int width, int height);
+  void RunInLayersReset(std::function<void()> const& body);
+  void MakeExportImages();
+  // The undo and redo bodies.
+  void StepHistory(bool redo);
+  // Tick pieces.
+  void BeginFrame();
+  void PopFrameMatrix();
+  // Steps of the tick under the repaint thread's mutex; returns the id of the
+  // layer to report changed, or -1.
+  int UpdateCore();
+  bool IsRecordingVectorStroke() const;
+  void RecordVectorStrokePoint();
+  void CompleteBitmapStroke();
+  Gradient const& CurrentGradient() const;
+  QColor BasicColor() const;
+  bool UseGradient() const;
+  bool IsCurrentBrushDrawing() const;
+
+  QSize mWidgetSize;
+  bool mFrameMatrixPushed = false;
+};
+
+Q_DECLARE_METATYPE(EditorPath*)

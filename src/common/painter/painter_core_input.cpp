@@ -1,0 +1,196 @@
+// The deferred input bodies that the tick runs from mEvents, the wheel, and
+// the undo, redo and zoom requests.
+#include "painter_core.h"
+
+#include <QDateTime>
+#include <QMutexLocker>
+#include <QTimer>
+
+#include "actions.h"
+#include "brush_manager.h"
+#include "layer_manager.h"
+#include "mouse_recorder.h"
+#include "renderer_gl.h"
+#include "viewport.h"
+
+void PainterCore::Resize_Process()
+{
+  // The size the widget has now, not the one of the resize that posted this.
+  mpRenderer->mWidth = mWidgetSize.width();
+  mpRenderer->mHeight = mWidgetSize.height();
+  if (mHooks.resize)
+    mHooks.resize();
+  mpViewport->Resize(mWidgetSize.width(), mWidgetSize.height());
+}
+
+void PainterCore::OnMousePress(QMouseEvent const& event)
+{
+  // A press while a button is held is ignored.
+  if (mMouseGui.button_pressed != 0)
+    return;
+  const Qt::MouseButtons buttons = event.buttons();
+  if (buttons & Qt::LeftButton)
+    mMouseGui.button_pressed = 1;
+  else if (buttons & Qt::RightButton)
+    mMouseGui.button_pressed = 2;
+  else if (buttons & Qt::MiddleButton)
+    mMouseGui.button_pressed = 3;
+  else
+    mMouseGui.button_pressed = 0;
+  const QPoint pos = event.pos();
+  mMouseGui.pos_press = Coord2d<float>(static_cast<float>(pos.x()), static_cast<float>(pos.y()));
+  ProcessMousePress();
+}
+
+void PainterCore::ProcessMousePress()
+{
+  // Starting strokes, panning and the editors' presses build on this.
+  emit MouseClicked();
+}
+
+void PainterCore::OnMouseMove(int x, int y)
+{
+  mMouseGui.pos_prev = mMouseGui.pos;
+  mMouseGui.pos = Coord2d<float>(static_cast<float>(x), static_cast<float>(y));
+  mMouseGui.moved = mMouseGui.pos != mMouseGui.pos_prev;
+}
+
+void PainterCore::OnMouseRelease()
+{
+  mMouseGui.pos_release = Coord2d<float>(static_cast<float>(static_cast<int>(mMouseGui.pos.x)),
+                                         static_cast<float>(static_cast<int>(mMouseGui.pos.y)));
+  mMouseGui.button_pressed = 0;
+}
+
+void PainterCore::OnWheel(int delta, Qt::KeyboardModifiers modifiers)
+{
+  if (modifiers & ~Qt::KeyboardModifiers(Qt::AltModifier))
+    return;
+  if (!mpViewport)
+    return;
+  mWheelAccumulator += delta;
+  const int steps = mWheelAccumulator / 120;
+  if (steps != 0) {
+    // Forward (positive) zooms in, toward the larger scales.
+    mpViewport->ZoomBySteps(-steps);
+    mWheelAccumulator = 0;
+  }
+}
+
+bool PainterCore::RunWhileRepaintThreadIdle(std::function<void()> const& body)
+{
+  QMutexLocker lock(&mStrokeRepaintThread.mMutex);
+  if (mStrokeRepaintThread.IsRunning())
+    return false;
+  body();
+  return true;
+}
+
+void PainterCore::Undo()
+{
+  mEvents.undo.Set([this] { Undo_Process(); });
+}
+
+void PainterCore::Redo()
+{
+  mEvents.redo.Set([this] { Redo_Process(); });
+}
+
+void PainterCore::Undo_Process()
+{
+  StepHistory(false);
+}
+
+void PainterCore::Redo_Process()
+{
+  StepHistory(true);
+}
+
+void PainterCore::StepHistory(bool redo)
+{
+  // Nothing done while stepping is recorded as a new step.
+  RecordingLock recordingOff(mpActions.get());
+  if (!(redo ? mpActions->CanRedo() : mpActions->CanUndo()))
+    return;
+  {
+    // Waits for the repaint thread's current critical section.
+    QMutexLocker lock(&mStrokeRepaintThread.mMutex);
+    if (mStrokeRepaintThread.IsRunning())
+      return;
+  }
+  if (IsCurrentBrushDrawing())
+    return;
+  Action* pAction = redo ? mpActions->Redo() : mpActions->Undo();
+  if (auto* pBitmap = dynamic_cast<ActionBrushStrokeBitmap*>(pAction)) {
+    mpLayerManager->RenderCurrentLayerInBox(pBitmap->mBBox, nullptr);
+    emit LayerChanged(pBitmap->mLayerId);
+  }
+}
+
+void PainterCore::ZoomIn()
+{
+  mEvents.zoomIn.Set([this] { ZoomIn_Process(); });
+}
+
+void PainterCore::ZoomOut()
+{
+  mEvents.zoomOut.Set([this] { ZoomOut_Process(); });
+}
+
+void PainterCore::ZoomIn_Process()
+{
+  mpViewport->ZoomIn();
+}
+
+void PainterCore::ZoomOut_Process()
+{
+  mpViewport->ZoomOut();
+}
+
+void PainterCore::Zoom100()
+{
+  if (mpViewport)
+    mpViewport->Zoom100();
+}
+
+void PainterCore::ReplayMouse_Next()
+{
+  MouseRecorder& recorder = *mpMouseRecorder;
+  if (!recorder.IsReplaying())
+    return;
+  if (recorder.mReplayIndex >= static_cast<int>(recorder.mSamples.size())) {
+    recorder.mState = MouseRecorder::IDLE;
+    mReplayFinished = true;
+    mReplayDuration = static_cast<float>(QDateTime::currentMSecsSinceEpoch() - mReplayStartTime) / 1000.0f;
+    emit ReplayMouseFinished();
+    if (mMainLoopTimer)
+      mMainLoopTimer->start();
+    return;
+  }
+  Mouse const sample = recorder.mSamples[static_cast<std::size_t>(recorder.mReplayIndex)];
+  ++recorder.mReplayIndex;
+
+  const int held = mMouse.button_pressed;
+  const int recorded = sample.button_pressed;
+  bool press = false;
+  bool release = false;
+  int button = recorded;
+  if (recorded != held) {
+    press = recorded != 0;
+    release = held != 0;
+    // A held button stays until the release body clears it.
+    button = held != 0 ? held : recorded;
+  }
+  for (Mouse* pMouse : {&mMouse, &mMouseGui}) {
+    pMouse->pos = sample.pos;
+    pMouse->pos_prev = sample.pos_prev;
+    pMouse->pos_press = sample.pos_press;
+    pMouse->pos_release = sample.pos_release;
+    pMouse->moved = sample.moved;
+    pMouse->button_pressed = button;
+  }
+  if (press)
+    mEvents.mousePress.Set([this] { ProcessMousePress(); });
+  if (release)
+    mEvents.mouseRelease.Set([this] { OnMouseRelease(); });
+}

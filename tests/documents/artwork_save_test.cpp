@@ -1,0 +1,232 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "artwork_image_encoder.h"
+#include "artwork_test_support.h"
+#include "image_qimage.h"
+#include "layer_editable.h"
+#include "test_files.h"
+
+using namespace artwork_test;
+
+namespace
+{
+// A 20 x 10 canvas with a 2-pixel safe boundary and three layers, top first:
+// a translucent multiply layer with a name full of markup, a hidden
+// luminosity layer whose name holds a line feed, a tab and a carriage
+// return, and an opaque background with a name that carries a control
+// character and a byte that is no UTF-8.
+struct ThreeLayers
+{
+  ThreeLayers() : painter(20, 10)
+  {
+    painter.SetupNewArtwork(20, 10, [this] {
+      painter.canvas->mSafeBoundary = 2;
+      for (int i = 0; i < 3; ++i)
+        painter.manager->AddNewBitmapLayer(ColorAuc(0, 0, 0, 0));
+    }, false);
+    SetLayer(BitmapAt(painter, 0), "Tom's & Jerry's <b>", 1.0f / 3.0f, true, ColorMixMode::MULTIPLY);
+    SetLayer(BitmapAt(painter, 1), "line one\nline\ttwo\r", 0.5f, false, ColorMixMode::LUMINOSITY);
+    SetLayer(BitmapAt(painter, 2), "\xc3\x89" "bauche\x01\xff", 1.0f, true, ColorMixMode::NORMAL);
+    FillRandom(*BitmapAt(painter, 0)->GetImage(), 1);
+    FillRandom(*BitmapAt(painter, 1)->GetImage(), 2);
+    BitmapAt(painter, 2)->GetImage()->Fill(P(10, 20, 30, 255));
+    painter.manager->RenderWhole();
+  }
+
+  CorePainter painter;
+};
+
+QString Temp(QTemporaryDir const& dir, char const* name)
+{
+  return dir.filePath(QString::fromLatin1(name));
+}
+}  // namespace
+
+TEST(ArtworkSave, DescriptionByteForByte)
+{
+  ThreeLayers doc;
+  QTemporaryDir dir;
+  const QString path = Temp(dir, "three.bva");
+  EXPECT_TRUE(ArtworkFile(&doc.painter).Save(path, doc.painter.GetQImageSaveWithSafeBoundary()));
+
+  const QByteArray expected =
+    "<?xml version='1.0' encoding='UTF-8'?>\n"
+    "<brenvik_artwork version='320'>\n"
+    "\t<canvas width='20' height='10' safe_boundary='2'/>\n"
+    "\t<layers>\n"
+    "\t\t<layer brenvik_version='320' type='BITMAP' width='20' height='10' opacity='0.333333' visibility='1' "
+    "blending_mode='MULTIPLY' filename='layer0.png' name='Tom&apos;s &amp; Jerry&apos;s &lt;b>'/>\n"
+    "\t\t<layer brenvik_version='320' type='BITMAP' width='20' height='10' opacity='0.5' visibility='0' "
+    "blending_mode='LUMINOSITY' filename='layer1.png' name='line one&#10;line&#9;two&#13;'/>\n"
+    "\t\t<layer brenvik_version='320' type='BITMAP' width='20' height='10' opacity='1' visibility='1' "
+    "blending_mode='NORMAL' filename='layer2.png' name='\xc3\x89" "bauche'/>\n"
+    "\t</layers>\n"
+    "</brenvik_artwork>\n";
+  EXPECT_EQ(EntryBytes(path, "artwork.xml"), expected);
+}
+
+TEST(ArtworkSave, EntriesInOrderDeflatedWithTheComment)
+{
+  ThreeLayers doc;
+  QTemporaryDir dir;
+  const QString path = Temp(dir, "three.bva");
+  ArtworkFile(&doc.painter).Save(path, doc.painter.GetQImageSaveWithSafeBoundary());
+
+  QString comment;
+  const std::vector<ZipEntry> entries = ReadArchive(path, &comment);
+  QStringList names;
+  for (ZipEntry const& e : entries) {
+    names << e.name;
+    EXPECT_EQ(e.method, Z_DEFLATED) << e.name.toStdString();
+  }
+  EXPECT_EQ(names, QStringList({"artwork.xml", "layer0.png", "layer1.png", "layer2.png", "canvas.png"}));
+  EXPECT_EQ(comment, "Created in Brenvik 3");
+
+  // Independent tools accept the archive and the description.
+  const auto [zipCode, zipOutput] = RunTool("unzip", {"-t", path});
+  EXPECT_EQ(zipCode, 0) << zipOutput.toStdString();
+  const QString xmlPath = Temp(dir, "artwork.xml");
+  WriteAll(xmlPath, entries.front().bytes);
+  const auto [xmlCode, xmlOutput] = RunTool("xmllint", {"--noout", xmlPath});
+  EXPECT_EQ(xmlCode, 0) << xmlOutput.toStdString();
+}
+
+// Each image entry holds exactly what the toolkit's PNG encoder makes of the
+// picture at its defaults, deflated exactly as the archive library deflates
+// an entry itself, whatever the number of encoding threads.
+TEST(ArtworkSave, ImageEntriesAreTheEncoderAndLibraryBytes)
+{
+  ThreeLayers doc;
+  QTemporaryDir dir;
+  std::vector<std::vector<ZipEntry>> archives;
+  for (int threads : {1, 3}) {
+    const QString path = Temp(dir, threads == 1 ? "one.bva" : "three.bva");
+    ArtworkFile file(&doc.painter);
+    file.SetThreads(threads);
+    file.Save(path, doc.painter.GetQImageSaveWithSafeBoundary());
+    archives.push_back(ReadArchive(path));
+  }
+  ASSERT_EQ(archives[0].size(), 5u);
+  ASSERT_EQ(archives[1].size(), 5u);
+
+  // The library's own deflate of the same bytes, through its normal path.
+  const QString reference = Temp(dir, "reference.zip");
+  std::vector<MakeEntry> plain;
+  for (ZipEntry const& e : archives[0])
+    plain.push_back({e.name, e.bytes, true});
+  WriteArchive(reference, plain);
+  const std::vector<ZipEntry> library = ReadArchive(reference);
+
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(archives[0][i].name.toStdString());
+    EXPECT_EQ(archives[0][i].raw, library[i].raw);
+    EXPECT_EQ(archives[0][i].crc, library[i].crc);
+    EXPECT_EQ(archives[1][i].raw, archives[0][i].raw);
+  }
+
+  // The PNG of layer 1 is the encoder's output for its straight picture
+  // with both resolutions at 2834 dots per metre.
+  QImage picture(20, 10, QImage::Format_ARGB32);
+  ImageToQImageReversible(BitmapAt(doc.painter, 1)->GetImage(), &picture, BoundingBox<int>());
+  picture.setDotsPerMeterX(2834);
+  picture.setDotsPerMeterY(2834);
+  EXPECT_EQ(archives[0][2].bytes, PngBytes(picture));
+}
+
+TEST(ArtworkSave, ReplacesAnExistingFileWhole)
+{
+  ThreeLayers doc;
+  QTemporaryDir dir;
+  const QString path = Temp(dir, "old.bva");
+  WriteAll(path, QByteArray(100000, 'x'));
+  ArtworkFile(&doc.painter).Save(path, doc.painter.GetQImageSaveWithSafeBoundary());
+  EXPECT_EQ(ReadArchive(path).size(), 5u);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"old.bva"}));
+}
+
+// An editable layer stays at its place as a bitmap layer holding its raster,
+// and the writer says it did not keep everything.
+TEST(ArtworkSave, EditableLayerKeepsItsPlaceAndIsReported)
+{
+  CorePainter painter(8, 6);
+  painter.SetupNewArtwork(8, 6, [&] {
+    painter.manager->AddNewBitmapLayer(ColorAuc(0, 0, 0, 0));
+    painter.manager->AddNewEditableLayer();
+    painter.manager->AddNewBitmapLayer(ColorAuc(0, 0, 0, 0));
+  }, false);
+  std::vector<std::vector<P>> pixels;
+  for (int position = 0; position < 3; ++position) {
+    SetLayer(BitmapAt(painter, position), "L" + std::to_string(position), 1.0f, true, ColorMixMode::NORMAL);
+    FillRandom(*BitmapAt(painter, position)->GetImage(), 10 + position);
+    pixels.push_back(Pixels(*BitmapAt(painter, position)->GetImage()));
+  }
+  ASSERT_NE(dynamic_cast<LayerEditable*>(painter.manager->GetLayerAt(1)), nullptr);
+
+  QTemporaryDir dir;
+  const QString path = Temp(dir, "mixed.bva");
+  EXPECT_FALSE(ArtworkFile(&painter).Save(path, painter.GetQImageSaveWithSafeBoundary()));
+  EXPECT_TRUE(EntryBytes(path, "artwork.xml").contains("filename='layer1.png' name='L1'"));
+
+  CorePainter reopened(1, 1);
+  ASSERT_TRUE(OpenDocument(reopened, path));
+  ASSERT_EQ(reopened.manager->GetLayersCount(), 3);
+  for (int position = 0; position < 3; ++position) {
+    EXPECT_EQ(BitmapAt(reopened, position)->mName, "L" + std::to_string(position));
+    EXPECT_TRUE(SamePixels(*BitmapAt(reopened, position)->GetImage(), pixels[static_cast<size_t>(position)]))
+      << "layer " << position;
+  }
+
+  // Bitmap layers only: everything kept.
+  EXPECT_TRUE(ArtworkFile(&reopened).Save(path, reopened.GetQImageSaveWithSafeBoundary()));
+}
+
+TEST(ArtworkSave, StackWithoutLayers)
+{
+  CorePainter painter(4, 3);
+  painter.manager->Clear();
+  QTemporaryDir dir;
+  const QString path = Temp(dir, "empty.bva");
+  ArtworkFile(&painter).Save(path, painter.GetQImageSaveWithSafeBoundary());
+  EXPECT_TRUE(EntryBytes(path, "artwork.xml").contains("\t<layers>\n\t</layers>\n"));
+  QStringList names;
+  for (ZipEntry const& e : ReadArchive(path))
+    names << e.name;
+  EXPECT_EQ(names, QStringList({"artwork.xml", "canvas.png"}));
+
+  CorePainter other(4, 3);
+  other.manager->Clear();
+  EXPECT_TRUE(ArtworkFile(&other).Load(path));
+  EXPECT_EQ(other.manager->GetLayersCount(), 0);
+}
+
+TEST(ArtworkSave, ScratchPictureRules)
+{
+  ThreeLayers doc;
+  QTemporaryDir dir;
+  const QString path = Temp(dir, "a.bva");
+  ArtworkFile file(&doc.painter);
+  EXPECT_THROW(file.Save(path, nullptr), std::bad_alloc);
+  QImage grey(20, 10, QImage::Format_Grayscale8);
+  try {
+    file.Save(path, &grey);
+    ADD_FAILURE() << "nothing thrown";
+  } catch (std::runtime_error const& e) {
+    EXPECT_STREQ(e.what(), "Invalid image format (24).");
+  }
+  EXPECT_FALSE(QFile::exists(path));
+
+  // A premultiplied scratch or one of another size is not used for the
+  // pixels, which still come out in straight alpha.
+  for (QImage scratch : {QImage(20, 10, QImage::Format_ARGB32_Premultiplied), QImage(3, 3, QImage::Format_RGB32)}) {
+    file.Save(path, &scratch);
+    QImage stored;
+    ASSERT_TRUE(stored.loadFromData(EntryBytes(path, "layer2.png")));
+    EXPECT_EQ(stored.pixel(0, 0), qRgba(10, 20, 30, 255));
+    ASSERT_TRUE(stored.loadFromData(EntryBytes(path, "layer0.png")));
+    EXPECT_EQ(stored.hasAlphaChannel(), true);
+  }
+}
