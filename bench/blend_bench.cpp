@@ -11,9 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "available_cores.h"
 #include "color_mix_mode.h"
 #include "image_mix.h"
+#include "pinned_threads.h"
 #include "thread_budget.h"
 #include "work_team.h"
 
@@ -87,22 +87,6 @@ void QtBlend(QPainter::CompositionMode mode, BlendData& d)
   p.setCompositionMode(mode);
   p.drawImage(0, 0, d.qtFg);
 }
-
-// Threads for the kernels: 1, or 0 for every core the process may use.
-// Pins the process's thread budget for the benchmark's duration.
-class PinnedThreads
-{
-public:
-  explicit PinnedThreads(int threads) : mThreads(threads > 0 ? threads : available_cores::Count())
-  {
-    ThreadBudget::Process().SetCores(mThreads);
-  }
-  ~PinnedThreads() { ThreadBudget::Process().SetCores(available_cores::Count()); }
-  int GetThreads() const { return mThreads; }
-
-private:
-  int mThreads;
-};
 
 void BM_Blend(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared_work.h"
 #include "thread_budget.h"
 #include "work_team.h"
 
@@ -259,4 +261,68 @@ TEST(WorkTeam, LeadersOnSeveralThreads)
   for (std::thread& t : leaders)
     t.join();
   EXPECT_EQ(total.load(), 3L * 200 * 64);
+}
+
+// Shared work (a blend, a composition, a view update) reached from anywhere:
+// every index once in every form, the current team reused between its jobs,
+// and no second job started from inside one (the calling member works
+// alone).
+TEST(SharedWork, EveryIndexOnceOnTheTeamItFinds)
+{
+  struct Case
+  {
+    char const* name;
+    int outer;  // size of a team the caller leads, 0 for none
+    int pinned;
+    int wanted;
+    int expectedSize;
+  };
+  const Case cases[] = {
+    {"alone", 0, 0, 1, 1},         {"pinned", 0, 3, 0, 3},
+    {"current team", 4, 0, 9, 4},  {"current team, small work", 4, 0, 1, 1},
+    {"pinned beside a team", 4, 2, 0, 2},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<WorkTeam> outer;
+    if (c.outer > 0)
+      outer.emplace(c.outer);
+    for (long count : {0L, 1L, 7L, 1000L}) {
+      SharedWork work(c.pinned, c.wanted);
+      EXPECT_EQ(work.GetSize(), c.expectedSize);
+      std::vector<std::atomic<int>> chunks(static_cast<std::size_t>(count));
+      std::vector<std::atomic<int>> each(static_cast<std::size_t>(count));
+      std::vector<std::atomic<int>> bands(static_cast<std::size_t>(count));
+      work.ForChunks(count, 3, [&](long begin, long end) {
+        for (long i = begin; i < end; ++i)
+          chunks[static_cast<std::size_t>(i)].fetch_add(1);
+      });
+      work.ForEach(count, [&](long i) { each[static_cast<std::size_t>(i)].fetch_add(1); });
+      work.ForBands(count, [&](long begin, long end) {
+        for (long i = begin; i < end; ++i)
+          bands[static_cast<std::size_t>(i)].fetch_add(1);
+      });
+      for (long i = 0; i < count; ++i) {
+        ASSERT_EQ(chunks[static_cast<std::size_t>(i)].load(), 1) << count << " " << i;
+        ASSERT_EQ(each[static_cast<std::size_t>(i)].load(), 1) << count << " " << i;
+        ASSERT_EQ(bands[static_cast<std::size_t>(i)].load(), 1) << count << " " << i;
+      }
+    }
+  }
+}
+
+TEST(SharedWork, InsideAJobEveryMemberWorksAlone)
+{
+  WorkTeam team(4);
+  std::atomic<long> sum{0};
+  std::atomic<int> sizes{0};
+  team.Run([&](int) {
+    SharedWork inner(0, 8);
+    sizes.fetch_add(inner.GetSize());
+    inner.ForEach(100, [&](long i) { sum.fetch_add(i); });
+  });
+  // Each member that took part counted 0 .. 99 once, on its own.
+  EXPECT_EQ(sum.load() % (99 * 100 / 2), 0);
+  EXPECT_GE(sum.load(), 99 * 100 / 2);
+  EXPECT_EQ(sum.load() / (99 * 100 / 2), sizes.load());
 }

@@ -313,6 +313,11 @@ WorkTeam* WorkTeam::Current()
   return tCurrent;
 }
 
+bool WorkTeam::IsAtWork() const
+{
+  return mpCrew->running;
+}
+
 void WorkTeam::RunJob(void (*thunk)(void*, int), void* context)
 {
   Crew& crew = *mpCrew;

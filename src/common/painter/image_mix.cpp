@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <type_traits>
 
 #include "blend_composite.h"
 #include "blend_integer_x86.h"
-#include "thread_budget.h"
-#include "work_team.h"
+#include "shared_work.h"
 
 namespace
 {
@@ -254,29 +252,11 @@ void Mix_Impl_BBox<Mode>::f(Image* pImgBg, Image const* const& pImgFg, BoundingB
       span(bg + first, fg + first, count, opacity);
     }
   };
-  if (pixels < kParallelMinPixels) {
-    blendRows(minY, maxY);
-    return;
-  }
-
-  // Pixels are independent, so bands of rows go to whichever member is free:
-  // the calling thread's team when it leads one, else a team from the
-  // process's budget.
-  std::unique_ptr<WorkTeam> pOwn;
-  WorkTeam* pTeam = WorkTeam::Current();
-  if (!pTeam) {
-    const long wanted = pixels / kParallelMinPixels;
-    pOwn = std::make_unique<WorkTeam>(ThreadBudget::Process().Acquire(static_cast<int>(std::min(wanted, 1024L))));
-    pTeam = pOwn.get();
-  }
-  const int rows = maxY - minY + 1;
-  // A few bands per member: long stretches of memory for the prefetchers,
-  // and still a spare band for whoever finishes first.
-  const int band = std::max(1, rows / (pTeam->GetSize() * 4));
-  std::atomic<int> next{minY};
-  pTeam->Run([&](int) {
-    for (int y0; (y0 = next.fetch_add(band, std::memory_order_relaxed)) <= maxY;)
-      blendRows(y0, std::min(maxY, y0 + band - 1));
+  // Pixels are independent, so bands of rows go to whichever member is free
+  // (small boxes stay on the calling thread).
+  SharedWork team(0, static_cast<int>(std::min(pixels / kParallelMinPixels, 1024L)));
+  team.ForBands(maxY - minY + 1, [&](long first, long last) {
+    blendRows(minY + static_cast<int>(first), minY + static_cast<int>(last) - 1);
   });
 }
 

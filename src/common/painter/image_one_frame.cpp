@@ -17,9 +17,8 @@
 #include "image_one_frame_iterator.h"
 #include "singleton.h"
 #include "statistics.h"
-#include "thread_budget.h"
+#include "shared_work.h"
 #include "timer.h"
-#include "work_team.h"
 
 namespace {
 
@@ -171,29 +170,20 @@ int32_t ImageOneFrame::GetLength() const
 
 BoundingBox<int> ImageOneFrame::DrawOnImage(Image* pTarget, ImageOneFrameMixMode::Enum mix)
 {
-  const int32_t length = GetLength();
-  if (length <= 999)
-    return DrawOnImageTeam(pTarget, mix, nullptr);
   // Inside a painting pass its team mixes; otherwise a team sized to the
   // list, from the process's budget.
-  if (WorkTeam* pTeam = WorkTeam::Current())
-    return DrawOnImageTeam(pTarget, mix, pTeam);
-  WorkTeam team(ThreadBudget::Process().Acquire(std::max(1, length / ENTRIES_PER_MEMBER)));
-  return DrawOnImageTeam(pTarget, mix, &team);
+  const int32_t length = GetLength();
+  SharedWork team(0, length <= 999 ? 1 : std::max(1, length / ENTRIES_PER_MEMBER));
+  return DrawOnImageTeam(pTarget, mix, team);
 }
 
 BoundingBox<int> ImageOneFrame::DrawOnImageThreads(Image* pTarget, ImageOneFrameMixMode::Enum mix, int threads)
 {
-  if (threads <= 1)
-    return DrawOnImageTeam(pTarget, mix, nullptr);
-  WorkTeam* pCurrent = WorkTeam::Current();
-  if (pCurrent && pCurrent->GetSize() == threads)
-    return DrawOnImageTeam(pTarget, mix, pCurrent);
-  WorkTeam team(threads);
-  return DrawOnImageTeam(pTarget, mix, &team);
+  SharedWork team(std::max(1, threads), 0);
+  return DrawOnImageTeam(pTarget, mix, team);
 }
 
-BoundingBox<int> ImageOneFrame::DrawOnImageTeam(Image* pTarget, ImageOneFrameMixMode::Enum mix, WorkTeam* pTeam)
+BoundingBox<int> ImageOneFrame::DrawOnImageTeam(Image* pTarget, ImageOneFrameMixMode::Enum mix, SharedWork& team)
 {
   BRENVIK_ASSERT(pTarget);
   const Timer timer;
@@ -215,7 +205,7 @@ BoundingBox<int> ImageOneFrame::DrawOnImageTeam(Image* pTarget, ImageOneFrameMix
     // independent (a pixel listed twice is mixed once, by the entry that
     // claims its count), so who mixes which does not change the image.
     const int32_t n = length - 1;
-    const int members = pTeam ? pTeam->GetSize() : 1;
+    const int members = team.GetSize();
     const int32_t block = std::max<int32_t>(256, n / (members * 8) + 1);
     std::atomic<int32_t> next{0};
     std::atomic<bool> reported{false};
@@ -244,10 +234,7 @@ BoundingBox<int> ImageOneFrame::DrawOnImageTeam(Image* pTarget, ImageOneFrameMix
         shared.Unite(box);
       }
     };
-    if (pTeam)
-      pTeam->Run(body);
-    else
-      body(0);
+    team.Run(body);
   }
 
   BoundingBox<int> result;

@@ -11,7 +11,7 @@
 #include "image.h"
 
 class Palette;
-class WorkTeam;
+class SharedWork;
 
 // How the hit buffer's pixels are mixed onto a layer (the flame brush's blend
 // setting, shown as "Normal", "Lighten" and "Darken").
@@ -160,8 +160,6 @@ public:
   BoundingBox<int> DrawOnImage(Image* pTarget, ImageOneFrameMixMode::Enum mix);
   // The same with the given number of threads (at least 1).
   BoundingBox<int> DrawOnImageThreads(Image* pTarget, ImageOneFrameMixMode::Enum mix, int threads);
-  // The same on the given team (null: the calling thread alone).
-  BoundingBox<int> DrawOnImageTeam(Image* pTarget, ImageOneFrameMixMode::Enum mix, WorkTeam* pTeam);
 
   static constexpr int32_t ENTRIES_PER_MEMBER = 4096;
 
@@ -212,6 +210,7 @@ private:
     return static_cast<int>(min + d);
   }
 
+  BoundingBox<int> DrawOnImageTeam(Image* pTarget, ImageOneFrameMixMode::Enum mix, SharedWork& team);
   template <int Mix>
   BoundingBox<int> DrawEntries(Image* pTarget, int32_t begin, int32_t end, std::atomic<bool>& reported);
   void ReportOutsideEntry(Image const* pTarget, int32_t i, int32_t q) const;
