@@ -24,7 +24,7 @@ public:
   SharedWork(int pinned, int wanted)
   {
     WorkTeam* pCurrent = WorkTeam::Current();
-    if (pinned == 1 || (pinned <= 0 && wanted <= 1) || (pCurrent && pCurrent->IsAtWork()))
+    if (pinned == 1 || (pinned <= 0 && wanted <= 1) || WorkTeam::InJob())
       return;
     if (pCurrent && (pinned <= 0 || pCurrent->GetSize() == pinned)) {
       mpTeam = pCurrent;

@@ -72,6 +72,21 @@ constexpr uint32_t HelperBit(int m)
   return uint32_t(1) << ((m - 1) % 32);
 }
 constexpr uint32_t kLeaderBit = ~uint32_t(0);
+
+thread_local int tJobDepth = 0;
+
+// Runs a job's body on this thread, known to be inside a job meanwhile.
+void RunBody(void (*thunk)(void*, int), void* context, int member)
+{
+  ++tJobDepth;
+  try {
+    thunk(context, member);
+  } catch (...) {
+    --tJobDepth;
+    throw;
+  }
+  --tJobDepth;
+}
 } // namespace
 
 struct WorkTeam::Crew
@@ -124,7 +139,7 @@ struct WorkTeam::Crew
         if (state.compare_exchange_weak(s, s + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
           joins.fetch_add(1, std::memory_order_relaxed);
           try {
-            thunk(context, m);
+            RunBody(thunk, context, m);
           } catch (...) {
             KeepError(std::current_exception());
           }
@@ -313,9 +328,9 @@ WorkTeam* WorkTeam::Current()
   return tCurrent;
 }
 
-bool WorkTeam::IsAtWork() const
+bool WorkTeam::InJob()
 {
-  return mpCrew->running;
+  return tJobDepth > 0;
 }
 
 void WorkTeam::RunJob(void (*thunk)(void*, int), void* context)
@@ -323,7 +338,7 @@ void WorkTeam::RunJob(void (*thunk)(void*, int), void* context)
   Crew& crew = *mpCrew;
   BRENVIK_ASSERT(!crew.running);
   if (mSize == 1) {
-    thunk(context, 0);
+    RunBody(thunk, context, 0);
     return;
   }
   crew.running = true;
@@ -331,7 +346,7 @@ void WorkTeam::RunJob(void (*thunk)(void*, int), void* context)
   crew.size.store(mSize, std::memory_order_relaxed);
   crew.Post(thunk, context, mSize);
   try {
-    thunk(context, 0);
+    RunBody(thunk, context, 0);
   } catch (...) {
     crew.KeepError(std::current_exception());
   }

@@ -52,9 +52,9 @@ public:
 
   // The team the calling thread leads (the innermost one), or null.
   static WorkTeam* Current();
-  // Whether one of the team's jobs is running (asked by its leader: a job's
-  // body may not start another).
-  bool IsAtWork() const;
+  // Whether the calling thread is running a job's body, as a leader or as a
+  // helper (work it reaches should not start another team).
+  static bool InJob();
 
   // Seconds the leader spent waiting for members after finishing its own
   // part of a job, summed over the team's jobs.
