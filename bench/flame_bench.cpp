@@ -1,12 +1,15 @@
 #include <benchmark/benchmark.h>
 
-#include <omp.h>
-
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "available_cores.h"
 #include "brush_flame.h"
 #include "flame_render.h"
 
@@ -52,14 +55,8 @@ std::vector<std::pair<std::string, std::string>> ModeParameters(int mode)
   }
 }
 
-void BM_FlamePass(benchmark::State& state)
+FlameRenderSettings PassSettings(int mode, int partNum, bool gradient, bool large, int threads)
 {
-  const int mode = static_cast<int>(state.range(0));
-  const int partNum = static_cast<int>(state.range(1));
-  const bool gradient = state.range(2) != 0;
-  const bool large = state.range(3) != 0;
-  const int threads = state.range(4) > 0 ? static_cast<int>(state.range(4)) : omp_get_num_procs();
-
   FlameRenderSettings settings;
   settings.mWidth = large ? 4000 : 1920;
   settings.mHeight = large ? 3000 : 1080;
@@ -69,18 +66,34 @@ void BM_FlamePass(benchmark::State& state)
   settings.mParameters.emplace_back("StringsParameterIds::PART_NUM", std::to_string(partNum));
   if (gradient)
     settings.mParameters.emplace_back("PaletteParameterIds::USE_GRADIENT", "1");
+  return settings;
+}
 
+// Passes of the stroke, one per iteration, after the lead-in; the slowest
+// pass goes into the counters too.
+void RunPasses(benchmark::State& state, FlameRenderSettings const& settings)
+{
   FlameRenderSession session(settings, PathPoint(0, settings.mWidth, settings.mHeight));
   session.Press();
   int tick = 0;
   for (; tick < 40; ++tick)
     session.Tick(PathPoint(tick, settings.mWidth, settings.mHeight));
 
+  double slowest = 0.0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     session.Tick(PathPoint(tick++, settings.mWidth, settings.mHeight));
+    slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     session.GetRuns().clear();
   }
-  state.counters["threads"] = threads;
+  state.counters["threads"] = session.GetBrush().GetPassThreads();
+  state.counters["slowest_ms"] = slowest * 1000.0;
+}
+
+void BM_FlamePass(benchmark::State& state)
+{
+  RunPasses(state, PassSettings(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                state.range(2) != 0, state.range(3) != 0, static_cast<int>(state.range(4))));
 }
 
 void FlamePassArgs(benchmark::internal::Benchmark* b)
@@ -90,13 +103,62 @@ void FlamePassArgs(benchmark::internal::Benchmark* b)
     for (int partNum : {100, 300})
       for (int gradient : {0, 1})
         for (int large : {0, 1})
-          for (int threads : {1, 2, 0})
+          for (int threads : {1, 2, 8, 0})
             b->Args({mode, partNum, gradient, large, threads});
+}
+
+// Threads that keep all but two of the process's cores busy, as other
+// programs do while an artist paints.
+class CompetingLoad
+{
+public:
+  CompetingLoad()
+  {
+    const int busy = std::max(0, available_cores::Count() - 2);
+    for (int i = 0; i < busy; ++i)
+      mThreads.emplace_back([this, i] {
+        uint32_t x = 1u + static_cast<uint32_t>(i);
+        while (!mStop.load(std::memory_order_relaxed))
+          x = x * 1664525u + 1013904223u;
+        mSink.fetch_add(x, std::memory_order_relaxed);
+      });
+  }
+  ~CompetingLoad()
+  {
+    mStop.store(true);
+    for (std::thread& t : mThreads)
+      t.join();
+  }
+  int GetBusyThreads() const { return static_cast<int>(mThreads.size()); }
+
+private:
+  std::atomic<bool> mStop{false};
+  std::atomic<uint32_t> mSink{0};
+  std::vector<std::thread> mThreads;
+};
+
+// The default pass (fill, DETAIL 1, PART_NUM 100, timed gradient, 1920 x
+// 1080) and the heaviest fill (DETAIL 4, PART_NUM 300, 4000 x 3000) beside a
+// competing load; each pass should stay within twice its one-thread time.
+void BM_FlamePassUnderLoad(benchmark::State& state)
+{
+  const bool heavy = state.range(0) != 0;
+  const CompetingLoad load;
+  RunPasses(state, PassSettings(heavy ? FILL_DETAIL_4 : FILL_DETAIL_1, heavy ? 300 : 100, true, heavy,
+                                static_cast<int>(state.range(1))));
+  state.counters["busy_threads"] = load.GetBusyThreads();
 }
 
 }  // namespace
 
 // mode: 0 line, 1 fill DETAIL 1, 2 fill DETAIL 4, 3..5 polygons detail 1..3;
 // gradient: the timed gradient; large: 4000 x 3000 instead of 1920 x 1080;
-// threads: 0 means one per processor.
+// threads: 0 lets the pass size its team to its work within the process's
+// thread budget (as the program does), N forces a team of N.
 BENCHMARK(BM_FlamePass)->Apply(FlamePassArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK(BM_FlamePassUnderLoad)
+  ->ArgNames({"heavy", "threads"})
+  ->ArgsProduct({{0, 1}, {1, 8, 0}})
+  ->Unit(benchmark::kMillisecond)
+  ->UseRealTime();

@@ -1,11 +1,10 @@
 #include <benchmark/benchmark.h>
 
-#include <omp.h>
-
 #include <memory>
 #include <random>
 
 #include "canvas.h"
+#include "pinned_threads.h"
 #include "renderer.h"
 #include "viewport.h"
 
@@ -57,7 +56,7 @@ static void BM_ViewFullRender(benchmark::State& state)
 {
   static BigView view;
   Viewport& v = *view.viewport;
-  omp_set_num_threads(static_cast<int>(state.range(1)));
+  const PinnedThreads pinned(static_cast<int>(state.range(1)));
   v.SetScaleVectorPos(static_cast<int>(state.range(0)));
   v.Update();
   for (auto _ : state) {
@@ -77,7 +76,7 @@ static void BM_ViewRegionRender(benchmark::State& state)
 {
   static BigView view;
   Viewport& v = *view.viewport;
-  omp_set_num_threads(2);
+  const PinnedThreads pinned(2);
   v.SetScaleVectorPos(static_cast<int>(state.range(0)));
   v.Update();
   Image& canvas = *view.canvas.GetImage();

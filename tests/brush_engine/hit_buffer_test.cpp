@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QFile>
@@ -11,11 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "available_cores.h"
 #include "image.h"
 #include "image_one_frame.h"
 #include "image_one_frame_iterator.h"
 #include "singleton.h"
 #include "statistics.h"
+#include "thread_budget.h"
+#include "work_team.h"
 
 namespace {
 
@@ -489,6 +493,53 @@ TEST(HitBuffer, SameImageWithOneTwoAndEightThreads)
         }
       }
     }
+  }
+}
+
+// The mix inside a painting pass runs on the pass's team; outside one it
+// leases a team from the process's budget. Either way the image and the box
+// are those of one thread, also when a budget of one core leaves a single
+// member.
+TEST(HitBuffer, SameImageOnThePassTeamAndOnABudgetTeam)
+{
+  const int w = 160;
+  const int h = 90;
+  const auto hits = MakeHits(60000, w, h, 777);
+  Image start(w, h);
+  FillPattern(start);
+  ImageOneFrame f(w, h, nullptr);
+  auto draw = [&](int how) {
+    f.SetMode(2);
+    f.mFill = 1;
+    f.mSmooth = 1;
+    f.mIntensity = 2;
+    f.mColor[0] = 30;
+    f.mColor[1] = 200;
+    f.mColor[2] = 90;
+    for (Hit const& hit : hits)
+      f.AddHit(hit.x, hit.y, hit.w);
+    EXPECT_GT(f.GetLength(), ImageOneFrame::ENTRIES_PER_MEMBER * 2);
+    auto img = std::make_unique<Image>(w, h);
+    img->CopyFrom(&start, img->GetWholeBox());
+    BoundingBox<int> box;
+    if (how == 0) {
+      box = f.DrawOnImageThreads(img.get(), Mix::DARKEN, 1);
+    } else if (how == 1) {
+      const WorkTeam team(3);
+      box = f.DrawOnImage(img.get(), Mix::DARKEN);
+    } else {
+      ThreadBudget::Process().SetCores(how == 2 ? 1 : available_cores::Count());
+      box = f.DrawOnImage(img.get(), Mix::DARKEN);
+      ThreadBudget::Process().SetCores(available_cores::Count());
+    }
+    EXPECT_TRUE(SceneIsZero(f));
+    return std::make_pair(std::move(img), box);
+  };
+  const auto reference = draw(0);
+  for (int how : {1, 2, 3}) {
+    const auto other = draw(how);
+    EXPECT_TRUE(ImagesEqual(*other.first, *reference.first)) << how;
+    EXPECT_EQ(other.second, reference.second) << how;
   }
 }
 

@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include "available_cores.h"
 #include "brush_flame.h"
 #include "flame_test_helpers.h"
 #include "image_one_frame.h"
+#include "thread_budget.h"
 
 using namespace flame_test;
 
@@ -150,6 +152,28 @@ TEST_P(FlameRenderTest, SameBytesForEveryThreadCountAndTheReference)
 
 INSTANTIATE_TEST_SUITE_P(Strokes, FlameRenderTest, ::testing::ValuesIn(Cases()),
                          [](::testing::TestParamInfo<RenderCase> const& info) { return std::string(info.param.name); });
+
+// Passes that size their team themselves (as the program runs them), from a
+// budget of three cores and of every core the process may use, give the
+// bytes of one thread: line mode (one painting thread, the mix on a team),
+// fill and polygon modes with their counters, tiling and a fade.
+TEST(FlameRenderTeams, SizedByThePassAndTheBudgetSameBytes)
+{
+  const std::vector<Coord2d<float>> path = RecordedPath(30);
+  const std::vector<std::string> names = {"line_basic", "fill_timed_gradient", "fill_no_aa_tiling_ribbon",
+                                          "polygon_timed_gradient", "fade_out_fill"};
+  for (RenderCase const& c : Cases()) {
+    if (std::find(names.begin(), names.end(), c.name) == names.end())
+      continue;
+    const uint64_t expected = ImageFingerprint(*RenderFlameStroke(SettingsFor(c, 1), path).mpImage);
+    for (int cores : {3, available_cores::Count()}) {
+      ThreadBudget::Process().SetCores(cores);
+      const uint64_t actual = ImageFingerprint(*RenderFlameStroke(SettingsFor(c, 0), path).mpImage);
+      ThreadBudget::Process().SetCores(available_cores::Count());
+      EXPECT_EQ(Hex(expected), Hex(actual)) << c.name << " with a budget of " << cores << " cores";
+    }
+  }
+}
 
 // The SVG export of a polygon stroke gets one polygon per quad of every pass
 // and leaves the layer alone; the same file whatever the thread count.

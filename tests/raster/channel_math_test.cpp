@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -163,5 +164,25 @@ TEST(ChannelMath, HsvLanesMatchTheConversionFunctions)
           bad += R != mr[i] || G != mg[i] || B != mb[i];
         }
       }
+  EXPECT_EQ(bad, 0);
+}
+
+// round(x / 255) over every product of two bytes, in 32-bit scalars and in
+// 16-bit lanes (where every step must still fit), against the exact quotient:
+// floor((2x + 255) / 510) rounds halves up, and no x here is a half away.
+TEST(ChannelMath, Div255RoundOverEveryProductOfTwoBytes)
+{
+  long bad = 0;
+  for (uint32_t x0 = 0; x0 <= 255u * 255u; x0 += 16) {
+    simd::H8 lanes;
+    for (int i = 0; i < 16; ++i)
+      lanes[i] = static_cast<uint16_t>(std::min(x0 + uint32_t(i), 255u * 255u));
+    const simd::H8 rounded = Div255Round(lanes);
+    for (int i = 0; i < 16; ++i) {
+      const uint32_t x = lanes[i];
+      const uint32_t expected = (2 * x + 255) / 510;
+      bad += Div255Round(x) != expected || rounded[i] != expected;
+    }
+  }
   EXPECT_EQ(bad, 0);
 }

@@ -36,7 +36,8 @@ struct FlameRenderSettings
   // When not empty, the gradient table itself (it replaces mGradient).
   std::vector<ColorAuc> mGradientTable;
   ColorAucPremul mBackground{0, 0, 0, 255};
-  // Threads of the painting runs and of the mix; 0 means one per processor.
+  // Threads of the painting runs and of the mix; 0 lets every pass size its
+  // team to its work within the process's thread budget, as the program does.
   int mThreads = 0;
   // Tick of the release; -1 releases after the last sample.
   int mReleaseTick = -1;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "blend_integer.h"
 #include "blend_modes.h"
 #include "color_a.h"
 #include "hsv_lanes.h"
@@ -74,12 +75,23 @@ BRENVIK_INLINE void HsvCore(F const cb[3], F const cs[3], F fa, F ba, F out[3])
   }
 }
 
-// One pixel of any mode. Kernel is a row of the blend-mode table.
+// One pixel of any mode. Kernel is a row of the blend-mode table. Modes with
+// a whole-number form (blend_integer.h) take it.
 template <typename Kernel, bool kScale>
 BRENVIK_INLINE void BlendPixel(ColorAucPremul& bg, ColorAucPremul fg, float opacity)
 {
   if (fg.A == 0)
     return;
+  using Formula = decltype(Kernel::formula);
+  if constexpr (blend_integer::kHasForm<Formula>) {
+    if (kScale)
+      fg = ColorAucPremul(static_cast<unsigned char>(ScaleByOpacity(static_cast<float>(fg.R), opacity)),
+                          static_cast<unsigned char>(ScaleByOpacity(static_cast<float>(fg.G), opacity)),
+                          static_cast<unsigned char>(ScaleByOpacity(static_cast<float>(fg.B), opacity)),
+                          static_cast<unsigned char>(ScaleByOpacity(static_cast<float>(fg.A), opacity)));
+    blend_integer::BlendPixel<Formula>(bg, fg);
+    return;
+  }
   float cs[3] = {static_cast<float>(fg.R), static_cast<float>(fg.G), static_cast<float>(fg.B)};
   float fa = static_cast<float>(fg.A);
   if (kScale) {
@@ -90,7 +102,6 @@ BRENVIK_INLINE void BlendPixel(ColorAucPremul& bg, ColorAucPremul fg, float opac
   const float cb[3] = {static_cast<float>(bg.R), static_cast<float>(bg.G), static_cast<float>(bg.B)};
   const float ba = static_cast<float>(bg.A);
   auto byte = [](float v) { return static_cast<unsigned char>(v); };
-  using Formula = decltype(Kernel::formula);
   if constexpr (Kernel::kFamily == BlendFamily::SEPARABLE) {
     if (bg.A == 0) {
       bg = ColorAucPremul(byte(cs[0]), byte(cs[1]), byte(cs[2]), byte(fa));
@@ -159,6 +170,11 @@ BRENVIK_INLINE typename simd::Lanes<F>::U PackStored(F const v[4])
 template <typename Kernel, bool kScale, typename F>
 BRENVIK_INLINE void BlendPixels(ColorAucPremul* pBg, ColorAucPremul const* pFg, float opacity)
 {
+  using Formula = decltype(Kernel::formula);
+  if constexpr (blend_integer::kHasForm<Formula>) {
+    blend_integer::BlendPixels<Formula, kScale, F>(pBg, pFg, opacity);
+    return;
+  }
   using U = typename simd::Lanes<F>::U;
   const U fg = simd::Load<U>(pFg);
   const U bg = simd::Load<U>(pBg);
@@ -174,7 +190,6 @@ BRENVIK_INLINE void BlendPixels(ColorAucPremul* pBg, ColorAucPremul const* pFg, 
   }
   const F cb[3] = {Channel(bg, 0), Channel(bg, 8), Channel(bg, 16)};
   const F ba = Channel(bg, 24);
-  using Formula = decltype(Kernel::formula);
   U result;
   if constexpr (Kernel::kFamily == BlendFamily::SEPARABLE) {
     F out[4];

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "brush.h"
@@ -115,6 +117,8 @@ public:
   int GetFadeIndex() const { return mFadeIndex; }
   int GetFadeRampLength() const { return mFadeRampLength; }
   int GetStepIterations() const { return mStepIterations; }
+  // Threads the last pass painted with (its team's size).
+  int GetPassThreads() const { return mPassThreads; }
   bool IsFinishing() const { return mFinishing; }
   float GetStrokeScale() const { return mStrokeScale; }
   Palette* GetPalette() const { return mpPalette; }
@@ -140,10 +144,13 @@ protected:
     int dotEnd;          // floor((j0 + N) / M * 1000), line mode only
     float dotStep;       // 0.001
     float weight;        // W
+    // Chain points are claimed one at a time: F + d x (the counter's value).
+    std::atomic<int>* pNextPoint;
   };
 
-  // The body every thread of a run executes.
-  void PaintStringsParallel(PaintRun const& run);
+  // The body every member of a run's team executes (member 0 is the thread
+  // of the pass).
+  void PaintStringsParallel(PaintRun const& run, int member);
 
   Palette* mpPalette;
   LayerManager* mpLayerManager;
@@ -171,6 +178,7 @@ public:
 
 protected:
   int mStepIterations = 0;
+  int mPassThreads = 1;
   bool mFinishing = false;
 
 public:
@@ -189,7 +197,8 @@ public:
   int mPreviewSubsteps = 2;
   // While not zero, Update leaves the working variables alone.
   int mParametersLock = 0;
-  // Threads of a parallel run; 0 means one per processor.
+  // Threads of a pass's team; 0 sizes the team to the pass's work within
+  // the process's thread budget.
   int mThreadCount = 0;
 
   ParameterSet mParameters;
@@ -203,7 +212,9 @@ private:
   void SetFollowModeDefaults();
   bool IsCurrentLayerEditable() const;
   void RefreshStrokeScale();
-  int ThreadsForRun() const;
+  // Threads worth waking for a pass of so many samples (or quads).
+  int ThreadsForPass(float megaIterations, int substeps, int points, int firstPoint, int pointStep,
+                     bool polygons) const;
 
   // The follow mode whose settings the live sets hold.
   StringsMouseFollowMode::Enum mAppliedFollowMode = StringsMouseFollowMode::FLAME;
@@ -214,4 +225,15 @@ private:
   std::vector<PolygonCanvas> mPolygonCanvases;
   // Gathers the counter hits of a run, per thread, before they are added.
   ParallelHits mParallelHits;
+  // Claim counters of a run's points and of its merge bands, each on a
+  // cache line of its own: every member hits them, and nothing else should
+  // move with them.
+  struct alignas(64) ClaimCounter
+  {
+    std::atomic<int> next{0};
+  };
+  ClaimCounter mNextPoint;
+  ClaimCounter mNextBand;
+  // Quads go to the SVG file one at a time.
+  std::mutex mSvgMutex;
 };

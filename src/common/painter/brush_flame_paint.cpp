@@ -1,11 +1,10 @@
 // The flame brush's painting pass: runs of mega iterations, each painted by
 // all threads into the hit buffer and then mixed onto the layer.
 
-#include <omp.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "brush_flame.h"
 #include "debug_assert.h"
@@ -13,7 +12,9 @@
 #include "scoped_guard.h"
 #include "singleton.h"
 #include "statistics.h"
+#include "thread_budget.h"
 #include "timer.h"
+#include "work_team.h"
 
 namespace {
 
@@ -171,9 +172,22 @@ float BrushFlame::ComputeHitWeight(float megaIterations, float substeps) const
   return w / denominator;
 }
 
-int BrushFlame::ThreadsForRun() const
+int BrushFlame::ThreadsForPass(float megaIterations, int substeps, int points, int firstPoint, int pointStep,
+                               bool polygons) const
 {
-  return mThreadCount > 0 ? mThreadCount : omp_get_num_procs();
+  // Work of the pass in nanoseconds on one thread: per point and mega
+  // iteration, S fill samples (about 6 ns each) or S quads (about 1.5 us).
+  // A member pays off when it gets at least kWorkPerMember of it: below
+  // that, waking it and handing out the points costs more than it saves.
+  constexpr double kSampleNanoseconds = 6.0;
+  constexpr double kQuadNanoseconds = 1500.0;
+  constexpr double kWorkPerMember = 100000.0;
+  const double drawn = std::max(0, (points - firstPoint + pointStep - 1) / std::max(1, pointStep));
+  const double work = drawn * static_cast<double>(megaIterations) * substeps *
+                      (polygons ? kQuadNanoseconds : kSampleNanoseconds);
+  if (!(work > kWorkPerMember))
+    return 1;
+  return static_cast<int>(std::min(1024.0, work / kWorkPerMember));
 }
 
 void BrushFlame::UpdatePaint()
@@ -236,6 +250,31 @@ void BrushFlame::UpdatePaint()
   const bool paints = !svg || mDoFillPolygons;
   const bool lineMode = !mDoFill;
 
+  // Counter hits may come from many threads; colour records are not added
+  // atomically, so those runs paint on this thread alone (the mix may still
+  // use a team of its own). The team lives for the whole pass: its helpers
+  // wait between runs instead of being woken for every one.
+  const bool colorRecords = !mDoFill || (mpPalette->mUseGradient && !mpPalette->mUseGradientTiming);
+  std::unique_ptr<WorkTeam> pTeam;
+  if (paints && !colorRecords && mega > 0.0f) {
+    if (mThreadCount > 0)
+      pTeam = std::make_unique<WorkTeam>(mThreadCount);
+    else
+      pTeam = std::make_unique<WorkTeam>(ThreadBudget::Process().Acquire(
+        ThreadsForPass(mega, substeps, points, firstPoint, pointStep, mDoFillPolygons && !svg)));
+  }
+  const int members = pTeam ? pTeam->GetSize() : 1;
+  mPassThreads = members;
+  if (mDoFillPolygons && !svg) {
+    if (mPolygonCanvases.size() < static_cast<std::size_t>(members))
+      mPolygonCanvases.resize(static_cast<std::size_t>(members));
+    for (int t = 0; t < members; ++t) {
+      if (!mPolygonCanvases[static_cast<std::size_t>(t)].IsAllocated())
+        ResetPolygonCanvas(mPolygonCanvases[static_cast<std::size_t>(t)]);
+    }
+  }
+  run.pNextPoint = &mNextPoint.next;
+
   float mixSeconds = 0.0f;
   float runSeconds = 0.0f;
   if (mega > 0.0f) {
@@ -261,30 +300,27 @@ void BrushFlame::UpdatePaint()
       run.weight = ComputeHitWeight(mega, static_cast<float>(substeps));
 
       if (paints) {
-        // Colour records are not updated atomically: one thread for them.
-        const int threads = frame.mMode == 2 ? ThreadsForRun() : 1;
-        if (mDoFillPolygons && !svg) {
-          if (mPolygonCanvases.size() < static_cast<std::size_t>(threads))
-            mPolygonCanvases.resize(static_cast<std::size_t>(threads));
-          for (int t = 0; t < threads; ++t) {
-            if (!mPolygonCanvases[static_cast<std::size_t>(t)].IsAllocated())
-              ResetPolygonCanvas(mPolygonCanvases[static_cast<std::size_t>(t)]);
-          }
-        }
-        const bool counters = frame.mMode == 2;
-        if (counters)
-          mParallelHits.Prepare(threads);
-#pragma omp parallel num_threads(threads)
-        {
-          PaintStringsParallel(run);
-          if (counters) {
-            // Once every thread has handed in its sums, each band of the
-            // buffer is added by one thread.
-#pragma omp barrier
-#pragma omp for schedule(static, 1) nowait
-            for (int band = 0; band < mParallelHits.GetBandsCount(); ++band)
+        mNextPoint.next.store(0, std::memory_order_relaxed);
+        if (frame.mMode == 2) {
+          mParallelHits.Prepare(members);
+          auto paint = [this, &run](int member) { PaintStringsParallel(run, member); };
+          // Once every member has handed in its sums, each band of the
+          // buffer is added by one member.
+          mNextBand.next.store(0, std::memory_order_relaxed);
+          auto merge = [this, &frame](int) {
+            const int bands = mParallelHits.GetBandsCount();
+            for (int band; (band = mNextBand.next.fetch_add(1, std::memory_order_relaxed)) < bands;)
               mParallelHits.Merge(frame, band);
+          };
+          if (pTeam) {
+            pTeam->Run(paint);
+            pTeam->Run(merge);
+          } else {
+            paint(0);
+            merge(0);
           }
+        } else {
+          PaintStringsParallel(run, 0);
         }
       }
 

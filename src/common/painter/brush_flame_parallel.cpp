@@ -1,7 +1,5 @@
-// The body that every thread of one run of the flame brush's painting pass
-// executes: chain points are claimed one at a time and turned into hits.
-
-#include <omp.h>
+// The body that every member of one run's team executes: chain points are
+// claimed one at a time and turned into hits.
 
 #include <algorithm>
 #include <cmath>
@@ -219,7 +217,7 @@ void PaintLines(Sink& sink, int32_t const* kernel, PointCurve const& a, PointCur
 
 }  // namespace
 
-void BrushFlame::PaintStringsParallel(PaintRun const& run)
+void BrushFlame::PaintStringsParallel(PaintRun const& run, int member)
 {
   ImageOneFrame& frame = *mpImageOneFrame;
   Palette const& palette = *mpPalette;
@@ -233,7 +231,7 @@ void BrushFlame::PaintStringsParallel(PaintRun const& run)
   SvgWriter* pSvg = mpSvgWriter;
   PolygonCanvas* pCanvas = nullptr;
   if (polygons && !pSvg)
-    pCanvas = &mPolygonCanvases[static_cast<std::size_t>(omp_get_thread_num())];
+    pCanvas = &mPolygonCanvases[static_cast<std::size_t>(member)];
 
   const float scaleInv = mScaleInv;
   const float offsetX = mOffset.x;
@@ -257,11 +255,18 @@ void BrushFlame::PaintStringsParallel(PaintRun const& run)
   };
 
   ColorAuc color = *run.pColor;
-  CounterSink counterSink{frame, counters ? &mParallelHits.GetThread(omp_get_thread_num()) : nullptr};
+  CounterSink counterSink{frame, counters ? &mParallelHits.GetThread(member) : nullptr};
   const int gradientSize = static_cast<int>(palette.mGradientColors.size());
 
-#pragma omp for schedule(guided, 1) nowait
-  for (int i = run.firstPoint; i < run.pointsCount; i += run.pointStep) {
+  // Points one at a time, to whichever member is free: their costs differ
+  // widely (a point far from its neighbour paints long lines), and a member
+  // that comes late finds fewer or none left.
+  for (;;) {
+    const int64_t i64 =
+      run.firstPoint + static_cast<int64_t>(run.pNextPoint->fetch_add(1, std::memory_order_relaxed)) * run.pointStep;
+    if (i64 >= run.pointsCount)
+      break;
+    const int i = static_cast<int>(i64);
     if (i > 300 || ((fill || polygons) && i <= 0) || i < 0)
       continue;
 
@@ -299,7 +304,7 @@ void BrushFlame::PaintStringsParallel(PaintRun const& run)
               const float opacity = SvgQuadOpacity(area, run.weight, frame.mpSaturation.get(),
                                                    ImageOneFrame::SATURATION_SIZE);
               std::vector<Coord2d<float>> copy(corners, corners + 4);
-#pragma omp critical
+              const std::lock_guard<std::mutex> lock(mSvgMutex);
               pSvg->WritePolygon(copy, &color.R, opacity, area);
             } else {
               const PolygonCanvasWindow window = DrawPolygonOnCanvas(*pCanvas, p, pNext, qNext, q);

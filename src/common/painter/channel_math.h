@@ -56,6 +56,16 @@ BRENVIK_INLINE F CompositeAlpha(F w)
   return RoundHalfUp(Min(w, Splat<F>(255.0f)));
 }
 
+// x / 255 rounded to nearest, for whole numbers 0 <= x <= 255 x 255 in
+// unsigned lanes of 16 bits or more: t = x + 128, (t + (t >> 8)) >> 8. No x
+// there lies halfway between two results, and every step fits 16 bits.
+template <typename T>
+BRENVIK_INLINE T Div255Round(T x)
+{
+  const T t = x + 128u;
+  return (t + (t >> 8)) >> 8;
+}
+
 // Premultiplied channel c (0 to 255) at scale t = 255 / alpha to straight:
 // trunc(c x t) when c x t < 255, else 255 (an alpha of 0 gives 255).
 template <typename F>

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iomanip>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <utility>
@@ -30,10 +31,17 @@ void Image::Init(int width, int height)
   if (width < 0 || height < 0 || count > INT_MAX)
     throw std::bad_alloc();
 
-  std::unique_ptr<ColorAucPremul[]> pixels;
+  std::unique_ptr<ColorAucPremul[], PixelsDeleter> pixels;
   if (count > 0) {
-    CheckAllocation(static_cast<size_t>(count) * sizeof(ColorAucPremul));
-    pixels.reset(new ColorAucPremul[static_cast<size_t>(count)]());
+    const std::size_t bytes = static_cast<size_t>(count) * sizeof(ColorAucPremul);
+    CheckAllocation(bytes);
+    void* block = ::operator new[](bytes + PIXELS_ALIGNMENT - 1);
+    void* start = block;
+    std::size_t space = bytes + PIXELS_ALIGNMENT - 1;
+    std::align(PIXELS_ALIGNMENT, bytes, start, space);
+    ColorAucPremul* first = static_cast<ColorAucPremul*>(start);
+    std::uninitialized_value_construct_n(first, static_cast<size_t>(count));
+    pixels = std::unique_ptr<ColorAucPremul[], PixelsDeleter>(first, PixelsDeleter{block});
   }
 
   mpPixels = std::move(pixels);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -10,6 +11,16 @@
 #include "coord2d.h"
 #include "debug_assert.h"
 #include "image_one_frame_iterator.h"
+
+// Frees an image's pixel block. The block comes from the ordinary operator
+// new[] (a failure is the usual std::bad_alloc that memory relief answers),
+// a little larger than the pixels so that they can start on a cache line; the
+// deleter keeps where it starts.
+struct ImagePixelsDeleter
+{
+  void* mpBlock = nullptr;
+  void operator()(ColorAucPremul*) const { ::operator delete[](mpBlock); }
+};
 
 // The raster everything is painted on: premultiplied RGBA, one byte per
 // channel, row after row from the top. It tracks the region changed since its
@@ -94,9 +105,14 @@ public:
   void PremultiplyAlpha();
   void UnpremultiplyAlpha();
 
+  // Pixel arrays start on a cache line, so the blend kernels' vector loads
+  // and stores never straddle two lines.
+  static constexpr std::size_t PIXELS_ALIGNMENT = 64;
+  using PixelsDeleter = ImagePixelsDeleter;
+
   // Fields read and written directly by the layers, the viewport and the draw
   // step (they consume and clear the damage).
-  std::unique_ptr<ColorAucPremul[]> mpPixels;
+  std::unique_ptr<ColorAucPremul[], PixelsDeleter> mpPixels;
   int mPixelsCount = 0;
   int mWidth = 0;
   int mHeight = 0;

@@ -7,11 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include <omp.h>
-
 #include "allocation_check.h"
 #include "float_to_int.h"
 #include "image.h"
+#include "shared_work.h"
 #include "singleton.h"
 
 namespace {
@@ -73,10 +72,10 @@ BlurMemory& Memory()
 // Enough rows or columns per task that a thread's share is worth starting.
 constexpr int64_t kMinBytesPerThread = 1 << 18;
 
+// A team for so many bytes, from the process's budget.
 int ThreadsFor(int64_t bytes)
 {
-  const int64_t wanted = std::max<int64_t>(1, bytes / kMinBytesPerThread);
-  return static_cast<int>(std::min<int64_t>(wanted, omp_get_num_procs()));
+  return static_cast<int>(std::min<int64_t>(1024, std::max<int64_t>(1, bytes / kMinBytesPerThread)));
 }
 
 // Row pass: rows[y][x] = division[sum of the 2r + 1 pixels around x, edge
@@ -95,25 +94,27 @@ void BlurRows(uint8_t const* pixels, BlurMemory& m, int r)
   uint8_t* rows = m.mRows.get();
   const int64_t rowBytes = static_cast<int64_t>(w) * 4;
 
-#pragma omp parallel for schedule(dynamic, 16) num_threads(ThreadsFor(rowBytes * h))
-  for (int y = 0; y < h; ++y) {
-    uint8_t const* in = pixels + y * rowBytes;
-    uint8_t* out = rows + y * rowBytes;
-    int32_t s[4] = {0, 0, 0, 0};
-    for (int i = -r; i <= r; ++i) {
-      uint8_t const* p = in + static_cast<int64_t>(std::min(w - 1, std::max(i, 0))) * 4;
-      for (int c = 0; c < 4; ++c)
-        s[c] += p[c];
-    }
-    for (int x = 0; x < w; ++x) {
-      uint8_t const* add = in + end[x];
-      uint8_t const* sub = in + start[x];
-      for (int c = 0; c < 4; ++c) {
-        out[static_cast<int64_t>(x) * 4 + c] = division[s[c]];
-        s[c] += add[c] - sub[c];
+  SharedWork team(0, ThreadsFor(rowBytes * h));
+  team.ForChunks(h, 16, [&](long first, long last) {
+    for (int y = static_cast<int>(first); y < last; ++y) {
+      uint8_t const* in = pixels + y * rowBytes;
+      uint8_t* out = rows + y * rowBytes;
+      int32_t s[4] = {0, 0, 0, 0};
+      for (int i = -r; i <= r; ++i) {
+        uint8_t const* p = in + static_cast<int64_t>(std::min(w - 1, std::max(i, 0))) * 4;
+        for (int c = 0; c < 4; ++c)
+          s[c] += p[c];
+      }
+      for (int x = 0; x < w; ++x) {
+        uint8_t const* add = in + end[x];
+        uint8_t const* sub = in + start[x];
+        for (int c = 0; c < 4; ++c) {
+          out[static_cast<int64_t>(x) * 4 + c] = division[s[c]];
+          s[c] += add[c] - sub[c];
+        }
       }
     }
-  }
+  });
 }
 
 // Column pass, from the rows back into the pixels: it walks down the image
@@ -137,8 +138,8 @@ void BlurColumns(uint8_t* pixels, BlurMemory& m, int r)
   // Strips of columns small enough that their sums stay in the cache.
   constexpr int64_t kStrip = 4096;
   const int64_t strips = (rowBytes + kStrip - 1) / kStrip;
-#pragma omp parallel for schedule(dynamic, 1) num_threads(ThreadsFor(rowBytes * h))
-  for (int64_t strip = 0; strip < strips; ++strip) {
+  SharedWork team(0, ThreadsFor(rowBytes * h));
+  team.ForEach(strips, [&](int64_t strip) {
     const int64_t i0 = strip * kStrip;
     const int64_t i1 = std::min(rowBytes, i0 + kStrip);
     int32_t* s = sums + i0;
@@ -158,7 +159,7 @@ void BlurColumns(uint8_t* pixels, BlurMemory& m, int r)
         s[i] += add[i] - sub[i];
       }
     }
-  }
+  });
 }
 
 }  // namespace
@@ -247,7 +248,9 @@ void ImageEffects::Glow(Image* image, float strength, int radius)
   auto* out = reinterpret_cast<uint8_t*>(image->GetPixels());
   auto const* glow = reinterpret_cast<uint8_t const*>(work->GetPixels());
   const int64_t count = static_cast<int64_t>(bytes);
-#pragma omp parallel for schedule(static) num_threads(ThreadsFor(count))
-  for (int64_t i = 0; i < count; ++i)
-    out[i] = static_cast<uint8_t>(std::min(255, out[i] + table[glow[i]]));
+  SharedWork team(0, ThreadsFor(count));
+  team.ForBands(count, [&](int64_t first, int64_t last) {
+    for (int64_t i = first; i < last; ++i)
+      out[i] = static_cast<uint8_t>(std::min(255, out[i] + table[glow[i]]));
+  });
 }

@@ -1,14 +1,18 @@
 #include "image_mix.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <type_traits>
 
 #include "blend_composite.h"
+#include "blend_integer_x86.h"
+#include "shared_work.h"
 
 namespace
 {
-// Below this many pixels a box is blended on the calling thread alone.
+// Below this many pixels a box is blended on the calling thread alone; a
+// team gets one member per this many pixels.
 constexpr long kParallelMinPixels = 1 << 15;
 
 std::atomic<blend_detail::VectorPath> gVectorPath{blend_detail::VectorPath::AUTO};
@@ -47,16 +51,41 @@ BRENVIK_INLINE void Prefetch(ColorAucPremul const* p)
   __builtin_prefetch(reinterpret_cast<void const*>(reinterpret_cast<uintptr_t>(p) + kAheadBytes));
 }
 
+// Fewer pixels than one run of lanes, padded with transparent foreground
+// pixels (which change nothing): lanes are independent, so the result is the
+// same, and the scalar form with its unpredictable branches stays out of the
+// box path.
+template <typename Kernel, bool kScale, typename F>
+BRENVIK_INLINE void BlendFewPixels(ColorAucPremul* bg, ColorAucPremul const* fg, int count, float opacity)
+{
+  constexpr int kLanes = simd::Lanes<F>::kCount;
+  if (count <= 0)
+    return;
+  const size_t bytes = size_t(count) * sizeof(ColorAucPremul);
+  ColorAucPremul bgRest[kLanes];
+  ColorAucPremul fgRest[kLanes];
+  std::memset(static_cast<void*>(bgRest), 0, sizeof bgRest);
+  std::memset(static_cast<void*>(fgRest), 0, sizeof fgRest);
+  std::memcpy(static_cast<void*>(bgRest), bg, bytes);
+  std::memcpy(static_cast<void*>(fgRest), fg, bytes);
+  blend_composite::lanes::BlendPixels<Kernel, kScale, F>(bgRest, fgRest, opacity);
+  std::memcpy(static_cast<void*>(bg), bgRest, bytes);
+}
+
 // One row span of the box, in runs of as many pixels as F has lanes. The
-// rest of the row goes through the lanes as well, padded with transparent
-// foreground pixels (which change nothing): lanes are independent, so the
-// result is the same, and the scalar form with its unpredictable branches
-// stays out of the box path.
+// pixels before the background's first lane boundary and after its last go
+// through BlendFewPixels, so that no run of lanes straddles two cache lines
+// (image rows start on one; the foreground, read at the same index, is
+// aligned alike).
 template <typename Kernel, bool kScale, typename F>
 BRENVIK_INLINE void BlendSpanImpl(ColorAucPremul* bg, ColorAucPremul const* fg, int count, float opacity)
 {
   constexpr int kLanes = simd::Lanes<F>::kCount;
-  int i = 0;
+  constexpr uintptr_t kRunBytes = kLanes * sizeof(ColorAucPremul);
+  const uintptr_t misaligned = (kRunBytes - (reinterpret_cast<uintptr_t>(bg) % kRunBytes)) % kRunBytes;
+  const int head = std::min(count, static_cast<int>(misaligned / sizeof(ColorAucPremul)));
+  BlendFewPixels<Kernel, kScale, F>(bg, fg, head, opacity);
+  int i = head;
   for (; i + kLanes <= count; i += kLanes) {
     Prefetch(fg + i);
     Prefetch(bg + i);
@@ -66,17 +95,7 @@ BRENVIK_INLINE void BlendSpanImpl(ColorAucPremul* bg, ColorAucPremul const* fg, 
     if (visible)
       blend_composite::lanes::BlendPixels<Kernel, kScale, F>(bg + i, fg + i, opacity);
   }
-  if (i < count) {
-    const size_t bytes = size_t(count - i) * sizeof(ColorAucPremul);
-    ColorAucPremul bgRest[kLanes];
-    ColorAucPremul fgRest[kLanes];
-    std::memset(static_cast<void*>(bgRest), 0, sizeof bgRest);
-    std::memset(static_cast<void*>(fgRest), 0, sizeof fgRest);
-    std::memcpy(static_cast<void*>(bgRest), bg + i, bytes);
-    std::memcpy(static_cast<void*>(fgRest), fg + i, bytes);
-    blend_composite::lanes::BlendPixels<Kernel, kScale, F>(bgRest, fgRest, opacity);
-    std::memcpy(static_cast<void*>(bg + i), bgRest, bytes);
-  }
+  BlendFewPixels<Kernel, kScale, F>(bg + i, fg + i, count - i, opacity);
 }
 
 template <typename Kernel, bool kScale>
@@ -103,6 +122,44 @@ BRENVIK_TARGET_AVX512 void BlendSpanAvx512Narrow(ColorAucPremul* bg, ColorAucPre
   BlendSpanImpl<Kernel, kScale, simd::F8>(bg, fg, count, opacity);
 }
 
+#if defined(BRENVIK_INTEGER_BLEND_X86)
+// Spans of the modes with a whole-number form, in AVX-512 and AVX2. The few
+// pixels before the first line boundary of the background and after the last
+// whole run take the one-pixel form, which is the same rule.
+template <typename Kernel, bool kScale>
+BRENVIK_INLINE int HeadPixels(ColorAucPremul* bg, ColorAucPremul const* fg, int count, float opacity, int runBytes)
+{
+  const uintptr_t misaligned = (uintptr_t(runBytes) - (reinterpret_cast<uintptr_t>(bg) % uintptr_t(runBytes))) %
+                               uintptr_t(runBytes);
+  const int head = std::min(count, static_cast<int>(misaligned / sizeof(ColorAucPremul)));
+  for (int i = 0; i < head; ++i)
+    blend_composite::BlendPixel<Kernel, kScale>(bg[i], fg[i], opacity);
+  return head;
+}
+
+template <typename Kernel, bool kScale>
+BRENVIK_TARGET_AVX512 void IntegerSpanAvx512(ColorAucPremul* bg, ColorAucPremul const* fg, int count, float opacity)
+{
+  using Formula = decltype(Kernel::formula);
+  int i = HeadPixels<Kernel, kScale>(bg, fg, count, opacity, 64);
+  for (; i + 16 <= count; i += 16)
+    blend_integer::x86::BlendPixels16<Formula, kScale>(bg + i, fg + i, opacity);
+  for (; i < count; ++i)
+    blend_composite::BlendPixel<Kernel, kScale>(bg[i], fg[i], opacity);
+}
+
+template <typename Kernel, bool kScale>
+BRENVIK_TARGET_AVX2 void IntegerSpanAvx2(ColorAucPremul* bg, ColorAucPremul const* fg, int count, float opacity)
+{
+  using Formula = decltype(Kernel::formula);
+  int i = HeadPixels<Kernel, kScale>(bg, fg, count, opacity, 32);
+  for (; i + 8 <= count; i += 8)
+    blend_integer::x86::BlendPixels8<Formula, kScale>(bg + i, fg + i, opacity);
+  for (; i < count; ++i)
+    blend_composite::BlendPixel<Kernel, kScale>(bg[i], fg[i], opacity);
+}
+#endif
+
 using SpanFunction = void (*)(ColorAucPremul*, ColorAucPremul const*, int, float);
 
 template <typename Formula, typename = void>
@@ -127,6 +184,18 @@ constexpr bool kWideLanes =
 template <typename Kernel>
 SpanFunction ChooseSpan(bool scale)
 {
+#if defined(BRENVIK_INTEGER_BLEND_X86)
+  if constexpr (blend_integer::kHasForm<decltype(Kernel::formula)>) {
+    switch (ChoosePath()) {
+    case blend_detail::VectorPath::AVX512:
+      return scale ? &IntegerSpanAvx512<Kernel, true> : &IntegerSpanAvx512<Kernel, false>;
+    case blend_detail::VectorPath::AVX2:
+      return scale ? &IntegerSpanAvx2<Kernel, true> : &IntegerSpanAvx2<Kernel, false>;
+    default:
+      break;
+    }
+  }
+#endif
   switch (ChoosePath()) {
   case blend_detail::VectorPath::AVX512:
     if constexpr (kWideLanes<Kernel>)
@@ -171,18 +240,24 @@ void Mix_Impl_BBox<Mode>::f(Image* pImgBg, Image const* const& pImgFg, BoundingB
   const int count = bbox.GetWidth();
   const long pixels = static_cast<long>(count) * bbox.GetHeight();
 
-  // Pixels are independent, so rows may go to different threads; a row is
-  // contiguous, so checking its ends checks every index in it.
-#pragma omp parallel for schedule(static) if (pixels >= kParallelMinPixels)
-  for (int y = minY; y <= maxY; ++y) {
-    const long first = static_cast<long>(y) * width + minX;
-    const long last = first + count - 1;
-    if (!(first >= 0 && last < bgCount))
-      BrenvikAssertFailed("k >=0 && k < pImgBg->GetPixelsCount()", __func__, __FILE__, __LINE__);
-    // The foreground is read at the same index: never past its end either.
-    BRENVIK_ASSERT(last < fgCount);
-    span(bg + first, fg + first, count, opacity);
-  }
+  // A row is contiguous, so checking its ends checks every index in it.
+  auto blendRows = [&](int y0, int y1) {
+    for (int y = y0; y <= y1; ++y) {
+      const long first = static_cast<long>(y) * width + minX;
+      const long last = first + count - 1;
+      if (!(first >= 0 && last < bgCount))
+        BrenvikAssertFailed("k >=0 && k < pImgBg->GetPixelsCount()", __func__, __FILE__, __LINE__);
+      // The foreground is read at the same index: never past its end either.
+      BRENVIK_ASSERT(last < fgCount);
+      span(bg + first, fg + first, count, opacity);
+    }
+  };
+  // Pixels are independent, so bands of rows go to whichever member is free
+  // (small boxes stay on the calling thread).
+  SharedWork team(0, static_cast<int>(std::min(pixels / kParallelMinPixels, 1024L)));
+  team.ForBands(maxY - minY + 1, [&](long first, long last) {
+    blendRows(minY + static_cast<int>(first), minY + static_cast<int>(last) - 1);
+  });
 }
 
 template <typename Mode>

@@ -1,11 +1,11 @@
 #include "image_one_frame.h"
 
-#include <omp.h>
-
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <iostream>
+#include <mutex>
 #include <new>
 #include <sstream>
 #include <stdexcept>
@@ -17,6 +17,7 @@
 #include "image_one_frame_iterator.h"
 #include "singleton.h"
 #include "statistics.h"
+#include "shared_work.h"
 #include "timer.h"
 
 namespace {
@@ -169,11 +170,20 @@ int32_t ImageOneFrame::GetLength() const
 
 BoundingBox<int> ImageOneFrame::DrawOnImage(Image* pTarget, ImageOneFrameMixMode::Enum mix)
 {
-  const int threads = GetLength() > 999 ? omp_get_num_procs() : 1;
-  return DrawOnImageThreads(pTarget, mix, threads);
+  // Inside a painting pass its team mixes; otherwise a team sized to the
+  // list, from the process's budget.
+  const int32_t length = GetLength();
+  SharedWork team(0, length <= 999 ? 1 : std::max(1, length / ENTRIES_PER_MEMBER));
+  return DrawOnImageTeam(pTarget, mix, team);
 }
 
 BoundingBox<int> ImageOneFrame::DrawOnImageThreads(Image* pTarget, ImageOneFrameMixMode::Enum mix, int threads)
+{
+  SharedWork team(std::max(1, threads), 0);
+  return DrawOnImageTeam(pTarget, mix, team);
+}
+
+BoundingBox<int> ImageOneFrame::DrawOnImageTeam(Image* pTarget, ImageOneFrameMixMode::Enum mix, SharedWork& team)
 {
   BRENVIK_ASSERT(pTarget);
   const Timer timer;
@@ -191,34 +201,40 @@ BoundingBox<int> ImageOneFrame::DrawOnImageThreads(Image* pTarget, ImageOneFrame
       shared.AddPoint(q % mWidth, q / mWidth);
     }
   } else {
+    // Blocks of entries go to whichever member is free; entries are
+    // independent (a pixel listed twice is mixed once, by the entry that
+    // claims its count), so who mixes which does not change the image.
     const int32_t n = length - 1;
-    bool reported = false;
-#pragma omp parallel num_threads(std::max(1, threads))
-    {
-      // Contiguous blocks, the first n mod T threads taking one more entry.
-      const int32_t t = omp_get_thread_num();
-      const int32_t count = omp_get_num_threads();
-      const int32_t base = n / count;
-      const int32_t extra = n % count;
-      const int32_t begin = 1 + t * base + std::min(t, extra);
-      const int32_t end = begin + base + (t < extra ? 1 : 0);
+    const int members = team.GetSize();
+    const int32_t block = std::max<int32_t>(256, n / (members * 8) + 1);
+    std::atomic<int32_t> next{0};
+    std::atomic<bool> reported{false};
+    std::mutex boxMutex;
+    auto body = [&](int) {
       BoundingBox<int> box;
-      switch (mix) {
-        case ImageOneFrameMixMode::LIGHTEN:
-          box = DrawEntries<ImageOneFrameMixMode::LIGHTEN>(pTarget, begin, end, reported);
-          break;
-        case ImageOneFrameMixMode::DARKEN:
-          box = DrawEntries<ImageOneFrameMixMode::DARKEN>(pTarget, begin, end, reported);
-          break;
-        default:
-          box = DrawEntries<ImageOneFrameMixMode::NORMAL>(pTarget, begin, end, reported);
-          break;
+      for (int32_t begin; (begin = next.fetch_add(block, std::memory_order_relaxed)) < n;) {
+        const int32_t end = std::min(n, begin + block);
+        BoundingBox<int> part;
+        switch (mix) {
+          case ImageOneFrameMixMode::LIGHTEN:
+            part = DrawEntries<ImageOneFrameMixMode::LIGHTEN>(pTarget, 1 + begin, 1 + end, reported);
+            break;
+          case ImageOneFrameMixMode::DARKEN:
+            part = DrawEntries<ImageOneFrameMixMode::DARKEN>(pTarget, 1 + begin, 1 + end, reported);
+            break;
+          default:
+            part = DrawEntries<ImageOneFrameMixMode::NORMAL>(pTarget, 1 + begin, 1 + end, reported);
+            break;
+        }
+        if (!part.IsEmpty())
+          box.Unite(part);
       }
       if (!box.IsEmpty()) {
-#pragma omp critical(image_one_frame_box)
+        const std::lock_guard<std::mutex> lock(boxMutex);
         shared.Unite(box);
       }
-    }
+    };
+    team.Run(body);
   }
 
   BoundingBox<int> result;
@@ -236,7 +252,7 @@ BoundingBox<int> ImageOneFrame::DrawOnImageThreads(Image* pTarget, ImageOneFrame
 }
 
 template <int Mix>
-BoundingBox<int> ImageOneFrame::DrawEntries(Image* pTarget, int32_t begin, int32_t end, bool& reported)
+BoundingBox<int> ImageOneFrame::DrawEntries(Image* pTarget, int32_t begin, int32_t end, std::atomic<bool>& reported)
 {
   BoundingBox<int> box;
   const int32_t targetCount = pTarget->GetPixelsCount();
@@ -275,13 +291,7 @@ BoundingBox<int> ImageOneFrame::DrawEntries(Image* pTarget, int32_t begin, int32
     }
     if (q >= targetCount) {
       // Never written: the target is smaller than the hit buffer.
-      bool first = false;
-#pragma omp critical(image_one_frame_report)
-      {
-        first = !reported;
-        reported = true;
-      }
-      if (first)
+      if (!reported.exchange(true))
         ReportOutsideEntry(pTarget, i, q);
       mpPixels[i] = -1;
       continue;

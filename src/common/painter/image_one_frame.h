@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "image.h"
 
 class Palette;
+class SharedWork;
 
 // How the hit buffer's pixels are mixed onto a layer (the flame brush's blend
 // setting, shown as "Normal", "Lighten" and "Darken").
@@ -151,11 +153,15 @@ public:
 
   // Mixes the listed pixels onto the target and returns the damaged box (the
   // touched box grown by 10 and clipped to the target; empty without entries),
-  // which it also reports with Image::Update. Uses every processor from 1000
-  // entries on, one thread below.
+  // which it also reports with Image::Update. From 1000 entries on the
+  // calling thread's team mixes (a painting pass's), or else a team from the
+  // process's budget of one thread per ENTRIES_PER_MEMBER entries; one thread
+  // below.
   BoundingBox<int> DrawOnImage(Image* pTarget, ImageOneFrameMixMode::Enum mix);
   // The same with the given number of threads (at least 1).
   BoundingBox<int> DrawOnImageThreads(Image* pTarget, ImageOneFrameMixMode::Enum mix, int threads);
+
+  static constexpr int32_t ENTRIES_PER_MEMBER = 4096;
 
   // Writes the counters as text, one row per line, values separated by one
   // space. Throws std::runtime_error when the file cannot be written.
@@ -204,7 +210,8 @@ private:
     return static_cast<int>(min + d);
   }
 
+  BoundingBox<int> DrawOnImageTeam(Image* pTarget, ImageOneFrameMixMode::Enum mix, SharedWork& team);
   template <int Mix>
-  BoundingBox<int> DrawEntries(Image* pTarget, int32_t begin, int32_t end, bool& reported);
+  BoundingBox<int> DrawEntries(Image* pTarget, int32_t begin, int32_t end, std::atomic<bool>& reported);
   void ReportOutsideEntry(Image const* pTarget, int32_t i, int32_t q) const;
 };

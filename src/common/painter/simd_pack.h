@@ -36,6 +36,13 @@ typedef uint32_t U16 __attribute__((vector_size(64)));
 typedef double D16 __attribute__((vector_size(128)));
 typedef int64_t L16 __attribute__((vector_size(128)));
 
+// The bytes of eight or sixteen pixels seen as 16-bit halves or as bytes,
+// for the integer kernels.
+typedef uint16_t H8 __attribute__((vector_size(32)));
+typedef uint8_t B8 __attribute__((vector_size(32)));
+typedef uint16_t H16 __attribute__((vector_size(64)));
+typedef uint8_t B16 __attribute__((vector_size(64)));
+
 // The companion types of a float lane vector.
 template <typename F>
 struct Lanes;
@@ -46,6 +53,8 @@ struct Lanes<F8>
   using U = U8;
   using D = D8;
   using L = L8;
+  using H = H8;
+  using B = B8;
   static constexpr int kCount = 8;
 };
 template <>
@@ -55,6 +64,8 @@ struct Lanes<F16>
   using U = U16;
   using D = D16;
   using L = L16;
+  using H = H16;
+  using B = B16;
   static constexpr int kCount = 16;
 };
 

@@ -6,16 +6,28 @@
 
 #include "debug_assert.h"
 #include "image.h"
+#include "shared_work.h"
 
 namespace
 {
 // Rows are independent; below this many pixels threads cost more than they
-// give.
+// give, and a team from the process's budget gets a member per this many.
 constexpr long kParallelMinPixels = 1 << 15;
 
 long PixelCount(BoundingBox<int> const& w)
 {
   return static_cast<long>(w.GetWidth()) * w.GetHeight();
+}
+
+// body(y) for every row of the window, in bands over a team sized to it.
+template <typename Body>
+void ForEachRow(BoundingBox<int> const& w, Body&& body)
+{
+  SharedWork team(0, static_cast<int>(std::min(1024L, PixelCount(w) / kParallelMinPixels)));
+  team.ForBands(w.GetHeight(), [&](long begin, long end) {
+    for (long i = begin; i < end; ++i)
+      body(w.minY + static_cast<int>(i));
+  });
 }
 
 void CheckWindow(Image const& view, BoundingBox<int> const& w)
@@ -61,10 +73,10 @@ void CopyVisibleRegion(Image& view, Image const& canvas, BoundingBox<int> const&
   const int vw = view.GetWidth();
   const int cw = canvas.GetWidth();
   const size_t bytes = static_cast<size_t>(window.GetWidth()) * sizeof(ColorAucPremul);
-#pragma omp parallel for schedule(static) if (PixelCount(window) >= kParallelMinPixels)
-  for (int y = window.minY; y <= window.maxY; ++y)
+  ForEachRow(window, [&](int y) {
     std::memcpy(static_cast<void*>(dst + static_cast<long>(y) * vw + window.minX),
                 src + static_cast<long>(y - oy) * cw + (window.minX - ox), bytes);
+  });
 }
 
 void ScaleVisibleRegionNearest(Image& view, Image const& canvas, BoundingBox<int> const& window, int ox, int oy,
@@ -83,13 +95,12 @@ void ScaleVisibleRegionNearest(Image& view, Image const& canvas, BoundingBox<int
   const int cw = canvas.GetWidth();
   const int count = window.GetWidth();
   const int* columns = sx.data();
-#pragma omp parallel for schedule(static) if (PixelCount(window) >= kParallelMinPixels)
-  for (int y = window.minY; y <= window.maxY; ++y) {
+  ForEachRow(window, [&](int y) {
     ColorAucPremul* out = dst + static_cast<long>(y) * vw + window.minX;
     ColorAucPremul const* row = src + static_cast<long>(sy[static_cast<size_t>(y - window.minY)]) * cw;
     for (int i = 0; i < count; ++i)
       out[i] = row[columns[i]];
-  }
+  });
 }
 
 void ScaleVisibleRegionFiltered(Image& view, Image const& canvas, BoundingBox<int> const& window, int ox, int oy,
@@ -121,12 +132,11 @@ void ScaleVisibleRegionFiltered(Image& view, Image const& canvas, BoundingBox<in
   ColorAucPremul* dst = view.mpPixels.get();
   ColorAucPremul const* src = canvas.mpPixels.get();
   const int vw = view.GetWidth();
-#pragma omp parallel for schedule(static) if (PixelCount(window) >= kParallelMinPixels)
-  for (int y = window.minY; y <= window.maxY; ++y) {
+  ForEachRow(window, [&](int y) {
     const size_t j = static_cast<size_t>(y - window.minY);
     const float f = fy[j];
     if (!(f >= 0.0f && f < static_cast<float>(ch)))
-      continue;
+      return;
     const int s = sy[j];
     const int up = (d > 0 && s > d) ? s - d : s;
     ColorAucPremul* out = dst + static_cast<long>(y) * vw + window.minX;
@@ -153,5 +163,5 @@ void ScaleVisibleRegionFiltered(Image& view, Image const& canvas, BoundingBox<in
                               static_cast<unsigned char>((p0.B + p1.B + p2.B + p3.B) >> 2),
                               static_cast<unsigned char>((p0.A + p1.A + p2.A + p3.A) >> 2));
     }
-  }
+  });
 }

@@ -4,6 +4,7 @@
 
 #include "image.h"
 #include "image_mix.h"
+#include "shared_work.h"
 
 namespace {
 
@@ -11,7 +12,8 @@ namespace {
 // stay in the second-level cache while the layers pass over it. Kept below
 // the size at which a box blend goes parallel by itself.
 constexpr long kBandPixels = 16384;
-// Fewer blended pixels than this stay on the calling thread.
+// Fewer blended pixels than this stay on the calling thread; a team from the
+// process's budget gets a member per this many.
 constexpr long kParallelMinWork = 1L << 16;
 // Entries of a pixel list composed together: their target pixels stay in
 // cache while every layer passes over them.
@@ -36,13 +38,13 @@ void ComposeLayersInBox(Image* pTarget, BoundingBox<int> const& box, std::vector
   const int rowsPerBand = static_cast<int>(std::max(1L, kBandPixels / width));
   const int bands = (box.GetHeight() + rowsPerBand - 1) / rowsPerBand;
   const long work = static_cast<long>(width) * box.GetHeight() * static_cast<long>(std::max<size_t>(1, layers.size()));
-  const bool parallel = threads > 1 && bands > 1 && work >= kParallelMinWork;
+  const bool parallel = threads != 1 && bands > 1 && work >= kParallelMinWork;
   const int imageWidth = pTarget->GetWidth();
   ColorAucPremul* pixels = pTarget->GetPixels();
 
-#pragma omp parallel for schedule(dynamic) num_threads(std::max(1, threads)) if (parallel)
-  for (int band = 0; band < bands; ++band) {
-    const int minY = box.GetMinY() + band * rowsPerBand;
+  SharedWork team(parallel ? threads : 1, static_cast<int>(std::min<long>(bands, work / kParallelMinWork)));
+  team.ForEach(bands, [&](long band) {
+    const int minY = box.GetMinY() + static_cast<int>(band) * rowsPerBand;
     const BoundingBox<int> part(box.GetMinX(), minY, box.GetMaxX(), std::min(box.GetMaxY(), minY + rowsPerBand - 1));
     if (pBackground) {
       for (int y = part.GetMinY(); y <= part.GetMaxY(); ++y)
@@ -50,7 +52,7 @@ void ComposeLayersInBox(Image* pTarget, BoundingBox<int> const& box, std::vector
     }
     for (LayerBlend const& layer : layers)
       BlendBox(pTarget, layer, part);
-  }
+  });
 }
 
 void ComposeLayersAtPixels(Image* pTarget, ImageOneFrame_PixelsIndicesIterator const& pixels,
@@ -71,12 +73,12 @@ void ComposeLayersAtPixels(Image* pTarget, ImageOneFrame_PixelsIndicesIterator c
   const long entries = static_cast<long>(pixels.GetLast() - pixels.GetFirst());
   const long runs = (entries + kRunEntries - 1) / kRunEntries;
   const long work = entries * static_cast<long>(std::max<size_t>(1, layers.size()));
-  const bool parallel = threads > 1 && runs > 1 && work >= kParallelMinWork;
+  const bool parallel = threads != 1 && runs > 1 && work >= kParallelMinWork;
   ColorAucPremul* target = pTarget->GetPixels();
   const int32_t count = pTarget->GetPixelsCount();
 
-#pragma omp parallel for schedule(dynamic) num_threads(std::max(1, threads)) if (parallel)
-  for (long run = 0; run < runs; ++run) {
+  SharedWork team(parallel ? threads : 1, static_cast<int>(std::min<long>(runs, work / kParallelMinWork)));
+  team.ForEach(runs, [&](long run) {
     int32_t const* pFirst = pixels.GetFirst() + run * kRunEntries;
     int32_t const* pLast = std::min(pFirst + kRunEntries, pixels.GetLast());
     const ImageOneFrame_PixelsIndicesIterator part(pixels.mpImageOneFrame, pFirst, pLast, pixels.GetImgWidth(),
@@ -89,5 +91,5 @@ void ComposeLayersAtPixels(Image* pTarget, ImageOneFrame_PixelsIndicesIterator c
       ColorMixMode::EnumToFunctionTemplateArg<Mix_Impl_Iterator, Image*, Image const*,
                                               ImageOneFrame_PixelsIndicesIterator const*>(layer.mode, pTarget,
                                                                                           layer.image, &part);
-  }
+  });
 }

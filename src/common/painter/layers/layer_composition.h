@@ -21,7 +21,8 @@ struct LayerBlend
 // writing the background (premultiplied) into it when one is given. The box
 // lies inside the target and every layer image. The work goes in bands of
 // rows small enough to stay in cache while every layer passes over them, and
-// the bands go to up to `threads` threads when the work is large enough; the
+// the bands go to a team when the work is large enough: `threads` threads, or
+// for 0 a team sized to the work from the process's thread budget; the
 // bytes are those of blending each layer over the whole box in turn, since
 // every pixel is blended by itself. Reports nothing.
 void ComposeLayersInBox(Image* pTarget, BoundingBox<int> const& box, std::vector<LayerBlend> const& layers,
@@ -34,7 +35,7 @@ void ComposeLayersAtPixels(Image* pTarget, ImageOneFrame_PixelsIndicesIterator c
 
 // The same after writing the background (premultiplied) into the listed
 // pixels, in runs of the list that stay in cache while every layer passes
-// over them, on up to `threads` threads when the list is long enough. The
+// over them, on a team as above when the list is long enough. The
 // bytes are those of the calling-thread form; the list must name each pixel
 // once (the hit buffer marks its duplicates when it draws them).
 void ComposeLayersAtPixels(Image* pTarget, ImageOneFrame_PixelsIndicesIterator const& pixels,

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include <omp.h>
-
 #include "canvas.h"
 #include "debug_assert.h"
 #include "layer_composition.h"
@@ -224,7 +222,7 @@ std::vector<int> LayerManager::CompositionOrder() const
 
 int LayerManager::CompositionThreads() const
 {
-  return mCompositionThreads > 0 ? mCompositionThreads : omp_get_num_procs();
+  return std::max(0, mCompositionThreads);
 }
 
 void LayerManager::Render(BoundingBox<int> const& box, ImageOneFrame_PixelsIndicesIterator const* pPixels)

@@ -129,7 +129,8 @@ public:
   void SetBackgroundColor(ColorAuc const& color);
   ColorAuc const& GetBackgroundColor() const { return mBackgroundColor; }
 
-  // Threads of a box composition; 0 (the default) uses every processor.
+  // Threads of a composition; 0 (the default) sizes its team to the work
+  // within the process's thread budget.
   void SetCompositionThreads(int threads) { mCompositionThreads = threads; }
 
   // With callNow the new listener also hears about the present state.
