@@ -56,8 +56,6 @@ public:
   // transform button; on a bitmap layer the checked vector-editing button.
   bool IsToolBlockedOnLayer() override;
 
-  // Set by the main window once the painting core exists; not owned.
-  PainterQtInterface* mPainter = nullptr;
 
   // Tool buttons, in the tool row's order, and the editor-mode buttons.
   QPushButton* buttonBrush = nullptr;
