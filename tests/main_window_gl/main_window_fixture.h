@@ -53,8 +53,14 @@ protected:
     return QTest::qWaitFor(condition, limitMs);
   }
 
-  // A few painting ticks.
-  static void Ticks() { QTest::qWait(150); }
+  // Waits until the painting loop has run whatever was posted before: a
+  // marker posted behind it must have run.
+  bool Ticks()
+  {
+    auto ran = std::make_shared<bool>(false);
+    Canvas()->AddMainLoopEvent([ran] { *ran = true; }, false);
+    return TickUntil([ran] { return *ran; });
+  }
 
   GLWidget* Canvas() const { return mpWindow->GetGLWidget(); }
 

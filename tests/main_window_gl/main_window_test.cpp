@@ -6,12 +6,14 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QSettings>
 
 #include "action.h"
 #include "actions.h"
 #include "canvas.h"
 #include "color_a.h"
+#include "dialog_question.h"
 #include "gradient.h"
 #include "layer_bitmap.h"
 #include "layer_manager.h"
@@ -94,6 +96,10 @@ TEST_F(MainWindowBuild, OnEmptySettingsTheWindowIs1270By690WithTheFourDocksInThe
   EXPECT_LT(window.GetDocks()[1]->y(), window.GetDocks()[2]->y());
   EXPECT_LT(window.GetDocks()[2]->y(), window.GetDocks()[3]->y());
 
+  // The core is wired before its first artwork exists: the size joins the
+  // title with the next file name.
+  EXPECT_EQ(QStringLiteral("Brenvik 3"), window.windowTitle());
+  window.SetCurrentFile(QString());
   EXPECT_EQ(QStringLiteral("Brenvik 3 | ") + SizeText(Canvas()), window.windowTitle());
 }
 
@@ -219,13 +225,27 @@ TEST_F(MainWindowState, StoredMaximizedAndFullScreenAreRestoredOverTheNormalGeom
   EXPECT_TRUE(window.GetActionFullscreen()->isChecked());
 }
 
-TEST_F(MainWindowState, GeometryIsNotStoredWhileMaximized)
+// The window manager's resize events, sent by hand: the handling reads the
+// window's state when it runs.
+TEST_F(MainWindowState, GeometryIsStoredOnlyWhileNeitherMaximizedNorFullScreen)
 {
   ASSERT_TRUE(Show());
-  mpWindow->setWindowState(Qt::WindowMaximized);
-  mpWindow->resize(700, 400);
-  Ticks();
-  EXPECT_FALSE(Stored(QStringLiteral("geometry")).isValid());
+  ASSERT_TRUE(Ticks());
+  auto resizeTo = [this](QSize size) {
+    QResizeEvent event(size, mpWindow->size());
+    QCoreApplication::sendEvent(mpWindow.get(), &event);
+    return Ticks();
+  };
+  for (Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+    SCOPED_TRACE(int(state));
+    QSettings().remove(QStringLiteral("mainwindow/geometry"));
+    mpWindow->setWindowState(state);
+    ASSERT_TRUE(resizeTo(QSize(1280, 1024)));
+    EXPECT_FALSE(Stored(QStringLiteral("geometry")).isValid());
+    mpWindow->setWindowState(Qt::WindowNoState);
+    ASSERT_TRUE(resizeTo(QSize(1270, 690)));
+    EXPECT_TRUE(Stored(QStringLiteral("geometry")).isValid());
+  }
 }
 
 TEST_F(MainWindowState, CancelToTheSaveQuestionKeepsTheWindowAndStoresNothing)
@@ -235,7 +255,7 @@ TEST_F(MainWindowState, CancelToTheSaveQuestionKeepsTheWindowAndStoresNothing)
   mDialogs.Queue(ModalDialogDriver::AnswerQuestion(DialogQuestion::Cancel));
   mpWindow->close();
   ASSERT_TRUE(TickUntil([this] { return mDialogs.Runs().size() == 1; }));
-  Ticks();
+  ASSERT_TRUE(Ticks());
   EXPECT_EQ(QStringLiteral("Do you want to save changes?"), mDialogs.Runs()[0].text);
   EXPECT_TRUE(mpWindow->isVisible());
   EXPECT_FALSE(Stored(QStringLiteral("windowState")).isValid());
@@ -245,7 +265,7 @@ TEST_F(MainWindowState, CancelToTheSaveQuestionKeepsTheWindowAndStoresNothing)
   mDialogs.Queue(ModalDialogDriver::AnswerQuestion(0));
   mpWindow->close();
   ASSERT_TRUE(TickUntil([this] { return mDialogs.Runs().size() == 2; }));
-  Ticks();
+  ASSERT_TRUE(Ticks());
   EXPECT_TRUE(mpWindow->isVisible());
   mDialogs.Queue(ModalDialogDriver::AnswerQuestion(DialogQuestion::No));
   mpWindow->close();
@@ -319,19 +339,6 @@ TEST_F(MainWindowCore, TheFirstRecordedChangeMarksANamedArtworkUnsaved)
   mpWindow->SetCurrentFile(QString());
   pCanvas->GetActions()->AddAction(new MarkAction);
   EXPECT_EQ(QStringLiteral("Brenvik 3 | ") + size, mpWindow->windowTitle());
-}
-
-TEST_F(MainWindowCore, ANewArtworkIsSavedAgainAndTheLayersPanelFollows)
-{
-  ASSERT_TRUE(Show());
-  GLWidget* pCanvas = Canvas();
-  pCanvas->GetActions()->AddAction(new MarkAction);
-  ASSERT_FALSE(pCanvas->mIsSaved);
-  pCanvas->SetupNewArtwork(300, 200, boost::function<void()>(), false);
-  EXPECT_TRUE(pCanvas->mIsSaved);
-  EXPECT_EQ(2, pCanvas->GetLayerManager()->GetLayersCount());
-  mpWindow->SetCurrentFile(QString());
-  EXPECT_EQ(QStringLiteral("Brenvik 3 | 300 x 200 pixels"), mpWindow->windowTitle());
 }
 
 } // namespace

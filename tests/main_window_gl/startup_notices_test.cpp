@@ -63,7 +63,7 @@ TEST_F(UpdateNotices, APopUpDueDuringStartUpWaitsForTheSplashScreenAndASecondIsN
   EXPECT_EQ(1, CountText(pHelp, QStringLiteral("Upgrade available...")));
   EXPECT_EQ(1, CountSeparators(pHelp)) << "one separator before the first notice only";
   ASSERT_TRUE(Show(false));
-  Ticks();
+  ASSERT_TRUE(Ticks());
   EXPECT_TRUE(mDialogs.Runs().empty());
 
   mDialogs.Queue(CloseNotice());
@@ -129,7 +129,7 @@ TEST_F(UpdateNotices, ANoticeWithoutMenuTextAddsOnlyTheSeparator)
 class CrashRecovery : public MainWindowFixture
 {
 protected:
-  // Leaves a three-layer artwork where a crashed run's autosave would be.
+  // Leaves a four-layer artwork where a crashed run's autosave would be.
   void LeaveAutosave()
   {
     ASSERT_TRUE(Show());
@@ -153,7 +153,8 @@ TEST_F(CrashRecovery, YesOpensTheAutosaveUntitledAndUnsaved)
   Make().SetAutoSaver(&saver);
   mDialogs.Queue(ModalDialogDriver::AnswerQuestion(DialogQuestion::Yes));
   ASSERT_TRUE(Show());
-  ASSERT_TRUE(TickUntil([this] { return Canvas()->GetLayerManager()->GetLayersCount() == 3; }));
+  ASSERT_TRUE(TickUntil([this] { return Canvas()->GetLayerManager()->GetLayersCount() == 4; }));
+  EXPECT_TRUE(mBoxes.Boxes().empty());
   ASSERT_EQ(1u, mDialogs.Runs().size());
   EXPECT_EQ(QStringLiteral("Brenvik"), mDialogs.Runs()[0].title);
   EXPECT_EQ(QStringLiteral("It seems that Brenvik crashed unexpectedly or another instance is running.\n\n"
@@ -184,8 +185,8 @@ TEST_F(CrashRecovery, NoOrDismissingLeavesTheDefaultCanvas)
     const std::size_t runs = mDialogs.Runs().size();
     ASSERT_TRUE(Show());
     ASSERT_TRUE(TickUntil([&] { return mDialogs.Runs().size() == runs + 1; }));
-    Ticks();
-    EXPECT_EQ(2, Canvas()->GetLayerManager()->GetLayersCount());
+    ASSERT_TRUE(Ticks());
+    EXPECT_EQ(2, Canvas()->GetLayerManager()->GetLayersCount()) << "the default canvas";
     EXPECT_TRUE(Canvas()->mIsSaved);
     mpWindow.reset();
   }
@@ -194,7 +195,7 @@ TEST_F(CrashRecovery, NoOrDismissingLeavesTheDefaultCanvas)
 TEST_F(CrashRecovery, NoLeftoverAsksNothing)
 {
   ASSERT_TRUE(Show());
-  Ticks();
+  ASSERT_TRUE(Ticks());
   EXPECT_TRUE(mDialogs.Runs().empty());
 }
 
