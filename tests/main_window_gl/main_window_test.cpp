@@ -4,10 +4,12 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QEventLoop>
 #include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QSettings>
+#include <QTimer>
 
 #include "action.h"
 #include "actions.h"
@@ -18,11 +20,13 @@
 #include "layer_bitmap.h"
 #include "layer_manager.h"
 #include "main_window_fixture.h"
+#include "main_window_startup.h"
 #include "message_boxes.h"
 #include "panel_brush_presets.h"
 #include "panel_controls.h"
 #include "panel_gradients.h"
 #include "panel_layers.h"
+#include "user_report_recorder.h"
 #include "viewport.h"
 
 namespace
@@ -177,6 +181,23 @@ TEST_F(MainWindowBuild, TheCanvasCallbacksReachTheColourAndLayersPanels)
   EXPECT_TRUE(window.GetPanelGradients()->IsGradientUsed());
 }
 
+TEST_F(MainWindowBuild, KeysOnTheWindowReachTheCanvasKeySignals)
+{
+  MainWindow& window = Make();
+  std::vector<int> pressed;
+  std::vector<int> released;
+  QObject::connect(window.GetGLWidget(), &GLWidget::EventPressFromGlWidgetChanged,
+                   [&pressed](QKeyEvent event) { pressed.push_back(event.key()); });
+  QObject::connect(window.GetGLWidget(), &GLWidget::EventReleaseFromGlWidgetChanged,
+                   [&released](QKeyEvent event) { released.push_back(event.key()); });
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &release);
+  EXPECT_EQ(std::vector<int>{Qt::Key_Escape}, pressed);
+  EXPECT_EQ(std::vector<int>{Qt::Key_Space}, released);
+}
+
 // A box shown while the window's children go (the canvas reports on its way
 // out) must not get the half-destroyed window as parent.
 TEST_F(MainWindowBuild, MessageBoxParentIsForgottenBeforeTheChildrenGo)
@@ -189,6 +210,24 @@ TEST_F(MainWindowBuild, MessageBoxParentIsForgottenBeforeTheChildrenGo)
   mpWindow.reset();
   EXPECT_EQ(nullptr, seenByChild);
   EXPECT_EQ(nullptr, MessageBoxParent());
+}
+
+// The canvas reports a core it cannot build and asks to quit while no loop
+// runs yet; the loop start-up then enters must end with 1.
+TEST_F(MainWindowBuild, ACanvasWithoutItsCoreEndsTheFirstLoopWithOne)
+{
+  UserReportRecorder reports;
+  MainWindowStartup startup;
+  // Without the current gradient the core cannot be built.
+  startup.GetMainWindow()->GetGLWidget()->mFunPtr_GetGradient = nullptr;
+  startup.GetWidget()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(startup.GetWidget()));
+  ASSERT_EQ(GLWidget::StartupError::CORE_FAILED, startup.GetMainWindow()->GetGLWidget()->GetStartupError());
+  startup.ParseArgs({QStringLiteral("brenvik")});
+  QEventLoop loop;
+  QTimer::singleShot(5000, &loop, [&loop] { loop.exit(7); });
+  EXPECT_EQ(1, loop.exec());
+  EXPECT_EQ(1u, reports.mSeen.size());
 }
 
 using MainWindowState = MainWindowFixture;

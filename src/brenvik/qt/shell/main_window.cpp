@@ -215,6 +215,7 @@ void MainWindow::createDialogs()
 
   createFileDialogs();
   UpdateFileDialogsDirectory();
+  ConnectDocumentCommands();
   BRENVIK_TIMING_LINE(timer, "FileDialogs");
 }
 
@@ -241,22 +242,18 @@ void MainWindow::createFileDialogs()
 
   mpFileDialogExportCanvas =
     make(QStringLiteral("Export"), imageFilter, QFileDialog::AcceptSave, QStringLiteral("png"), false);
-  connect(mpFileDialogExportCanvas, &QDialog::accepted, this, &MainWindow::ExportCanvas);
 
   mpFileDialogExportLayer =
     make(QStringLiteral("Export selected layer"), imageFilter, QFileDialog::AcceptSave, QStringLiteral("png"), false);
-  connect(mpFileDialogExportLayer, &QDialog::accepted, this, &MainWindow::ExportCurrentLayer);
 
   mpFileDialogOpen = make(QStringLiteral("Open"),
                           tr("All supported formats (*.%1 %2*.png *.jpg *.bmp *.tif);;Brenvik Files "
                              "(*.%1);;Image Files (%2*.png *.jpg *.bmp *.tif)")
                             .arg(extension, psdPattern),
                           QFileDialog::AcceptOpen, extension, true);
-  connect(mpFileDialogOpen, &QDialog::accepted, this, &MainWindow::OpenDialogAccepted);
 
   mpFileDialogImport = make(QStringLiteral("Import"), tr("Image Files (*.png *.jpg *.bmp *.tif)"),
                             QFileDialog::AcceptOpen, QStringLiteral("png"), true);
-  connect(mpFileDialogImport, &QDialog::accepted, this, &MainWindow::ImportFile);
 
   mpFileDialogSaveAs = make(QStringLiteral("Save as"),
                             tr("Brenvik Files (*.%1);;%2PNG Image (*.png);;JPEG Image (*.jpg);;BMP Image "
@@ -264,7 +261,6 @@ void MainWindow::createFileDialogs()
                               .arg(extension, QStringLiteral("Photoshop Image (*.psd);;")),
                             QFileDialog::AcceptSave, QString(), true);
   mpFileDialogSaveAs->selectFile(QStringLiteral("BrenvikArtwork.") + extension);
-  connect(mpFileDialogSaveAs, &QDialog::accepted, this, &MainWindow::SaveFileAsDialogAccepted);
 
   mpFileDialogExportSvg = make(QStringLiteral("Export Layer to SVG"), tr("Scalable Vector Graphics (*.svg)"),
                                QFileDialog::AcceptSave, QString(), true);

@@ -173,6 +173,8 @@ private:
   void OnCurrentLayerChanged(int position);
   void OnSafeBoundaryVisibleChanged(bool visible);
   // Document command bodies (main_window_documents.cpp).
+  // Connects the file dialogs' acceptance to the document commands.
+  void ConnectDocumentCommands();
   void CloseArtwork_Process(std::function<void()> fOnClosed);
   void OpenArtwork_Process(QString filename);
   void DialogResizeArtworkAccepted_Process();

@@ -18,6 +18,15 @@
 // then open) runs within the same tick. Those not built yet do nothing: they
 // never discard the artwork.
 
+void MainWindow::ConnectDocumentCommands()
+{
+  connect(mpFileDialogExportCanvas, &QDialog::accepted, this, &MainWindow::ExportCanvas);
+  connect(mpFileDialogExportLayer, &QDialog::accepted, this, &MainWindow::ExportCurrentLayer);
+  connect(mpFileDialogOpen, &QDialog::accepted, this, &MainWindow::OpenDialogAccepted);
+  connect(mpFileDialogImport, &QDialog::accepted, this, &MainWindow::ImportFile);
+  connect(mpFileDialogSaveAs, &QDialog::accepted, this, &MainWindow::SaveFileAsDialogAccepted);
+}
+
 void MainWindow::CloseArtwork(std::function<void()> fOnClosed)
 {
   if (!mpGLWidget)
