@@ -54,6 +54,9 @@ bool StartOnce(const std::string& program, const StartHome& home)
                                   "XDG_DATA_HOME=" + home.root + "/data", "XDG_RUNTIME_DIR=" + home.root + "/run"};
   const char* display = std::getenv("DISPLAY");
   env.push_back(display ? std::string("DISPLAY=") + display : "QT_QPA_PLATFORM=offscreen");
+  // xvfb-run's server admits only the holders of its cookie.
+  if (const char* authority = std::getenv("XAUTHORITY"))
+    env.push_back(std::string("XAUTHORITY=") + authority);
   std::vector<char*> envp;
   for (std::string& e : env)
     envp.push_back(e.data());
