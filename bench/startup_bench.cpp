@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,8 +41,14 @@ struct StartHome
   ~StartHome() { std::system(("rm -rf '" + root + "'").c_str()); }
 };
 
-// Runs the program once; its exit code, -1 when it did not run.
-int StartOnce(const std::string& program, const StartHome& home)
+// The line the main window prints once the painting core has set up its
+// first artwork, inside the canvas's first GL pass: the first frame follows.
+constexpr char kFirstArtworkLine[] = "PainterArtworkInitialized()";
+
+// Runs the program once until it has built its first artwork (then ends it)
+// or until it exits by itself; false when it did not run or ended without
+// getting there.
+bool StartOnce(const std::string& program, const StartHome& home)
 {
   std::vector<std::string> env = {"HOME=" + home.root, "XDG_CONFIG_HOME=" + home.root + "/config",
                                   "XDG_DATA_HOME=" + home.root + "/data", "XDG_RUNTIME_DIR=" + home.root + "/run"};
@@ -58,27 +65,48 @@ int StartOnce(const std::string& program, const StartHome& home)
   std::string arg0 = program;
   char* argv[] = {arg0.data(), nullptr};
 
+  int out[2];
+  if (pipe(out) != 0)
+    return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    return -1;
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    return false;
+  }
+  // Reads the output until the line (or the end of the output).
+  bool reached = false;
+  std::string pending;
+  char buffer[4096];
+  ssize_t n = 0;
+  while (!reached && (n = read(out[0], buffer, sizeof(buffer))) > 0) {
+    pending.append(buffer, static_cast<std::size_t>(n));
+    reached = pending.find(kFirstArtworkLine) != std::string::npos;
+    if (!reached && pending.size() > sizeof(kFirstArtworkLine))
+      pending.erase(0, pending.size() - sizeof(kFirstArtworkLine));
+  }
+  if (reached)
+    kill(pid, SIGTERM);
+  close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return reached;
 }
 
 } // namespace
 
-// Process start to exit of the program as far as it is built: toolkit,
-// style, data folder (installed on the first start only), splash screen,
-// location file, one turn of the event loop (the splash screen closes at
-// once) and teardown, one start per repetition. Offscreen, or on the
-// display in DISPLAY.
+// Process start to the first artwork of the main window: toolkit, style,
+// data folder (installed on the first start only), splash screen, location
+// file, the main window with its docks, dialogs and canvas, and the painting
+// core built in the canvas's first GL pass; one start per repetition. Needs
+// the display in DISPLAY (an X server with OpenGL, such as Xvfb).
 static void BM_ProgramStart(benchmark::State& state)
 {
   const std::string program = ProgramPath();
@@ -87,10 +115,14 @@ static void BM_ProgramStart(benchmark::State& state)
     state.SkipWithError("the program or a temporary folder is missing");
     return;
   }
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
   StartOnce(program, home); // installs the data folder
   for (auto _ : state) {
-    if (StartOnce(program, home) != 0) {
-      state.SkipWithError("the program did not end with 0");
+    if (!StartOnce(program, home)) {
+      state.SkipWithError("the program ended before its first artwork");
       return;
     }
   }

@@ -120,6 +120,8 @@ public:
   std::function<void()>& mFunPtr_SelectCurrentLayer;
   bool& mIsSaved;
   bool& mIsSavedInArtworkFormat;
+  // The shell's name for the same flag: the last save kept everything.
+  bool& mIsSavedComplete = mIsSavedInArtworkFormat;
   bool& mStartingUp;
   int& mEditorModToRestore;
   bool& mEditorModTemporary;

@@ -1,5 +1,6 @@
 #include "application.h"
 #include "dbg.h"
+#include "main_window_startup.h"
 #include "startup.h"
 #include "timer.h"
 
@@ -11,9 +12,6 @@ int main(int argc, char** argv)
   BRENVIK_TIMING_LINE(timer, "t1");
 
   StartupOptions options;
-  // The main window plugs in here:
-  //   options.createMainWindow = [] { return std::make_unique<MainWindowStartup>(); };
-  // where MainWindowStartup is a StartupMainWindow holding the MainWindow.
-  // Without it the program shows the splash screen and ends when it closes.
+  options.createMainWindow = [] { return std::make_unique<MainWindowStartup>(); };
   return RunStartup(app, QCoreApplication::arguments(), options);
 }
