@@ -117,6 +117,9 @@ public:
   int GetStepIterations() const { return mStepIterations; }
   bool IsFinishing() const { return mFinishing; }
   float GetStrokeScale() const { return mStrokeScale; }
+  // For a brush without a layer manager: the scale an editable layer's
+  // stroke box gives the stroke.
+  void SetStrokeScale(float scale) { mStrokeScale = scale; }
   Palette* GetPalette() const { return mpPalette; }
 
   Strings mStrings;

@@ -37,6 +37,12 @@ PainterCore::PainterCore(QObject* pParent)
         &mEvents.zoomIn, &mEvents.zoomOut, &mEvents.repaintStroke})
     mMainLoopEvents.AddBlocker(pEvent);
   mFrameTime.start();
+
+  // The worker's signals reach the GUI thread queued; the slots run there.
+  connect(&mStrokeRepaintThread, &PaintingThread::Progress, this, &PainterCore::StrokeRepaintThreadProgress,
+          Qt::QueuedConnection);
+  connect(&mStrokeRepaintThread, &PaintingThread::RepaintStarted, this, &PainterCore::StrokeRepaintThreadStarted);
+  connect(&mStrokeRepaintThread, &PaintingThread::RepaintFinished, this, &PainterCore::StrokeRepaintThreadFinished);
 }
 
 PainterCore::~PainterCore()
@@ -137,12 +143,9 @@ void PainterCore::OnAboutToQuit()
   mStrokeRepaintThread.Stop();
 }
 
-// Brush-icon mode, the stroke repaint coordination, the layer clearing and
-// picture placement build on this core; until they do, these requests
-// change nothing.
+// Brush-icon mode, the layer clearing and picture placement build on this
+// core; until they do, these requests change nothing.
 void PainterCore::SetIsDrawingBrushIcon(bool) {}
-void PainterCore::RepaintEditorFlameStroke(bool, EditorPath*, int) {}
-void PainterCore::OnParametersChanged() {}
 void PainterCore::ClearCurrentLayer() {}
 void PainterCore::StartMovingLayer() {}
 void PainterCore::CancelScalableImage() {}

@@ -6,8 +6,10 @@
 #include <QMutexLocker>
 #include <QTimer>
 
+#include "action_brush_stroke_editable.h"
 #include "actions.h"
 #include "brush_manager.h"
+#include "layer.h"
 #include "layer_manager.h"
 #include "mouse_recorder.h"
 #include "renderer_gl.h"
@@ -106,24 +108,65 @@ void PainterCore::Redo_Process()
   StepHistory(true);
 }
 
+bool PainterCore::IsSameStrokeStep()
+{
+  Actions& actions = *mpActions;
+  const int i = actions.GetCurrentIndex();
+  const int count = actions.GetCount();
+  auto strokeStep = [&actions, count](int index) -> ActionVector* {
+    if (index < 0 || index >= count)
+      return nullptr;
+    return dynamic_cast<ActionVector*>(actions.GetAction(index));
+  };
+  // The step undone (redone) and its neighbour both edit the same stroke.
+  ActionVector* pA = strokeStep(i);
+  ActionVector* pB = strokeStep(i + 1);
+  if (!pA || !pB || pA->WorksOnLayerWithId() != pB->WorksOnLayerWithId() || pA->WorksOnLayerWithId() == -1)
+    return false;
+  Layer* pLayer = mpLayerManager->GetLayerById(pA->WorksOnLayerWithId());
+  return pLayer && pLayer->GetType() == LayerType::EDITABLE;
+}
+
 void PainterCore::StepHistory(bool redo)
 {
   // Nothing done while stepping is recorded as a new step.
   RecordingLock recordingOff(mpActions.get());
   if (!(redo ? mpActions->CanRedo() : mpActions->CanUndo()))
     return;
-  {
+  bool threadRunning = false;
+  if (IsSameStrokeStep()) {
+    // From one edit of a stroke to another of the same stroke: carried out
+    // even during a re-render of that stroke, whose next pass paints the
+    // result. A re-render of another layer still refuses it.
+    QMutexLocker lock(&mStrokeRepaintThread.mMutex);
+    threadRunning = mStrokeRepaintThread.IsActive();
+    if (threadRunning &&
+        mStrokeRepaintThread.mLayerId != mpActions->GetAction(mpActions->GetCurrentIndex() + (redo ? 1 : 0))
+                                           ->WorksOnLayerWithId())
+      return;
+  } else {
     // Waits for the repaint thread's current critical section.
     QMutexLocker lock(&mStrokeRepaintThread.mMutex);
-    if (mStrokeRepaintThread.IsRunning())
+    if (mStrokeRepaintThread.IsActive())
       return;
   }
-  if (IsCurrentBrushDrawing())
+  if (!threadRunning && IsCurrentBrushDrawing())
     return;
   Action* pAction = redo ? mpActions->Redo() : mpActions->Undo();
   if (auto* pBitmap = dynamic_cast<ActionBrushStrokeBitmap*>(pAction)) {
     mpLayerManager->RenderCurrentLayerInBox(pBitmap->mBBox, nullptr);
     emit LayerChanged(pBitmap->mLayerId);
+  } else if (auto* pStroke = dynamic_cast<ActionBrushStrokeEditable*>(pAction)) {
+    const int position = mpLayerManager->FindLayerPosition(pStroke->mLayerId);
+    if (position >= 0) {
+      // The canvas belongs to a running pass; its end composes the layer.
+      QMutexLocker lock(&mStrokeRepaintThread.mMutex);
+      if (!mStrokeRepaintThread.IsActive()) {
+        mpLayerManager->SetCurrentLayer(position);
+        mpLayerManager->RenderCurrentLayer();
+      }
+    }
+    emit LayerChanged(pStroke->mLayerId);
   }
 }
 
