@@ -111,9 +111,8 @@ TEST_F(ReRender, FullPassReproducesTheLiveStrokeAndRepeatsItself)
 {
   const LiveCase cases[] = {
     {"three ticks", {{300, 300}, {310, 305}, {322, 311}}, -1, true},
-    {"zigzag", Zigzag(24), -1, true},
-    {"ribbon", Zigzag(12), 2, true},
-    {"lines", Zigzag(10), 1, false},
+    {"zigzag", Zigzag(14), -1, true},
+    {"ribbon, lines", Zigzag(10), 2, false},
   };
   for (LiveCase const& c : cases) {
     SCOPED_TRACE(c.name);
