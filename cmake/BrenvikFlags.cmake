@@ -20,6 +20,14 @@ if(BRENVIK_SANITIZE)
   target_link_options(brenvik_flags INTERFACE ${_san})
 endif()
 
+# The threaded parts under ThreadSanitizer (not together with the address
+# sanitizer).
+if(BRENVIK_TSAN)
+  set(_tsan -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_options(brenvik_flags INTERFACE ${_tsan})
+  target_link_options(brenvik_flags INTERFACE ${_tsan})
+endif()
+
 # Coverage for libFuzzer in everything we build; the fuzz targets link the
 # fuzzer's runtime themselves.
 if(BRENVIK_FUZZ)

@@ -5,6 +5,8 @@
 #   scripts/build.sh clang    the test build compiled with clang++-14 (build/clang); CC and CXX
 #                             choose other compilers (scripts/install_deps.sh clang installs it)
 #   scripts/build.sh fuzz     clang build of the fuzz targets with sanitizers (build/fuzz)
+#   scripts/build.sh tsan     the painting core and the *_tsan suites under ThreadSanitizer
+#                             (build/tsan); run them with ctest in build/tsan
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kind="${1:-release}"
@@ -25,7 +27,10 @@ case "$kind" in
     args=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
           -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENVIK_SANITIZE=ON -DBRENVIK_FUZZ=ON
           -DBRENVIK_BUILD_TESTS=OFF -DBRENVIK_BUILD_BENCH=OFF) ;;
-  *) echo "usage: $0 test|release|clang|fuzz" >&2; exit 2 ;;
+  tsan)
+    args=(-DCMAKE_BUILD_TYPE=Debug -DBRENVIK_SANITIZE=OFF -DBRENVIK_TSAN=ON -DBRENVIK_WERROR=ON
+          -DBRENVIK_BUILD_TESTS=ON -DBRENVIK_BUILD_BENCH=OFF) ;;
+  *) echo "usage: $0 test|release|clang|fuzz|tsan" >&2; exit 2 ;;
 esac
 
 dir="${BRENVIK_BUILD_DIR:-$here/build/$kind}"
@@ -34,4 +39,10 @@ cmake -S "$here" -B "$dir" -G Ninja "${args[@]}" >/dev/null
 # file that appeared since the last build: drop their stamps so they look
 # again (they re-parse only what changed).
 find "$dir" -path '*_autogen/timestamp' -delete
-cmake --build "$dir" -j "$jobs"
+if [ "$kind" = tsan ]; then
+  # Only what the threaded suites need: the core, not the application.
+  targets=$(find "$here/tests" -maxdepth 1 -type d -name '*_tsan' -printf 'test_%f ')
+  cmake --build "$dir" -j "$jobs" --target $targets
+else
+  cmake --build "$dir" -j "$jobs"
+fi

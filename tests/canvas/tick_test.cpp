@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QMouseEvent>
+#include <QMutexLocker>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -380,10 +381,12 @@ TEST_F(Tick, WhileTheRepaintThreadRunsOnlyTheEventsAndTheFrameRun)
   mCore.Tick();
   core.mpMouseRecorder->mState = MouseRecorder::RECORDING;
 
-  // The thread's own loop stands in for a re-render pass.
-  core.mStrokeRepaintThread.start();
-  while (!core.mStrokeRepaintThread.isRunning())
-    QThread::yieldCurrentThread();
+  // A pass in progress, as the thread's own flag tells it.
+  auto setBusy = [&core](bool busy) {
+    QMutexLocker lock(&core.mStrokeRepaintThread.mMutex);
+    core.mStrokeRepaintThread.mActive = busy;
+  };
+  setBusy(true);
   Log log;
   LogFrame(log);
   bool ran = false;
@@ -392,8 +395,7 @@ TEST_F(Tick, WhileTheRepaintThreadRunsOnlyTheEventsAndTheFrameRun)
   mCore.Tick();
   bool tabletBodyRan = false;
   EXPECT_FALSE(core.RunWhileRepaintThreadIdle([&] { tabletBodyRan = true; }));
-  core.mStrokeRepaintThread.quit();
-  core.mStrokeRepaintThread.wait();
+  setBusy(false);
 
   EXPECT_TRUE(ran);
   EXPECT_FALSE(tabletBodyRan);

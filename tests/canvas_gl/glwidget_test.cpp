@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMutexLocker>
 #include <QSignalSpy>
 #include <QTabletEvent>
 #include <QTest>
@@ -189,15 +190,16 @@ TEST_F(CanvasWidget, TabletEventsArriveAsMousePressesWithTheirPressure)
   pCanvas->mpWacomController->mLastPressure = 0.7f;
   // Fault: pressure changes brush parameters, which a re-render uses while
   // it runs: the tablet body waits for an idle thread, like the pointer
-  // bodies' strokes. (The thread's own loop stands in for a pass.)
+  // bodies' strokes. (The thread's own flag stands in for a pass.)
   StrokeRepaintThread& thread = *pCanvas->GetStrokeRepaintThread();
-  thread.start();
-  while (!thread.isRunning())
-    QThread::yieldCurrentThread();
+  auto setBusy = [&thread](bool busy) {
+    QMutexLocker lock(&thread.mMutex);
+    thread.mActive = busy;
+  };
+  setBusy(true);
   tablet(QEvent::TabletRelease, 0.0);
   TickNow();
-  thread.quit();
-  thread.wait();
+  setBusy(false);
   EXPECT_EQ(0, pCanvas->GetMouseGui()->button_pressed);
   EXPECT_EQ(0.7f, pCanvas->mpWacomController->mLastPressure);
 

@@ -11,6 +11,7 @@
 #include "dialog_effect_glow.h"
 #include "image_effects.h"
 #include "image_effects_reference.h"
+#include "stroke_repaint_thread.h"
 #include "image_noise.h"
 #include "modal_dialog_driver.h"
 #include "painter_core_rig.h"
@@ -192,12 +193,15 @@ TEST_F(EffectDialogs, ChangesWithinOneTickFilterOnceWithTheLastValues)
 // while it runs they wait, and then run in the order they were posted.
 TEST_F(EffectDialogs, StepsWaitWhileTheStrokeRepaintThreadRuns)
 {
-  int stand_in = 0;
+  // A thread that counts as busy without running: what a pass in progress
+  // looks like to the idle test.
+  StrokeRepaintThread busy(&core);
+  busy.mActive = true;
   for (bool accept : {false, true}) {
     SCOPED_TRACE(accept ? "OK" : "Cancel");
     DialogEffectGlow dialog;
     dialog.SetPainter(&core);
-    core.mpStrokeRepaintThread = reinterpret_cast<StrokeRepaintThread*>(&stand_in);
+    core.mpStrokeRepaintThread = &busy;
     Open(dialog);
     Spin(dialog, "spinboxRadius")->setValue(4);
     if (accept)

@@ -2,12 +2,35 @@
 
 #include <algorithm>
 #include <iomanip>
+#include <mutex>
 #include <vector>
+
+namespace
+{
+std::mutex& StatisticsMutex()
+{
+  static std::mutex mutex;
+  return mutex;
+}
+} // namespace
+
+void StatisticsBunch::Add(std::string const& name, float value)
+{
+  std::lock_guard<std::mutex> lock(StatisticsMutex());
+  mStatistics[name].Add(value);
+}
 
 void StatisticsBunch::Add(StatisticsBunch const& other)
 {
+  std::lock_guard<std::mutex> lock(StatisticsMutex());
   for (auto const& [name, series] : other.mStatistics)
     mStatistics[name].Add(series);
+}
+
+void StatisticsBunch::Clear()
+{
+  std::lock_guard<std::mutex> lock(StatisticsMutex());
+  mStatistics.clear();
 }
 
 std::ostream& operator<<(std::ostream& out, StatisticsBunch const& bunch)

@@ -40,13 +40,15 @@ struct Statistics
 };
 
 // Named timings and counts. Keys beginning "timer_" hold durations in
-// seconds, keys beginning "count_" hold counts. No lock: one writer at a time.
+// seconds, keys beginning "count_" hold counts. Adding and clearing take one
+// process-wide lock: the stroke-repaint thread's painting adds to the
+// process-wide bunch while the painting tick does.
 class StatisticsBunch
 {
 public:
-  void Add(std::string const& name, float value) { mStatistics[name].Add(value); }
+  void Add(std::string const& name, float value);
   void Add(StatisticsBunch const& other);
-  void Clear() { mStatistics.clear(); }
+  void Clear();
 
   std::unordered_map<std::string, Statistics<float>> mStatistics;
 };

@@ -7,7 +7,10 @@
 
 Brush::Brush(Mouse const* pMouse, Viewport* pViewport) : mpMouse(pMouse), mpViewport(pViewport)
 {
-  BRENVIK_ASSERT(pViewport);
+  // The re-render's own brush has no view: it fixes scale and offset and
+  // takes its size from the image it paints into.
+  if (!pViewport)
+    return;
   const Coord2d<int> size = pViewport->GetCanvasSize();
   mWidth = size.x;
   mHeight = size.y;
@@ -104,8 +107,16 @@ void Brush::RefreshViewScale()
     mScale = mFixedScale;
     mScaleInv = 1.0f / mFixedScale;
   } else {
+    BRENVIK_ASSERT(mpViewport);
     mScale = mpViewport->GetScale();
     mScaleInv = mpViewport->GetScaleInv();
   }
-  mOffset = mpViewport->GetOffset();
+  BRENVIK_ASSERT(mHasFixedOffset || mpViewport);
+  mOffset = mHasFixedOffset ? mFixedOffset : mpViewport->GetOffset();
+}
+
+void Brush::SetFixedOffset(Coord2d<float> offset)
+{
+  mHasFixedOffset = true;
+  mFixedOffset = offset;
 }

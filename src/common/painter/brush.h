@@ -68,6 +68,9 @@ public:
   void SetImageOneFrame(ImageOneFrame* pImageOneFrame);
   void SetFixedScale(float scale);
   void ResetFixedScale();
+  // A brush that never follows a view (the re-render's own) keeps this
+  // offset instead of reading the viewport's.
+  void SetFixedOffset(Coord2d<float> offset);
   void AddStartDrawingCallback(std::function<void()> f, bool callNow);
   void RefreshImageSize();
   void RefreshViewScale();
@@ -94,6 +97,8 @@ protected:
   float mScaleInv = 1.0f;
   int mTick = 0;
   float mFixedScale = -1.0f;
+  bool mHasFixedOffset = false;
+  Coord2d<float> mFixedOffset;
   bool mDrawing = false;
   int mWidth = 0;
   int mHeight = 0;

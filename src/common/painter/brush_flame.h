@@ -121,6 +121,9 @@ public:
   int GetPassThreads() const { return mPassThreads; }
   bool IsFinishing() const { return mFinishing; }
   float GetStrokeScale() const { return mStrokeScale; }
+  // For a brush without a layer manager: the scale an editable layer's
+  // stroke box gives the stroke.
+  void SetStrokeScale(float scale) { mStrokeScale = scale; }
   Palette* GetPalette() const { return mpPalette; }
 
   Strings mStrings;

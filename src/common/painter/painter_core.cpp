@@ -38,6 +38,12 @@ PainterCore::PainterCore(QObject* pParent)
         &mEvents.zoomIn, &mEvents.zoomOut, &mEvents.repaintStroke})
     mMainLoopEvents.AddBlocker(pEvent);
   mFrameTime.start();
+
+  // The worker's signals reach the GUI thread queued; the slots run there.
+  connect(&mStrokeRepaintThread, &PaintingThread::Progress, this, &PainterCore::StrokeRepaintThreadProgress,
+          Qt::QueuedConnection);
+  connect(&mStrokeRepaintThread, &PaintingThread::RepaintStarted, this, &PainterCore::StrokeRepaintThreadStarted);
+  connect(&mStrokeRepaintThread, &PaintingThread::RepaintFinished, this, &PainterCore::StrokeRepaintThreadFinished);
 }
 
 PainterCore::~PainterCore()
@@ -138,7 +144,3 @@ void PainterCore::OnAboutToQuit()
   mStrokeRepaintThread.Stop();
 }
 
-// The stroke repaint coordination builds on this core; until it does, these
-// requests change nothing.
-void PainterCore::RepaintEditorFlameStroke(bool, EditorPath*, int) {}
-void PainterCore::OnParametersChanged() {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -173,7 +174,9 @@ public:
   void SetBasicColor(QColor const& color) override { mFunPtr_SetBasicColor(color); }
   void RepaintEditorFlameStroke(bool highQuality, EditorPath* pPath, int layerId) override;
   StrokeRepaintThread* GetStrokeRepaintThread() override { return &mStrokeRepaintThread; }
-  void ChangeLockCount(bool b) override { mLockCount += b ? 1 : -1; }
+  // The repaint thread never calls it (its brush is its own), but holders
+  // on other threads may: the counter is atomic.
+  void ChangeLockCount(bool b) override { mLockCount.fetch_add(b ? 1 : -1); }
   void CreateActionAfterRepaint(bool b) override { mCreateActionAfterRepaint = b; }
   void SetPaintParamsOldSnap(EditorPathPaintParams const& params) override { mPaintParamsOldSnap = params; }
   void OnParametersChanged() override;
@@ -296,6 +299,25 @@ public:
   void ClearCurrentLayer_Process();
   // Stops the repaint thread and waits for it.
   void OnAboutToQuit();
+
+  // Stroke re-render requests: the body is posted to the repaintStroke slot
+  // with the create-action flag of the moment. A null stroke is the point
+  // editor's, layer -1 the current layer.
+  void RepaintEditorFlameStroke(bool highQuality, EditorPath* pPath);
+  void RepaintEditorFlameStroke(bool highQuality);
+  void RepaintEditorFlameStroke();
+  void RepaintEditorFlameStroke_Process(bool highQuality, EditorPath* pPath, int layerId, bool doCreateAction);
+  // Every editable layer with a stroke, top to bottom, one pass each, behind
+  // the progress dialog.
+  void RepaintAllEditableLayers();
+  void RepaintAllEditableLayers_Next();
+  // The live brush, chain and colour settings into the current layer's
+  // stroke, without a repaint.
+  void CopyPaintParametersToEditorPath();
+  // Receivers of the repaint thread's signals (GUI thread).
+  void StrokeRepaintThreadStarted();
+  void StrokeRepaintThreadProgress(int i, int iMax, int id, bool quality);
+  void StrokeRepaintThreadFinished(bool highQuality, bool doCreateActionAfterRepaint, bool doRestart, int layerId);
   // Feeds the next recorded pointer sample while a replay runs.
   void ReplayMouse_Next();
 
@@ -368,7 +390,7 @@ public:
   std::function<void()> mFunPtr_SelectCurrentLayer;
   bool mPainterCoreInitialized = false;
   // Below zero while a muted section is open.
-  int mLockCount = 0;
+  std::atomic<int> mLockCount{0};
   // What the brushes and the chain read; a copy of mMouseGui taken each tick.
   Mouse mMouse;
   // What the deferred input bodies write.
@@ -414,6 +436,9 @@ private:
   void MakeExportImages();
   // The undo and redo bodies.
   void StepHistory(bool redo);
+  // Whether the step undone or redone goes from one edit of an editable
+  // stroke to another edit of the same stroke.
+  bool IsSameStrokeStep();
   // Tick pieces.
   void BeginFrame();
   void PopFrameMatrix();
@@ -449,6 +474,10 @@ private:
   void SettleMovePointsStep(bool moved);
   void BeginBoxStep(int which);
   void RecordBoxStep(int which);
+  // The vector stroke's step, once the brush no longer draws.
+  void CompleteEditableStroke();
+  // The frame's request for a preview of an edited stroke.
+  void RequestEditedStrokeRepaint();
   Gradient const& CurrentGradient() const;
   QColor BasicColor() const;
   bool UseGradient() const;

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include <QString>
+
 class QPainter;
 class RendererGl;
 
@@ -54,4 +56,13 @@ struct PainterCoreHooks
   // The tablet pressure last applied, stored with each point of a vector
   // stroke; empty means no tablet (0).
   std::function<float()> tabletPressure;
+
+  // The modal progress dialog of stroke re-renders. progressStart shows it
+  // and returns when it is closed; empty ones show nothing.
+  std::function<void(int)> progressSetMaximum;
+  std::function<void(int)> progressIncrement;
+  std::function<void(QString const&)> progressStart;
+  std::function<void()> progressClose;
+  // Whether a mouse button is held now; empty means none.
+  std::function<bool()> mouseButtonsHeld;
 };

@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <QTimer>
 
+#include "action_brush_stroke_editable.h"
 #include "actions.h"
 #include "brush_manager.h"
 #include "editor.h"
@@ -77,6 +78,25 @@ bool PainterCore::EditorDragPending() const
   return mMouseGui.button_pressed == 1 && mpEditor && mpEditor->mPath && mpEditor->GetMod() > EditorMods::IDLE;
 }
 
+bool PainterCore::IsSameStrokeStep()
+{
+  Actions& actions = *mpActions;
+  const int i = actions.GetCurrentIndex();
+  const int count = actions.GetCount();
+  auto strokeStep = [&actions, count](int index) -> ActionVector* {
+    if (index < 0 || index >= count)
+      return nullptr;
+    return dynamic_cast<ActionVector*>(actions.GetAction(index));
+  };
+  // The step undone (redone) and its neighbour both edit the same stroke.
+  ActionVector* pA = strokeStep(i);
+  ActionVector* pB = strokeStep(i + 1);
+  if (!pA || !pB || pA->WorksOnLayerWithId() != pB->WorksOnLayerWithId() || pA->WorksOnLayerWithId() == -1)
+    return false;
+  Layer* pLayer = mpLayerManager->GetLayerById(pA->WorksOnLayerWithId());
+  return pLayer && pLayer->GetType() == LayerType::EDITABLE;
+}
+
 void PainterCore::StepHistory(bool redo)
 {
   // Nothing done while stepping is recorded as a new step.
@@ -86,30 +106,24 @@ void PainterCore::StepHistory(bool redo)
   // Undone under a drag, the drag's step would restore stale points.
   if (EditorDragPending())
     return;
-  // From one edit of an editable stroke to another of the same stroke: the
-  // edits ask for their own re-render, so the thread may be running.
-  const int i = mpActions->GetCurrentIndex();
-  const int count = mpActions->GetCount();
-  auto strokeEdit = [this, count](int index) -> Action* {
-    if (index < 0 || index >= count)
-      return nullptr;
-    Action* pAction = mpActions->GetAction(index);
-    return dynamic_cast<ActionVector*>(pAction) ? pAction : nullptr;
-  };
-  Action* pA = i < -1 ? nullptr : strokeEdit(i);
-  Action* pB = i < -1 ? nullptr : strokeEdit(i + 1);
-  bool sameStroke = false;
-  if (pA && pB && pA->WorksOnLayerWithId() == pB->WorksOnLayerWithId() && pA->WorksOnLayerWithId() != -1) {
-    Layer* pLayer = mpLayerManager->GetLayerById(pA->WorksOnLayerWithId());
-    sameStroke = pLayer && pLayer->GetType() == LayerType::EDITABLE;
-  }
-  if (!sameStroke) {
+  bool threadRunning = false;
+  if (IsSameStrokeStep()) {
+    // From one edit of a stroke to another of the same stroke: carried out
+    // even during a re-render of that stroke, whose next pass paints the
+    // result. A re-render of another layer still refuses it.
+    QMutexLocker lock(&mStrokeRepaintThread.mMutex);
+    threadRunning = mStrokeRepaintThread.IsActive();
+    if (threadRunning &&
+        mStrokeRepaintThread.mLayerId != mpActions->GetAction(mpActions->GetCurrentIndex() + (redo ? 1 : 0))
+                                           ->WorksOnLayerWithId())
+      return;
+  } else {
     // Waits for the repaint thread's current critical section.
     QMutexLocker lock(&mStrokeRepaintThread.mMutex);
-    if (mStrokeRepaintThread.IsRunning())
+    if (mStrokeRepaintThread.IsActive())
       return;
   }
-  if (!(sameStroke && mStrokeRepaintThread.IsRunning()) && IsCurrentBrushDrawing())
+  if (!threadRunning && IsCurrentBrushDrawing())
     return;
   Action* pAction = redo ? mpActions->Redo() : mpActions->Undo();
   if (!pAction)
@@ -117,13 +131,17 @@ void PainterCore::StepHistory(bool redo)
   if (auto* pBitmap = dynamic_cast<ActionBrushStrokeBitmap*>(pAction)) {
     mpLayerManager->RenderCurrentLayerInBox(pBitmap->mBBox, nullptr);
     emit LayerChanged(pBitmap->mLayerId);
-  } else if (pAction->GetType() == ActionType::ACTION_BRUSH_STROKE_EDITABLE) {
-    const int layerId = pAction->WorksOnLayerWithId();
-    if (mpLayerManager->GetLayerById(layerId)) {
-      mpLayerManager->SetCurrentLayer(mpLayerManager->GetLayerPosition(layerId));
-      mpLayerManager->RenderCurrentLayer();
-      emit LayerChanged(layerId);
+  } else if (auto* pStroke = dynamic_cast<ActionBrushStrokeEditable*>(pAction)) {
+    const int position = mpLayerManager->FindLayerPosition(pStroke->mLayerId);
+    if (position >= 0) {
+      // The canvas belongs to a running pass; its end composes the layer.
+      QMutexLocker lock(&mStrokeRepaintThread.mMutex);
+      if (!mStrokeRepaintThread.IsActive()) {
+        mpLayerManager->SetCurrentLayer(position);
+        mpLayerManager->RenderCurrentLayer();
+      }
     }
+    emit LayerChanged(pStroke->mLayerId);
   }
 }
 

@@ -204,6 +204,10 @@ int PainterCore::UpdateCore()
   CompleteBitmapStroke();
   mStatistics->Add(TimingKey("timer_main_loop_part23"), t23.Elapsed());
 
+  Timer t24;
+  CompleteEditableStroke();
+  mStatistics->Add(TimingKey("timer_main_loop_part24"), t24.Elapsed());
+
   Timer t25;
   {
     Timer compose;
@@ -318,6 +322,7 @@ void PainterCore::Draw()
       mHooks.drawCanvas();
     ProcessStatistics().Add("timer_texture_draw", textures.Elapsed());
   }
+  RequestEditedStrokeRepaint();
   PopFrameMatrix();
   mStatistics->Add(TimingKey("timer_draw_gl"), t0.Elapsed());
 

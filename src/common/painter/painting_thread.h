@@ -6,6 +6,11 @@ class PainterQtInterface;
 
 // A worker that repaints one layer of the painting core: which layer, at
 // which quality, and whether its end records an undo step.
+//
+// A pass keeps the layer it started on. A request for another layer while
+// the thread runs is held back (mDeferredLayerId) and started by
+// StartDeferred once the thread is idle, so the current layer never changes
+// under a running pass.
 class PaintingThread : public ThreadBase
 {
   Q_OBJECT
@@ -16,16 +21,40 @@ public:
 
   // Whether the worker runs. Callers that act on the answer hold the mutex
   // while they ask.
-  bool IsRunning() const { return isRunning(); }
+  bool IsRunning();
+
+  // A request while idle asks for one full-quality pass; while a
+  // full-quality pass runs it cuts that pass short and asks for a preview;
+  // while a preview runs it waits for it. highQuality is not used: the
+  // quality follows from the thread's state.
+  void RequestRepaint(bool highQuality, int layerId, bool doCreateActionAfterRepaint);
+  bool FinishPass();
+  // Transparent black, reporting no change; bitmap and editable layers only.
+  void ClearLayerImage(int layerId);
+  // Reports the whole layer changed, composes it whole, then whatever changed
+  // layer parameters ask for.
+  void RenderLayer(int layerId);
+  // Serves a request that was held back for another layer, once the thread
+  // is idle; returns whether it started one.
+  bool StartDeferred();
 
   PainterQtInterface* mpPainter;
   // Quality of the pass that runs or is to run: true full, false preview.
   bool mHighQuality = false;
   int mLayerId = 0;
   bool mDoCreateActionAfterRepaint = true;
+  // A request for another layer than the running one; -1 when none.
+  int mDeferredLayerId = -1;
+  bool mDeferredDoCreateAction = true;
 
 signals:
   void RepaintStarted();
-  void RepaintFinished(bool highQuality, bool doCreateActionAfterRepaint, bool doRestart);
+  // layerId: the layer the pass rendered, so the receiver need not guess it
+  // from the current layer.
+  void RepaintFinished(bool highQuality, bool doCreateActionAfterRepaint, bool doRestart, int layerId);
   void Progress(int i, int iMax, int id, bool highQuality);
+
+protected:
+  // Hands what was kept of a held-back request to the next pass.
+  virtual void TakeHeldBackRequest() {}
 };

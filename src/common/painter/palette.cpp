@@ -50,6 +50,20 @@ void Palette::Update()
   mEvents.Process();
 }
 
+void Palette::CopySettingsFrom(Palette const& other)
+{
+  mGradientColors = other.mGradientColors;
+  mBasicColor = other.mBasicColor;
+  mGradientColorsCount = other.mGradientColorsCount;
+  mGradientTimeScale = other.mGradientTimeScale;
+  for (auto& entry : mParameters) {
+    auto const it = other.mParameters.mMap.find(entry.first);
+    if (it != other.mParameters.mMap.end() && it->second && it->second->mType == entry.second->mType)
+      entry.second->CopyValueFrom(it->second);
+    entry.second->UpdateTargetVar();
+  }
+}
+
 void Palette::AddEvent(boost::function<void()> f, bool immediate)
 {
   mEvents.Add(f, immediate);

@@ -57,6 +57,9 @@ public:
 
   // Once per painting tick, before the brushes update.
   void Update();
+  // The colours, the table and the parameter values of another palette,
+  // without its listeners or its queue: the re-render paints with a copy.
+  void CopySettingsFrom(Palette const& other);
   // Posts to the palette's queue; see DelayedEvents::Add.
   void AddEvent(boost::function<void()> f, bool immediate);
 

@@ -64,6 +64,9 @@ GLWidget::GLWidget(QWidget* pParent)
   connect(mpDialogProcessing, &DialogProcessing::Canceled, this, &GLWidget::DialogProcessingCanceled);
   mpWacomController = std::make_unique<WacomController>(this);
   mpCore->mpWacomController = mpWacomController.get();
+  mpCore->mStrokeRepaintThread.mMakePressureApplier = [pTablet = mpWacomController.get()] {
+    return pTablet->MakeFlamePressureApplier();
+  };
   connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &GLWidget::OnAboutToQuit);
 
   PainterCore* pCore = mpCore.get();
@@ -167,6 +170,12 @@ void GLWidget::SetCoreHooks()
                       "previous one.\n\nWould you like to discard the stroke and paint a new one?"));
     return dialog.exec();
   };
+  // The re-render's progress; Start runs the dialog modally.
+  hooks.progressSetMaximum = [this](int maximum) { mpDialogProcessing->SetMaximum(maximum); };
+  hooks.progressIncrement = [this](int steps) { mpDialogProcessing->Increment(steps); };
+  hooks.progressStart = [this](QString const& text) { mpDialogProcessing->Start(text); };
+  hooks.progressClose = [this] { mpDialogProcessing->close(); };
+  hooks.mouseButtonsHeld = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
 }
 
 void GLWidget::initializeGL()

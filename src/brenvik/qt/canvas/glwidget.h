@@ -168,6 +168,8 @@ public slots:
   {
     mpCore->RepaintEditorFlameStroke(highQuality, pPath, layerId);
   }
+  void RepaintAllEditableLayers() { mpCore->RepaintAllEditableLayers(); }
+  void CopyPaintParametersToEditorPath() { mpCore->CopyPaintParametersToEditorPath(); }
   void Undo() override { mpCore->Undo(); }
   void Redo() override { mpCore->Redo(); }
   void ZoomIn() { mpCore->ZoomIn(); }

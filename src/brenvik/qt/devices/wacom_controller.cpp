@@ -141,13 +141,7 @@ void WacomController::ApplyPressure(float pressure)
   BrushManager* pManager = mpPainter->GetBrushManager();
   const BrushId::Enum id = pManager ? pManager->GetCurrentBrushId() : BrushId::NONE;
   if (id == BrushId::FLAME) {
-    BrushFlame* pBrush = mpPainter->GetBrushFlame();
-    if (pBrush->mParametersBackup.mMap.empty())
-      pBrush->StoreParametersBackup();
-    ApplyToSet(pBrush->mParameters, pBrush->mParametersBackup, {BrushFlameParameterIds::OPACITY},
-               mPressureAmounts, pressure);
-    ApplyToSet(pBrush->mStrings.GetParameters(), pBrush->mStringsParametersBackup, kChainIds, mPressureAmounts,
-               pressure);
+    ApplyFlamePressure(*mpPainter->GetBrushFlame(), mPressureAmounts, pressure);
   } else if (id == BrushId::SIMPLE) {
     BrushSimple* pBrush = mpPainter->GetBrushSimple();
     if (pBrush->mParametersBackup.mMap.empty())
@@ -159,6 +153,22 @@ void WacomController::ApplyPressure(float pressure)
       pBrush->StoreParametersBackup();
     ApplyToSet(pBrush->mParameters, pBrush->mParametersBackup, kEraserIds, mPressureAmounts, pressure);
   }
+}
+
+void WacomController::ApplyFlamePressure(BrushFlame& brush, std::unordered_map<std::string, float> const& amounts,
+                                         float pressure)
+{
+  if (brush.mParametersBackup.mMap.empty())
+    brush.StoreParametersBackup();
+  ApplyToSet(brush.mParameters, brush.mParametersBackup, {BrushFlameParameterIds::OPACITY}, amounts, pressure);
+  ApplyToSet(brush.mStrings.GetParameters(), brush.mStringsParametersBackup, kChainIds, amounts, pressure);
+}
+
+std::function<void(BrushFlame&, float)> WacomController::MakeFlamePressureApplier() const
+{
+  return [amounts = mPressureAmounts](BrushFlame& brush, float pressure) {
+    ApplyFlamePressure(brush, amounts, pressure);
+  };
 }
 
 void WacomController::OnTabletEvent(QTabletEvent const& event)

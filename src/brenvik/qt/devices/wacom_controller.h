@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
+class BrushFlame;
 class PainterQtInterface;
 class QTabletEvent;
 
@@ -28,6 +30,13 @@ public:
   // plus amount x pressure (input units, clamped); pressure 0 gives the start
   // values back. Does nothing before the artwork is set up.
   void ApplyPressure(float pressure);
+  // The flame brush's part of it, for any flame brush, from start values
+  // kept in the brush's backup.
+  static void ApplyFlamePressure(BrushFlame& brush, std::unordered_map<std::string, float> const& amounts,
+                                 float pressure);
+  // The same with a copy of today's amounts, for the stroke re-render, which
+  // paints with a brush of its own on its own thread.
+  std::function<void(BrushFlame&, float)> MakeFlamePressureApplier() const;
   // A tablet event of the tick: the release gives the start values back, a
   // move while the brush draws applies its pressure, a press does nothing.
   void OnTabletEvent(QTabletEvent const& event);

@@ -1,11 +1,23 @@
 #include "action_brush_stroke_editable.h"
 
 #include "editor.h"
-#include "editor_path.h"
+#include "editor_mods.h"
 #include "editor_tools_panel.h"
 #include "layer_editable.h"
 #include "layer_manager.h"
+#include "stroke_differences.h"
 #include "stroke_step_refresh.h"
+
+namespace
+{
+LayerEditable* EditableLayer(LayerManager* pLayers, int layerId)
+{
+  Layer* pLayer = pLayers ? pLayers->GetLayerById(layerId) : nullptr;
+  if (!pLayer || pLayer->GetType() != LayerType::EDITABLE)
+    return nullptr;
+  return dynamic_cast<LayerEditable*>(pLayer);
+}
+} // namespace
 
 ActionBrushStrokeEditable::ActionBrushStrokeEditable(Editor* pEditor, int layerId, LayerManager* pLayers)
   : ActionVector(ActionType::ACTION_BRUSH_STROKE_EDITABLE),
@@ -23,70 +35,77 @@ ActionBrushStrokeEditable::ActionBrushStrokeEditable(Editor* pEditor, int layerI
 
 ActionBrushStrokeEditable::~ActionBrushStrokeEditable() = default;
 
-LayerEditable* ActionBrushStrokeEditable::FindLayer() const
+void ActionBrushStrokeEditable::CaptureBoxes(BoundingBoxEditor& strokeBox, BoundingBoxEditor& startBox) const
 {
-  Layer* pLayer = mpLayers ? mpLayers->GetLayerById(mLayerId) : nullptr;
-  if (!pLayer || pLayer->GetType() != LayerType::EDITABLE)
-    return nullptr;
-  return dynamic_cast<LayerEditable*>(pLayer);
-}
-
-void ActionBrushStrokeEditable::StoreState(EditorPath* pStroke, EditorPath& stroke, BoundingBoxEditor& strokeBox,
-                                           BoundingBoxEditor& startBox)
-{
-  if (pStroke && pStroke != &stroke)
-    stroke = *pStroke;
-  if (LayerEditable* pLayer = FindLayer()) {
-    strokeBox = *pLayer->GetStrokeBoxEditor();
-    startBox = *pLayer->GetStartStateBoxEditor();
-  }
+  LayerEditable* pLayer = EditableLayer(mpLayers, mLayerId);
+  if (!pLayer)
+    return;
+  strokeBox = *pLayer->GetStrokeBoxEditor();
+  startBox = *pLayer->GetStartStateBoxEditor();
+  // The copies edit nothing; they only keep the state.
+  strokeBox.mpObject = nullptr;
+  startBox.mpObject = nullptr;
 }
 
 void ActionBrushStrokeEditable::SetStateBefore(EditorPath* pStroke)
 {
-  StoreState(pStroke, *mpBefore, mStrokeBoxBefore, mStartBoxBefore);
+  if (pStroke != mpBefore.get())
+    *mpBefore = *pStroke;
+  CaptureBoxes(mStrokeBoxBefore, mStartBoxBefore);
 }
 
 void ActionBrushStrokeEditable::SetStateAfter(EditorPath* pStroke)
 {
-  StoreState(pStroke, *mpAfter, mStrokeBoxAfter, mStartBoxAfter);
+  if (pStroke != mpAfter.get())
+    *mpAfter = *pStroke;
+  CaptureBoxes(mStrokeBoxAfter, mStartBoxAfter);
+}
+
+void ActionBrushStrokeEditable::Apply(EditorPath const& stroke, BoundingBoxEditor const& strokeBox,
+                                      BoundingBoxEditor const& startBox)
+{
+  LayerEditable* pLayer = EditableLayer(mpLayers, mLayerId);
+  if (!pLayer)
+    return;
+  EditorPath* pPath = pLayer->GetEditorPath();
+  if (pPath != &stroke)
+    *pPath = stroke;
+  // An empty stroke keeps no first frame: the layer's goes too, so the
+  // state is the one from before the stroke.
+  if (!stroke.mFirstFrameStrings)
+    pPath->mFirstFrameStrings.reset();
+  if (!stroke.mFirstFrameMouse)
+    pPath->mFirstFrameMouse.reset();
+  BoundingBoxEditor* pStrokeBox = pLayer->GetStrokeBoxEditor();
+  BoundingBoxEditor* pStartBox = pLayer->GetStartStateBoxEditor();
+  *pStrokeBox = strokeBox;
+  *pStartBox = startBox;
+  pStrokeBox->mpObject = pPath;
+  pStartBox->mpObject = pPath->mFirstFrameStrings.get();
+
+  RefreshStrokeAfterStep(mpEditor, pPath, mLayerId, false);
+  if (pPath->mPoints.empty()) {
+    mpEditor->SetMod(EditorMods::PAINT);
+    if (EditorToolsPanel* pPanel = mpEditor->GetToolsPanel())
+      pPanel->SetEditorButtonsByMod(EditorMods::PAINT);
+  }
+}
+
+void ActionBrushStrokeEditable::Undo()
+{
+  Apply(*mpBefore, mStrokeBoxBefore, mStartBoxBefore);
+}
+
+void ActionBrushStrokeEditable::Redo()
+{
+  Apply(*mpAfter, mStrokeBoxAfter, mStartBoxAfter);
 }
 
 bool ActionBrushStrokeEditable::IsMergableWith(Action* pOther)
 {
   auto* pNewer = dynamic_cast<ActionBrushStrokeEditable*>(pOther);
-  // Another layer's step is never dropped: its change could not be undone.
   if (!pNewer || pNewer->mLayerId != mLayerId)
     return false;
-  std::vector<EditorPoint> const& mine = mpAfter->mPoints;
-  std::vector<EditorPoint> const& theirs = pNewer->mpAfter->mPoints;
-  if (mine.size() != theirs.size())
-    return false;
-  for (std::size_t i = 0; i < mine.size(); ++i)
-    if (mine[i].x != theirs[i].x || mine[i].y != theirs[i].y)
-      return false;
-  return true;
-}
-
-void ActionBrushStrokeEditable::Apply(bool redo)
-{
-  LayerEditable* pLayer = FindLayer();
-  if (!pLayer)
-    return;
-  EditorPath* pStroke = pLayer->GetEditorPath();
-  *pStroke = redo ? *mpAfter : *mpBefore;
-  BoundingBoxEditor* pStrokeBox = pLayer->GetStrokeBoxEditor();
-  BoundingBoxEditor* pStartBox = pLayer->GetStartStateBoxEditor();
-  *pStrokeBox = redo ? mStrokeBoxAfter : mStrokeBoxBefore;
-  *pStartBox = redo ? mStartBoxAfter : mStartBoxBefore;
-  // The stored editors point at the objects they were copied from.
-  pStrokeBox->mpObject = pStroke;
-  pStartBox->mpObject = pStroke->mFirstFrameStrings.get();
-
-  RefreshStrokeAfterStep(mpEditor, pStroke, mLayerId, false);
-  if (pStroke->mPoints.empty()) {
-    mpEditor->SetMod(EditorMods::PAINT);
-    if (EditorToolsPanel* pPanel = mpEditor->GetToolsPanel())
-      pPanel->SetEditorButtonsByMod(EditorMods::PAINT);
-  }
+  return SamePointPositions(pNewer->mpBefore->mPoints, pNewer->mpAfter->mPoints) &&
+         SamePointPositions(mpAfter->mPoints, pNewer->mpAfter->mPoints);
 }

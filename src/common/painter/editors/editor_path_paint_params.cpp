@@ -123,8 +123,19 @@ void EditorPathPaintParams::ApplyToPainter(PainterQtInterface& painter) const
   BrushFlame* pFlame = painter.GetBrushFlame();
   if (!pFlame)
     return;
-  BrushFlameSet& liveFlame = pFlame->mParameters;
-  StringsSet& liveStrings = pFlame->mStrings.mParameters;
+  ApplyToBrush(*pFlame);
+
+  if (mUseGradient)
+    painter.SetGradient(mGradient);
+  else
+    painter.SetBasicColor(mBasicColor);
+  painter.OnParametersChanged();
+}
+
+void EditorPathPaintParams::ApplyToBrush(BrushFlame& flame) const
+{
+  BrushFlameSet& liveFlame = flame.mParameters;
+  StringsSet& liveStrings = flame.mStrings.mParameters;
 
   // The follow mode first: switching it loads that mode's own sets into the
   // live ones, which the values below then overwrite.
@@ -150,12 +161,6 @@ void EditorPathPaintParams::ApplyToPainter(PainterQtInterface& painter) const
     entry.second->UpdateTargetVar();
   for (auto& entry : liveStrings)
     entry.second->UpdateTargetVar();
-
-  if (mUseGradient)
-    painter.SetGradient(mGradient);
-  else
-    painter.SetBasicColor(mBasicColor);
-  painter.OnParametersChanged();
 }
 
 std::ostream& operator<<(std::ostream& os, EditorPathPaintParams const& params)

@@ -39,6 +39,9 @@ public:
   // Writes the snapshot into the live core with the parameter lock muted, the
   // follow mode first (it switches the brush's per-mode sets).
   void ApplyToPainter(PainterQtInterface& painter) const;
+  // The brush and chain part of it, into any flame brush (the re-render
+  // paints with a brush of its own).
+  void ApplyToBrush(BrushFlame& flame) const;
 
   bool mValid = false;
   BrushFlameSet mBrushFlameParameters;

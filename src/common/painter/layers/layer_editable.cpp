@@ -63,7 +63,7 @@ void LayerEditable::CopyFrom(LayerEditable* pOther)
   *mpStartStateBoxEditor = *pOther->mpStartStateBoxEditor;
   // The copied editors still point at the other layer's objects.
   AttachBoxEditors();
-  mHighQuality = pOther->mHighQuality;
+  mHighQuality = pOther->mHighQuality.load();
   UpdateThumbnail();
 }
 

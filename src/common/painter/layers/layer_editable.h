@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "bounding_box_editor.h"
@@ -68,7 +69,9 @@ public:
   std::unique_ptr<BoundingBoxEditor> mpStrokeBoxEditor;
   std::unique_ptr<BoundingBoxEditor> mpStartStateBoxEditor;
   // Set while the stroke shows its full-quality rendering.
-  bool mHighQuality = false;
+  // Atomic: the repaint thread reads it for the thumbnail while the GUI
+  // thread sets it at the start of a pass.
+  std::atomic<bool> mHighQuality{false};
   // The stroke must be rendered again (after a canvas resize, or when every
   // editable layer is repainted).
   bool mRepaintPending = false;

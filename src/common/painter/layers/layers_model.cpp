@@ -4,9 +4,11 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPen>
 #include <QPointer>
+#include <QThread>
 #include <QVector>
 
 #include "actions.h"
@@ -188,6 +190,19 @@ void LayersModel::CreateProgressBar(int i, int iMax, int id, bool quality)
 
 void LayersModel::EmitCellChanged(int layerId, int column)
 {
+  // The repaint thread refreshes thumbnails while it paints; views hear of it
+  // on the model's own thread, once the row is looked up there.
+  if (QThread::currentThread() != thread()) {
+    QPointer<LayersModel> self(this);
+    QMetaObject::invokeMethod(
+      this,
+      [self, layerId, column] {
+        if (self)
+          self->EmitCellChanged(layerId, column);
+      },
+      Qt::QueuedConnection);
+    return;
+  }
   if (!mpLayerManager)
     return;
   const int row = mpLayerManager->FindLayerPosition(layerId);

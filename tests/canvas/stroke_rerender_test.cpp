@@ -1,0 +1,389 @@
+#include <atomic>
+#include <ostream>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <QObject>
+#include <QSemaphore>
+
+#include <gtest/gtest.h>
+
+#include "editable_stroke_rig.h"
+#include "image.h"
+#include "palette.h"
+#include "same_pixels.h"
+#include "settings_sandbox.h"
+#include "user_report_recorder.h"
+
+namespace
+{
+using Path = std::vector<std::pair<int, int>>;
+using P = ColorAucPremul;
+
+struct Finish
+{
+  bool hq;
+  bool doCreate;
+  bool restart;
+  int layerId;
+  bool operator==(Finish const& o) const
+  {
+    return std::tie(hq, doCreate, restart, layerId) == std::tie(o.hq, o.doCreate, o.restart, o.layerId);
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, Finish const& f)
+{
+  return os << "(hq " << f.hq << ", create " << f.doCreate << ", restart " << f.restart << ", layer " << f.layerId
+            << ")";
+}
+
+Path Zigzag(int count)
+{
+  Path path;
+  for (int i = 0; i < count; ++i)
+    path.emplace_back(200 + 9 * i, 220 + ((i % 2) ? 25 : -25) + i);
+  return path;
+}
+
+// Blocks the worker once, where the hook first matches, until released.
+struct Gate
+{
+  QSemaphore reached;
+  QSemaphore go;
+  std::atomic<bool> used{false};
+
+  void Pass()
+  {
+    if (used.exchange(true))
+      return;
+    reached.release();
+    go.tryAcquire(1, 300000);
+  }
+  bool WaitReached() { return reached.tryAcquire(1, 300000); }
+  void Release() { go.release(); }
+};
+
+class ReRender : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(mRig.Build());
+    QObject::connect(&mRig.Thread(), &PaintingThread::RepaintFinished, &mContext,
+                     [this](bool hq, bool create, bool restart, int id) {
+                       mFinished.push_back(Finish{hq, create, restart, id});
+                     },
+                     Qt::QueuedConnection);
+    QObject::connect(&mRig.Thread(), &PaintingThread::Progress, &mContext,
+                     [this](int i, int iMax, int id, bool hq) { mProgress.emplace_back(i, iMax, id, hq); },
+                     Qt::QueuedConnection);
+  }
+
+  // Paints the stroke live and returns the layer's bytes.
+  std::vector<P> PaintLive(LayerEditable* pLayer, Path const& path)
+  {
+    mRig.SelectLayer(pLayer);
+    mRig.PaintStroke(path);
+    return Pixels(*pLayer->GetImage());
+  }
+
+  void Scramble(LayerEditable* pLayer) { pLayer->GetImage()->Fill(P(9, 9, 9, 9)); }
+
+  SettingsSandbox mSettings;
+  UserReportRecorder mReports;
+  EditableStrokeRig mRig;
+  QObject mContext;
+  std::vector<Finish> mFinished;
+  std::vector<std::tuple<int, int, int, bool>> mProgress;
+};
+
+struct LiveCase
+{
+  char const* name;
+  Path path;
+  int followMode;  // -1 keeps the default
+  bool fill;
+};
+
+TEST_F(ReRender, FullPassReproducesTheLiveStrokeAndRepeatsItself)
+{
+  const LiveCase cases[] = {
+    {"three ticks", {{300, 300}, {310, 305}, {322, 311}}, -1, true},
+    {"zigzag", Zigzag(14), -1, true},
+    {"ribbon, lines", Zigzag(10), 2, false},
+  };
+  for (LiveCase const& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditableStrokeRig rig;
+    ASSERT_TRUE(rig.Build());
+    BrushFlame* pFlame = rig.mCore->GetBrushFlame();
+    if (c.followMode >= 0) {
+      ParameterEnum* pMode = pFlame->mStrings.mParameters.GetEnum(StringsParameterIds::MOUSE_FOLLOW_MODE);
+      pMode->mValue = c.followMode;
+      pMode->ProcessOnChange();
+    }
+    ParameterBool* pFill = pFlame->mParameters.GetBool(BrushFlameParameterIds::DO_FILL);
+    pFill->mValue = c.fill;
+    pFill->ProcessOnChange();
+    rig.PaintStroke(c.path);
+    LayerEditable* pLayer = rig.mpLayer;
+    const std::vector<P> live = Pixels(*pLayer->GetImage());
+    ASSERT_NE(std::vector<P>(live.size(), P(0, 0, 0, 0)), live) << "the live stroke painted nothing";
+
+    for (int pass = 0; pass < 2; ++pass) {
+      pLayer->GetImage()->Fill(P(9, 9, 9, 9));
+      rig.Request(pLayer);
+      ASSERT_TRUE(rig.WaitIdle());
+      EXPECT_TRUE(SamePixels(*pLayer->GetImage(), live)) << "pass " << pass;
+    }
+    // The GUI thread's brush kept its own state.
+    EXPECT_EQ(-1.0f, pFlame->GetFixedScale());
+    EXPECT_TRUE(pFlame->mHighQuality);
+  }
+}
+
+TEST(StrokeRepaintThread, PreviewIterationCountInSinglePrecision)
+{
+  const std::pair<int, int> cases[] = {{1, 100}, {2, 99}, {10, 91}, {56, 44}, {62, 38}, {99, 2}, {100, 1}, {150, 1}};
+  for (auto const& c : cases)
+    EXPECT_EQ(c.second, StrokeRepaintThread::PreviewIterations(c.first)) << c.first << " points";
+}
+
+TEST_F(ReRender, RequestOnAnIdleThreadRunsOneFullPass)
+{
+  const std::vector<P> live = PaintLive(mRig.mpLayer, Zigzag(8));
+  Scramble(mRig.mpLayer);
+  mRig.Request(mRig.mpLayer, true);
+  ASSERT_TRUE(mRig.WaitIdle());
+  const int id = mRig.mpLayer->GetId();
+  EXPECT_EQ((std::vector<Finish>{{true, true, false, id}}), mFinished);
+  EXPECT_TRUE(SamePixels(*mRig.mpLayer->GetImage(), live));
+  // Steps from 2, reported against n - 1, running on through the fade-out.
+  const int n = static_cast<int>(mRig.mpLayer->GetEditorPath()->mPoints.size());
+  ASSERT_FALSE(mProgress.empty());
+  EXPECT_EQ(std::make_tuple(2, n - 1, id, true), mProgress.front());
+  EXPECT_GE(std::get<0>(mProgress.back()), n - 1);
+}
+
+TEST_F(ReRender, RequestsDuringAFullPassCutItShortAndAPreviewThenAFullPassFollow)
+{
+  const std::vector<P> live = PaintLive(mRig.mpLayer, Zigzag(16));
+  const int id = mRig.mpLayer->GetId();
+  Gate gate;
+  mRig.Thread().mStepHook = [&gate](int step, bool hq) {
+    if (hq && step == 4)
+      gate.Pass();
+  };
+  mRig.Request(mRig.mpLayer);
+  ASSERT_TRUE(gate.WaitReached());
+  // Two requests while the full pass is held: the first asks to restart,
+  // the second finds it asked and leaves it.
+  mRig.Request(mRig.mpLayer);
+  EXPECT_TRUE(mRig.Thread().mRestart);
+  EXPECT_FALSE(mRig.Thread().mHighQuality);
+  mRig.Request(mRig.mpLayer);
+  EXPECT_TRUE(mRig.Thread().mRestart);
+  gate.Release();
+  ASSERT_TRUE(mRig.WaitIdle());
+  EXPECT_EQ((std::vector<Finish>{{true, false, true, id}, {false, false, false, id}, {true, false, false, id}}),
+            mFinished);
+  // The pass cut short reported (-1, 1) once.
+  int cutReports = 0;
+  for (auto const& p : mProgress)
+    cutReports += std::get<0>(p) == -1 && std::get<1>(p) == 1 && std::get<3>(p) ? 1 : 0;
+  EXPECT_EQ(1, cutReports);
+  EXPECT_TRUE(SamePixels(*mRig.mpLayer->GetImage(), live));
+}
+
+TEST_F(ReRender, RequestDuringAPreviewWaitsForIt)
+{
+  const std::vector<P> live = PaintLive(mRig.mpLayer, Zigzag(12));
+  const int id = mRig.mpLayer->GetId();
+  Gate full;
+  Gate preview;
+  mRig.Thread().mStepHook = [&full, &preview](int step, bool hq) {
+    if (step == 3)
+      hq ? full.Pass() : preview.Pass();
+  };
+  mRig.Request(mRig.mpLayer);
+  ASSERT_TRUE(full.WaitReached());
+  mRig.Request(mRig.mpLayer);
+  full.Release();
+  ASSERT_TRUE(preview.WaitReached());
+  mRig.Request(mRig.mpLayer);
+  // A preview is never cut short.
+  EXPECT_FALSE(mRig.Thread().mRestart);
+  preview.Release();
+  ASSERT_TRUE(mRig.WaitIdle());
+  EXPECT_EQ((std::vector<Finish>{{true, false, true, id}, {false, false, false, id}, {true, false, false, id}}),
+            mFinished);
+  EXPECT_TRUE(SamePixels(*mRig.mpLayer->GetImage(), live));
+}
+
+TEST_F(ReRender, StopEndsAPassAndTheNextRequestStartsAgain)
+{
+  const std::vector<P> live = PaintLive(mRig.mpLayer, Zigzag(10));
+  const int id = mRig.mpLayer->GetId();
+  StrokeRepaintThread& thread = mRig.Thread();
+  // On an idle thread Stop returns at once and leaves the flag for Start.
+  thread.Stop();
+  EXPECT_TRUE(thread.mStop);
+
+  Gate gate;
+  thread.mStepHook = [&gate](int step, bool) {
+    if (step == 3)
+      gate.Pass();
+  };
+  mRig.Request(mRig.mpLayer);
+  ASSERT_TRUE(gate.WaitReached());
+  EXPECT_FALSE(thread.mStop);
+  {
+    // Set before the worker's next check, so the stop lands in this pass.
+    QMutexLocker lock(&thread.mMutex);
+    thread.mStop = true;
+  }
+  gate.Release();
+  thread.Stop();
+  EXPECT_FALSE(thread.IsRunning());
+  EXPECT_FALSE(thread.isRunning());
+  ASSERT_TRUE(mRig.WaitIdle());
+  EXPECT_EQ((std::vector<Finish>{{true, false, true, id}}), mFinished);
+
+  mRig.Request(mRig.mpLayer);
+  ASSERT_TRUE(mRig.WaitIdle());
+  EXPECT_EQ((std::vector<Finish>{{true, false, true, id}, {true, false, false, id}}), mFinished);
+  EXPECT_TRUE(SamePixels(*mRig.mpLayer->GetImage(), live));
+}
+
+TEST_F(ReRender, RequestWhileTheThreadWindsDownIsServed)
+{
+  const std::vector<P> live = PaintLive(mRig.mpLayer, Zigzag(8));
+  const int id = mRig.mpLayer->GetId();
+  Gate gate;
+  mRig.Thread().mEndingHook = [&gate] { gate.Pass(); };
+  mRig.Request(mRig.mpLayer);
+  // The last pass has decided to end; the worker has not returned.
+  ASSERT_TRUE(gate.WaitReached());
+  EXPECT_FALSE(mRig.Thread().IsRunning());
+  Scramble(mRig.mpLayer);
+  mRig.Request(mRig.mpLayer);
+  EXPECT_TRUE(mRig.Thread().IsRunning());
+  gate.Release();
+  ASSERT_TRUE(mRig.WaitIdle());
+  EXPECT_EQ((std::vector<Finish>{{true, false, false, id}, {true, false, false, id}}), mFinished);
+  EXPECT_TRUE(SamePixels(*mRig.mpLayer->GetImage(), live));
+}
+
+TEST_F(ReRender, RequestForAnotherLayerWaitsUntilTheThreadIsIdle)
+{
+  const std::vector<P> liveOther = PaintLive(mRig.mpOther, {{420, 200}, {430, 230}, {445, 250}, {460, 262}});
+  const std::vector<P> live = PaintLive(mRig.mpLayer, Zigzag(10));
+  LayerManager* pLayers = mRig.mCore->GetLayerManager();
+  Gate gate;
+  mRig.Thread().mStepHook = [&gate](int step, bool) {
+    if (step == 3)
+      gate.Pass();
+  };
+  Scramble(mRig.mpOther);
+  mRig.Request(mRig.mpLayer);
+  ASSERT_TRUE(gate.WaitReached());
+  mRig.Request(mRig.mpOther);
+  // The running pass keeps its layer, and the current layer stays.
+  EXPECT_EQ(mRig.mpLayer, pLayers->GetCurrentLayer());
+  EXPECT_EQ(mRig.mpLayer->GetId(), mRig.Thread().mLayerId);
+  EXPECT_FALSE(mRig.Thread().mRestart);
+  gate.Release();
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(mRig.WaitIdle());
+  EXPECT_EQ(-1, mRig.Thread().mDeferredLayerId);
+  EXPECT_EQ((std::vector<Finish>{{true, false, false, mRig.mpLayer->GetId()},
+                                 {true, false, false, mRig.mpOther->GetId()}}),
+            mFinished);
+  EXPECT_EQ(mRig.mpOther, pLayers->GetCurrentLayer());
+  EXPECT_TRUE(SamePixels(*mRig.mpLayer->GetImage(), live));
+  EXPECT_TRUE(SamePixels(*mRig.mpOther->GetImage(), liveOther));
+}
+
+TEST_F(ReRender, StrokeWithoutPointsClearsTheLayerAtOnceAndABitmapLayerIsLeftAlone)
+{
+  PaintLive(mRig.mpLayer, Zigzag(6));
+  EditorPath empty(nullptr);
+  mRig.Thread().RepaintPath(true, &empty, mRig.mpLayer->GetId(), true);
+  EXPECT_FALSE(mRig.Thread().isRunning());
+  EXPECT_TRUE(SamePixels(*mRig.mpLayer->GetImage(),
+                         std::vector<P>(static_cast<std::size_t>(mRig.mpLayer->GetImage()->GetPixelsCount()),
+                                        P(0, 0, 0, 0))));
+
+  LayerManager* pLayers = mRig.mCore->GetLayerManager();
+  Layer* pBitmap = nullptr;
+  for (int i = 0; i < pLayers->GetLayersCount() && !pBitmap; ++i)
+    if (pLayers->GetLayerAt(i)->GetType() == LayerType::BITMAP)
+      pBitmap = pLayers->GetLayerAt(i);
+  ASSERT_NE(nullptr, pBitmap);
+  auto* pBitmapLayer = dynamic_cast<LayerBitmap*>(pBitmap);
+  const std::vector<P> before = Pixels(*pBitmapLayer->GetImage());
+  PaintLive(mRig.mpLayer, Zigzag(6));
+  mRig.Thread().RepaintPath(true, mRig.mpLayer->GetEditorPath(), pBitmap->GetId(), true);
+  ASSERT_TRUE(mRig.WaitIdle());
+  EXPECT_EQ((std::vector<Finish>{{true, true, false, pBitmap->GetId()}}), mFinished);
+  EXPECT_TRUE(SamePixels(*pBitmapLayer->GetImage(), before));
+}
+
+TEST_F(ReRender, RepaintingEveryEditableLayerClosesItsProgressDialog)
+{
+  PainterCore& core = *mRig.mCore;
+  LayerEditable* pThird = core.GetLayerManager()->AddNewEditableLayer();
+  std::vector<std::pair<LayerEditable*, std::vector<P>>> layers;
+  layers.emplace_back(mRig.mpLayer, PaintLive(mRig.mpLayer, Zigzag(7)));
+  layers.emplace_back(mRig.mpOther, PaintLive(mRig.mpOther, {{400, 150}, {420, 170}, {436, 200}}));
+  layers.emplace_back(pThird, PaintLive(pThird, {{150, 400}, {170, 380}, {200, 390}, {230, 370}}));
+  for (auto& l : layers)
+    Scramble(l.first);
+
+  int maximum = -1;
+  int increments = 0;
+  bool shown = false;
+  bool closed = false;
+  core.mHooks.progressSetMaximum = [&maximum](int m) { maximum = m; };
+  core.mHooks.progressIncrement = [&increments](int steps) { increments += steps; };
+  core.mHooks.progressClose = [&closed] { closed = true; };
+  // Modal, as the dialog is: returns once it is closed.
+  core.mHooks.progressStart = [&shown, &closed](QString const& text) {
+    EXPECT_EQ(QStringLiteral("Rendering vector layers..."), text);
+    shown = true;
+    QElapsedTimer timer;
+    timer.start();
+    while (!closed && timer.elapsed() < 300000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  };
+  core.RepaintAllEditableLayers();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(3, maximum);
+  EXPECT_EQ(3, increments);
+  ASSERT_TRUE(mRig.WaitIdle());
+  EXPECT_EQ(0, core.GetLayerManager()->GetCurrentLayerPosition());
+  for (auto& l : layers) {
+    EXPECT_FALSE(l.first->mRepaintPending);
+    EXPECT_TRUE(SamePixels(*l.first->GetImage(), l.second)) << "layer " << l.first->GetId();
+  }
+  // No undo steps from a repaint of everything.
+  for (Finish const& f : mFinished)
+    EXPECT_FALSE(f.doCreate);
+}
+
+TEST_F(ReRender, RepaintingEveryLayerWithoutStrokesNeverShowsTheDialog)
+{
+  PainterCore& core = *mRig.mCore;
+  bool shown = false;
+  bool closed = false;
+  core.mHooks.progressStart = [&shown](QString const&) { shown = true; };
+  core.mHooks.progressClose = [&closed] { closed = true; };
+  core.RepaintAllEditableLayers();
+  EXPECT_FALSE(shown);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(0, core.GetLayerManager()->GetCurrentLayerPosition());
+}
+} // namespace
