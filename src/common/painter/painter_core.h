@@ -452,8 +452,8 @@ private:
   // clears the history and says so), then refreshes the snapshot.
   void RecordPendingBitmapStep();
   // Press pieces.
-  bool StillDrawing() const;
-  bool SingleStrokeQuestionApplies(Qt::MouseButtons buttons) const;
+  bool StillDrawing();
+  bool SingleStrokeQuestionApplies(Qt::MouseButtons buttons);
   // Returns false when the press ends here, without MouseClicked.
   bool PressEditableStroke(LayerEditable* pLayer, SingleStrokeAnswer answer);
   void PressBitmapStroke(bool stillDrawing);

@@ -48,7 +48,7 @@ PainterCore::SingleStrokeAnswer PainterCore::AskSingleStrokeQuestion(Qt::MouseBu
   return answer;
 }
 
-bool PainterCore::SingleStrokeQuestionApplies(Qt::MouseButtons buttons) const
+bool PainterCore::SingleStrokeQuestionApplies(Qt::MouseButtons buttons)
 {
   if (mMouseGui.button_pressed != 0 || !(buttons & Qt::LeftButton) || mPanMode || mIsDrawingBrushIcon)
     return false;
@@ -80,7 +80,7 @@ void PainterCore::OnMousePress(QMouseEvent const& event, SingleStrokeAnswer answ
   ProcessMousePress();
 }
 
-bool PainterCore::StillDrawing() const
+bool PainterCore::StillDrawing()
 {
   return IsCurrentBrushDrawing() && !mStrokeRepaintThread.IsRunning();
 }
