@@ -6,6 +6,7 @@
 #include "editor_path.h"
 #include "layer_editable.h"
 #include "layer_manager.h"
+#include "modal_dialog_hook.h"
 #include "painter_interface.h"
 
 DialogPolygonFiller::DialogPolygonFiller(QWidget* pParent)
@@ -37,7 +38,7 @@ qint64 DialogPolygonFiller::PolygonsCount(qint64 controlPoints, int polygonsPerP
 int DialogPolygonFiller::exec()
 {
   UpdatePolygonsCount();
-  return QDialog::exec();
+  return ExecModal(*this);
 }
 
 void DialogPolygonFiller::UpdatePolygonsCount()

@@ -29,7 +29,7 @@ public:
   static qint64 PolygonsCount(qint64 controlPoints, int polygonsPerPass);
 
 public slots:
-  // Refreshes the count, then runs the modal dialog.
+  // Refreshes the count, then runs the modal dialog (through the modal seam).
   int exec() override;
   // Shows the count for the current editable stroke; leaves the label as it
   // is without a painter, a flame brush or a current editable layer.
