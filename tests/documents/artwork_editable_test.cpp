@@ -103,6 +103,14 @@ struct Stack
   std::vector<std::unique_ptr<StrokeSample>> samples;
 };
 
+// The painter's document saved under the name in the folder.
+QString SaveIn(QTemporaryDir const& dir, QString const& name, CorePainter& painter)
+{
+  const QString path = dir.filePath(name);
+  ArtworkFile(&painter).Save(path, painter.GetQImageSaveWithSafeBoundary());
+  return path;
+}
+
 // The archive again, with "artwork.xml" edited.
 void EditDescription(QString const& path, std::function<QByteArray(QByteArray)> const& edit)
 {
@@ -160,8 +168,7 @@ TEST(ArtworkEditable, ElementForm)
   FlamePainter painter(8, 6);
   const Stack stack(painter, "BEU");
   QTemporaryDir dir;
-  const QString path = dir.filePath("form.bva");
-  ArtworkFile(&painter).Save(path, painter.GetQImageSaveWithSafeBoundary());
+  const QString path = SaveIn(dir, "form.bva", painter);
   const QString xml = QString::fromUtf8(EntryBytes(path, "artwork.xml"));
   auto* editable = dynamic_cast<LayerEditable*>(painter.manager->GetLayerAt(1));
   const QString stroke = StrokeElement::LayerText(*editable, QStringLiteral("\t\t\t"));
@@ -200,8 +207,7 @@ TEST(ArtworkEditable, ReaderIgnoringTheTypeGetsBitmapsInPlace)
   FlamePainter painter(8, 6);
   const Stack stack(painter, "EBE");
   QTemporaryDir dir;
-  const QString path = dir.filePath("plain.bva");
-  ArtworkFile(&painter).Save(path, painter.GetQImageSaveWithSafeBoundary());
+  const QString path = SaveIn(dir, "plain.bva", painter);
   EditDescription(path, [](QByteArray xml) { return xml.replace("type='EDITABLE'", "type='BITMAP'"); });
 
   CorePainter reopened(1, 1);
@@ -243,8 +249,7 @@ TEST(ArtworkEditable, MalformedStrokeFailsTheOpenAndChangesNothing)
     SCOPED_TRACE(c.what);
     FlamePainter source(8, 6);
     const Stack saved(source, "BE");
-    const QString path = dir.filePath("bad.bva");
-    ArtworkFile(&source).Save(path, source.GetQImageSaveWithSafeBoundary());
+    const QString path = SaveIn(dir, "bad.bva", source);
     EditDescription(path, [&c](QByteArray xml) {
       EXPECT_TRUE(xml.contains(c.from));
       return xml.replace(c.from, c.to);

@@ -48,6 +48,22 @@ const QRgb kRed = qRgba(255, 0, 0, 255);
 const QRgb kGreen = qRgba(0, 255, 0, 255);
 const QRgb kBlue = qRgba(0, 0, 255, 255);
 const QRgb kClear = qRgba(0, 0, 0, 0);
+
+// Writes a document of the layer elements and flat 4 x 3 image entries,
+// loads it on an empty stack and compares pixel (0, 0) of each layer.
+void ExpectImagesPlaced(QString const& path, QByteArray const& elements,
+                        std::vector<std::pair<QString, QRgb>> const& images, std::vector<QRgb> const& expected)
+{
+  std::vector<MakeEntry> entries = {{"artwork.xml", Description(elements), true}};
+  for (auto const& [name, colour] : images)
+    entries.push_back({name, PngBytes(Flat(4, 3, colour)), true});
+  WriteArchive(path, entries);
+  EmptyStack doc;
+  ASSERT_TRUE(ArtworkFile(&doc.painter).Load(path));
+  ASSERT_EQ(doc.painter.manager->GetLayersCount(), static_cast<int>(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(At(doc.painter, static_cast<int>(i), 0, 0), expected[i]) << "layer " << i;
+}
 }  // namespace
 
 TEST(ArtworkRead, LayerAttributes)
@@ -135,15 +151,7 @@ TEST(ArtworkRead, ImagesByEntryNumber)
   const QString path = dir.filePath("case.bva");
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<MakeEntry> entries = {{"artwork.xml", Description(Elements(c.elements)), true}};
-    for (auto const& [name, colour] : c.entries)
-      entries.push_back({name, PngBytes(Flat(4, 3, colour)), true});
-    WriteArchive(path, entries);
-    EmptyStack doc;
-    ASSERT_TRUE(ArtworkFile(&doc.painter).Load(path));
-    ASSERT_EQ(doc.painter.manager->GetLayersCount(), c.elements);
-    for (int i = 0; i < c.elements; ++i)
-      EXPECT_EQ(At(doc.painter, i, 0, 0), c.expected[static_cast<size_t>(i)]) << "layer " << i;
+    ExpectImagesPlaced(path, Elements(c.elements), c.entries, c.expected);
   }
   // Nothing was ever written outside the folder of the document.
   QStringList files;
@@ -190,15 +198,7 @@ TEST(ArtworkRead, ImagesByElementFilename)
   const QString path = dir.filePath("named.bva");
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<MakeEntry> entries = {{"artwork.xml", Description(c.elements), true}};
-    for (auto const& [name, colour] : c.entries)
-      entries.push_back({name, PngBytes(Flat(4, 3, colour)), true});
-    WriteArchive(path, entries);
-    EmptyStack doc;
-    ASSERT_TRUE(ArtworkFile(&doc.painter).Load(path));
-    ASSERT_EQ(doc.painter.manager->GetLayersCount(), static_cast<int>(c.expected.size()));
-    for (size_t i = 0; i < c.expected.size(); ++i)
-      EXPECT_EQ(At(doc.painter, static_cast<int>(i), 0, 0), c.expected[i]) << "layer " << i;
+    ExpectImagesPlaced(path, c.elements, c.entries, c.expected);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QColor>
 
+#include "artwork_xml.h"
 #include "bounding_box_editor.h"
 #include "brush_flame.h"
 #include "editor_path.h"
@@ -31,22 +32,11 @@ constexpr int kLoadedCurveSamples = 11;
 // ---------------------------------------------------------------------------
 // Writing
 
-// The characters an apostrophe-quoted attribute may not hold raw.
+// An apostrophe-quoted attribute's text, in the form of the document's
+// layer names.
 QString AttributeText(QString const& text)
 {
-  QString out;
-  out.reserve(text.size());
-  for (QChar c : text) {
-    if (c == QLatin1Char('&'))
-      out += QLatin1String("&amp;");
-    else if (c == QLatin1Char('<'))
-      out += QLatin1String("&lt;");
-    else if (c == QLatin1Char('\''))
-      out += QLatin1String("&apos;");
-    else
-      out += c;
-  }
-  return out;
+  return XmlAttributeText(text.toUtf8().toStdString());
 }
 
 // The shortest decimal text that reads back as this very float; six

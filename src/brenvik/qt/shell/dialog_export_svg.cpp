@@ -2,13 +2,8 @@
 
 #include "ui_dialog_export_svg.h"
 
-#include "brush_flame.h"
 #include "dialog_polygon_filler.h"
-#include "editor_path.h"
-#include "layer_editable.h"
-#include "layer_manager.h"
 #include "modal_dialog_hook.h"
-#include "painter_interface.h"
 
 DialogExportSvg::DialogExportSvg(QWidget* pParent)
   : QDialog(pParent), mpUi(new Ui_DialogExportSvg), mpPainter(nullptr)
@@ -37,20 +32,9 @@ int DialogExportSvg::exec()
 
 void DialogExportSvg::UpdatePolygonsCount()
 {
-  if (!mpPainter)
-    return;
-  LayerManager* pLayers = mpPainter->GetLayerManager();
-  BrushFlame* pBrush = mpPainter->GetBrushFlame();
-  if (!pLayers || !pBrush)
-    return;
-  auto* pLayer = dynamic_cast<LayerEditable*>(pLayers->GetCurrentLayer());
-  if (!pLayer || !pLayer->GetEditorPath())
-    return;
-
-  const auto points = static_cast<qint64>(pLayer->GetEditorPath()->mPoints.size());
-  const int perPass = pBrush->GetPolygonsCountSvg(GetDetail());
-  mpUi->labelPolygonsCount->setText(
-    tr("Number of polygons to render: %1").arg(DialogPolygonFiller::PolygonsCount(points, perPass)));
+  const qint64 count = DialogPolygonFiller::CurrentStrokePolygons(mpPainter, GetDetail(), true);
+  if (count >= 0)
+    mpUi->labelPolygonsCount->setText(tr("Number of polygons to render: %1").arg(count));
 }
 
 void DialogExportSvg::on_spinboxDetail_valueChanged(int /*value*/)

@@ -41,21 +41,26 @@ int DialogPolygonFiller::exec()
   return ExecModal(*this);
 }
 
-void DialogPolygonFiller::UpdatePolygonsCount()
+qint64 DialogPolygonFiller::CurrentStrokePolygons(PainterQtInterface* pPainter, int detail, bool svg)
 {
-  if (!mpPainter)
-    return;
-  LayerManager* pLayers = mpPainter->GetLayerManager();
-  BrushFlame* pBrush = mpPainter->GetBrushFlame();
+  if (!pPainter)
+    return -1;
+  LayerManager* pLayers = pPainter->GetLayerManager();
+  BrushFlame* pBrush = pPainter->GetBrushFlame();
   if (!pLayers || !pBrush)
-    return;
+    return -1;
   auto* pLayer = dynamic_cast<LayerEditable*>(pLayers->GetCurrentLayer());
   if (!pLayer || !pLayer->GetEditorPath())
-    return;
-
+    return -1;
   const auto points = static_cast<qint64>(pLayer->GetEditorPath()->mPoints.size());
-  const int perPass = pBrush->GetPolygonsCountRaster(GetDetail());
-  mpUi->labelPolygonsCount->setText(tr("Number of polygons to render: %1").arg(PolygonsCount(points, perPass)));
+  return PolygonsCount(points, pBrush->GetPolygonsCount(detail, svg));
+}
+
+void DialogPolygonFiller::UpdatePolygonsCount()
+{
+  const qint64 count = CurrentStrokePolygons(mpPainter, GetDetail(), false);
+  if (count >= 0)
+    mpUi->labelPolygonsCount->setText(tr("Number of polygons to render: %1").arg(count));
 }
 
 void DialogPolygonFiller::on_spinboxDetail_valueChanged(int /*value*/)
