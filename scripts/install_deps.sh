@@ -19,6 +19,8 @@ PACKAGES=(
   # The independent PSD reader that the PSD tests check written files with,
   # and the archive and XML checkers of the document tests.
   python3-psd-tools unzip libxml2-utils
+  # The independent SVG renderer that the stroke export's files are checked with.
+  librsvg2-bin
 )
 # The clang test build (scripts/build.sh clang) needs its compiler and OpenMP.
 if [ "${1:-}" = "clang" ]; then

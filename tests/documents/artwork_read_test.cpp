@@ -48,6 +48,22 @@ const QRgb kRed = qRgba(255, 0, 0, 255);
 const QRgb kGreen = qRgba(0, 255, 0, 255);
 const QRgb kBlue = qRgba(0, 0, 255, 255);
 const QRgb kClear = qRgba(0, 0, 0, 0);
+
+// Writes a document of the layer elements and flat 4 x 3 image entries,
+// loads it on an empty stack and compares pixel (0, 0) of each layer.
+void ExpectImagesPlaced(QString const& path, QByteArray const& elements,
+                        std::vector<std::pair<QString, QRgb>> const& images, std::vector<QRgb> const& expected)
+{
+  std::vector<MakeEntry> entries = {{"artwork.xml", Description(elements), true}};
+  for (auto const& [name, colour] : images)
+    entries.push_back({name, PngBytes(Flat(4, 3, colour)), true});
+  WriteArchive(path, entries);
+  EmptyStack doc;
+  ASSERT_TRUE(ArtworkFile(&doc.painter).Load(path));
+  ASSERT_EQ(doc.painter.manager->GetLayersCount(), static_cast<int>(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(At(doc.painter, static_cast<int>(i), 0, 0), expected[i]) << "layer " << i;
+}
 }  // namespace
 
 TEST(ArtworkRead, LayerAttributes)
@@ -124,7 +140,7 @@ TEST(ArtworkRead, ImagesByEntryNumber)
     {"leading zeros", 2, {{"layer01.png", kBlue}}, {kClear, kBlue}},
     {"the composite is no layer", 1, {{"canvas.png", kBlue}}, {kClear}},
     {"a later image wins", 1, {{"layer0.png", kRed}, {"layer0.png", kGreen}}, {kGreen}},
-    {"same number, other name", 1, {{"layer0.png", kRed}, {"copy_layer0.png", kBlue}}, {kBlue}},
+    {"the named entry before another of its number", 1, {{"layer0.png", kRed}, {"copy_layer0.png", kBlue}}, {kRed}},
     {"more than 32 bits", 1, {{"layer4294967296.png", kGreen}}, {kClear}},
     {"largest 32-bit number", 1, {{"layer4294967295.png", kGreen}}, {kClear}},
     {"more than 64 bits", 1, {{"layer18446744073709551616.png", kGreen}}, {kClear}},
@@ -135,21 +151,55 @@ TEST(ArtworkRead, ImagesByEntryNumber)
   const QString path = dir.filePath("case.bva");
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<MakeEntry> entries = {{"artwork.xml", Description(Elements(c.elements)), true}};
-    for (auto const& [name, colour] : c.entries)
-      entries.push_back({name, PngBytes(Flat(4, 3, colour)), true});
-    WriteArchive(path, entries);
-    EmptyStack doc;
-    ASSERT_TRUE(ArtworkFile(&doc.painter).Load(path));
-    ASSERT_EQ(doc.painter.manager->GetLayersCount(), c.elements);
-    for (int i = 0; i < c.elements; ++i)
-      EXPECT_EQ(At(doc.painter, i, 0, 0), c.expected[static_cast<size_t>(i)]) << "layer " << i;
+    ExpectImagesPlaced(path, Elements(c.elements), c.entries, c.expected);
   }
   // Nothing was ever written outside the folder of the document.
   QStringList files;
   for (QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
     files << it.next();
   EXPECT_EQ(files, QStringList({path}));
+}
+
+// An element's own filename places its image when it names an entry of the
+// document; the number in an entry's name places the rest.
+TEST(ArtworkRead, ImagesByElementFilename)
+{
+  struct Case
+  {
+    char const* what;
+    QByteArray elements;
+    std::vector<std::pair<QString, QRgb>> entries;
+    std::vector<QRgb> expected;  // pixel (0, 0) of each layer
+  };
+  const std::vector<Case> cases = {
+    {"named against the numbers",
+     "<layer filename='b.png'/><layer filename='layer0.png'/>",
+     {{"layer0.png", kGreen}, {"b.png", kRed}},
+     {kRed, kGreen}},
+    {"editable first, images in any archive order",
+     "<layer type='EDITABLE' filename='layer0.png'/><layer filename='layer1.png'/>",
+     {{"layer1.png", kGreen}, {"layer0.png", kRed}},
+     {kRed, kGreen}},
+    {"a missing named entry falls back to the number",
+     "<layer filename='gone.png'/><layer filename='layer1.png'/>",
+     {{"layer0.png", kRed}, {"layer1.png", kGreen}},
+     {kRed, kGreen}},
+    {"a number cannot take a layer that names its own entry",
+     "<layer filename='x.png'/><layer/>",
+     {{"x.png", kRed}, {"layer0.png", kGreen}},
+     {kRed, kClear}},
+    {"two elements naming one entry: the first takes it",
+     "<layer filename='a.png'/><layer filename='a.png'/>",
+     {{"a.png", kRed}},
+     {kRed, kClear}},
+    {"the description is never an image", "<layer filename='artwork.xml'/>", {}, {kClear}},
+  };
+  QTemporaryDir dir;
+  const QString path = dir.filePath("named.bva");
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectImagesPlaced(path, c.elements, c.entries, c.expected);
+  }
 }
 
 TEST(ArtworkRead, ImageSizesOtherThanTheCanvas)

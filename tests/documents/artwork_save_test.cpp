@@ -148,9 +148,9 @@ TEST(ArtworkSave, ReplacesAnExistingFileWhole)
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"old.bva"}));
 }
 
-// An editable layer stays at its place as a bitmap layer holding its raster,
-// and the writer says it did not keep everything.
-TEST(ArtworkSave, EditableLayerKeepsItsPlaceAndIsReported)
+// An editable layer stays at its place with its raster and its kind, and the
+// writer says it kept everything.
+TEST(ArtworkSave, EditableLayerKeepsItsPlaceAndKind)
 {
   CorePainter painter(8, 6);
   painter.SetupNewArtwork(8, 6, [&] {
@@ -168,20 +168,19 @@ TEST(ArtworkSave, EditableLayerKeepsItsPlaceAndIsReported)
 
   QTemporaryDir dir;
   const QString path = Temp(dir, "mixed.bva");
-  EXPECT_FALSE(ArtworkFile(&painter).Save(path, painter.GetQImageSaveWithSafeBoundary()));
-  EXPECT_TRUE(EntryBytes(path, "artwork.xml").contains("filename='layer1.png' name='L1'"));
+  EXPECT_TRUE(ArtworkFile(&painter).Save(path, painter.GetQImageSaveWithSafeBoundary()));
+  EXPECT_TRUE(EntryBytes(path, "artwork.xml").contains("type='EDITABLE'"));
+  EXPECT_TRUE(EntryBytes(path, "artwork.xml").contains("filename='layer1.png' name='L1'/>"));
 
   CorePainter reopened(1, 1);
   ASSERT_TRUE(OpenDocument(reopened, path));
   ASSERT_EQ(reopened.manager->GetLayersCount(), 3);
   for (int position = 0; position < 3; ++position) {
     EXPECT_EQ(BitmapAt(reopened, position)->mName, "L" + std::to_string(position));
+    EXPECT_EQ(dynamic_cast<LayerEditable*>(reopened.manager->GetLayerAt(position)) != nullptr, position == 1);
     EXPECT_TRUE(SamePixels(*BitmapAt(reopened, position)->GetImage(), pixels[static_cast<size_t>(position)]))
       << "layer " << position;
   }
-
-  // Bitmap layers only: everything kept.
-  EXPECT_TRUE(ArtworkFile(&reopened).Save(path, reopened.GetQImageSaveWithSafeBoundary()));
 }
 
 TEST(ArtworkSave, StackWithoutLayers)

@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -266,4 +268,44 @@ TEST(FlameRenderSvg, OtherModesAndZeroAreaQuads)
     EXPECT_NE(std::string::npos, text.substr(pos, end - pos).find("fill-opacity:1.000;")) << text.substr(pos, end - pos);
   }
   EXPECT_EQ(3u * 3u * 4u, polygons);  // 3 passes x 3 point pairs x 4 quads
+}
+
+// The written file is a document other programs read: well-formed for an
+// XML checker, and drawn by an independent SVG renderer at the box's size
+// with the stroke on it.
+TEST(FlameRenderSvg, FileIsReadByIndependentTools)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  FlameRenderSettings s;
+  s.mWidth = 400;
+  s.mHeight = 300;
+  s.mViewScale = 2.0f;
+  s.mParameters = {{kDoFillPolygons, "1"}, {kPartNum, "10"}, {kFade, "0"}};
+  s.mSvgPath = dir.filePath("stroke.svg").toStdString();
+  RenderFlameStroke(s, RecordedPath(8));
+
+  auto run = [](QString const& program, QStringList const& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(120000);
+    return std::make_pair(finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                          QString::fromUtf8(process.readAllStandardError()));
+  };
+  const QString svg = QString::fromStdString(s.mSvgPath);
+  const auto [lintCode, lintErrors] = run("xmllint", {"--noout", "--nonet", svg});
+  EXPECT_EQ(lintCode, 0) << lintErrors.toStdString();
+
+  const QString png = dir.filePath("stroke.png");
+  const auto [renderCode, renderErrors] = run("rsvg-convert", {"-o", png, svg});
+  ASSERT_EQ(renderCode, 0) << renderErrors.toStdString();
+  QImage drawn(png);
+  ASSERT_FALSE(drawn.isNull());
+  EXPECT_EQ(drawn.size(), QSize(400, 300));
+  int covered = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x)
+      covered += qAlpha(drawn.pixel(x, y)) > 0 ? 1 : 0;
+  EXPECT_GT(covered, 0);
+  EXPECT_LT(covered, 400 * 300);
 }

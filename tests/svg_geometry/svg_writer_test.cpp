@@ -85,23 +85,41 @@ TEST(SvgWriter, EmptyBoxHasZeroSize)
   EXPECT_EQ(ReadText(path), Header(0, 0) + kFooter);
 }
 
-TEST(SvgWriter, CancelledPassLeavesNoFile)
+// The document reaches the target only complete: while the pass runs the
+// target is untouched, a stopped pass leaves it (or its absence) as it was
+// and no temporary file behind.
+TEST(SvgWriter, StoppedPassLeavesTheTargetAsItWas)
 {
-  QTemporaryDir dir;
-  const QString path = dir.path() + "/cancelled.svg";
-  const unsigned char grey[3] = {9, 9, 9};
-  {
-    SvgWriter w(path, BoundingBox<int>(0, 0, 9, 9));
-    w.WritePolygon({{1, 1}, {2, 1}, {2, 2}}, grey, 0.5f, 0.5f);
-    EXPECT_TRUE(QFile::exists(path));
-    w.RemoveFile();
-    EXPECT_FALSE(QFile::exists(path));
+  for (bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "an existing file" : "no file");
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/cancelled.svg";
+    const std::string old(5000, 'x');
+    if (existing) {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(old.c_str());
+    }
+    const unsigned char grey[3] = {9, 9, 9};
+    {
+      SvgWriter w(path, BoundingBox<int>(0, 0, 9, 9));
+      w.WritePolygon({{1, 1}, {2, 1}, {2, 2}}, grey, 0.5f, 0.5f);
+      EXPECT_EQ(QFile::exists(path), existing);
+      w.RemoveFile();
+      w.WritePolygon({{1, 1}, {2, 1}, {2, 2}}, grey, 0.5f, 0.5f);
+      EXPECT_FALSE(w.Commit());
+    }
+    const QStringList left = QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+    if (existing) {
+      EXPECT_EQ(left, QStringList({"cancelled.svg"}));
+      EXPECT_EQ(ReadText(path), old);
+    } else {
+      EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    }
   }
-  EXPECT_FALSE(QFile::exists(path));
-  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
-TEST(SvgWriter, ExistingFileIsTruncated)
+TEST(SvgWriter, ExistingFileIsReplacedWhole)
 {
   QTemporaryDir dir;
   const QString path = dir.path() + "/old.svg";
@@ -110,8 +128,14 @@ TEST(SvgWriter, ExistingFileIsTruncated)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(std::string(5000, 'x').c_str());
   }
-  { SvgWriter w(path, BoundingBox<int>(0, 0, 0, 0)); }
+  {
+    SvgWriter w(path, BoundingBox<int>(0, 0, 0, 0));
+    EXPECT_TRUE(w.Commit());
+    EXPECT_TRUE(w.Commit());
+  }
   EXPECT_EQ(ReadText(path), Header(1, 1) + kFooter);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+            QStringList({"old.svg"}));
 }
 
 TEST(SvgWriter, UnwritablePathThrowsNamingThePath)
@@ -129,6 +153,31 @@ TEST(SvgWriter, UnwritablePathThrowsNamingThePath)
   // A folder in place of the file fails the same way and is left alone.
   EXPECT_THROW(SvgWriter(dir.path(), BoundingBox<int>(0, 0, 9, 9)), std::runtime_error);
   EXPECT_TRUE(QFileInfo(dir.path()).isDir());
+
+  // A folder that cannot be written: the file there stays as it was.
+  const QString locked = dir.path() + "/locked";
+  ASSERT_TRUE(QDir().mkpath(locked));
+  const QString kept = locked + "/kept.svg";
+  {
+    QFile f(kept);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old");
+  }
+  ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  if (QFileInfo(locked).isWritable()) {
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    GTEST_SKIP() << "running with rights that write anywhere";
+  }
+  try {
+    SvgWriter w(kept, BoundingBox<int>(0, 0, 9, 9));
+    ADD_FAILURE() << "no exception";
+  } catch (std::runtime_error const& e) {
+    EXPECT_EQ(std::string(e.what()), "Can not open file for writing: '" + kept.toStdString() + "'");
+  }
+  QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_EQ(ReadText(kept), "old");
+  EXPECT_EQ(QDir(locked).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+            QStringList({"kept.svg"}));
 }
 
 TEST(SvgQuadOpacity, IndexIsCheckedBeforeConversion)

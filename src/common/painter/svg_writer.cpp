@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFile>
+#include <QSaveFile>
 
 namespace
 {
@@ -33,9 +33,9 @@ void AppendInt(QByteArray& out, int value)
 
 } // namespace
 
-SvgWriter::SvgWriter(QString const& path, BoundingBox<int> const& box) : mpFile(new QFile(path)), mBox(box)
+SvgWriter::SvgWriter(QString const& path, BoundingBox<int> const& box) : mpFile(new QSaveFile(path)), mBox(box)
 {
-  if (!mpFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+  if (!mpFile->open(QIODevice::WriteOnly | QIODevice::Text)) {
     delete mpFile;
     mpFile = nullptr;
     const QString msg = QCoreApplication::translate("SvgWriter", "Can not open file for writing: '%1'").arg(path);
@@ -66,14 +66,25 @@ SvgWriter::SvgWriter(QString const& path, BoundingBox<int> const& box) : mpFile(
 
 SvgWriter::~SvgWriter()
 {
-  if (mpFile->isOpen())
-    mpFile->write("\t</g>\n</svg>\n");
+  Commit();
   delete mpFile;
+}
+
+bool SvgWriter::Commit()
+{
+  if (mDone)
+    return mCommitted;
+  mDone = true;
+  mpFile->write("\t</g>\n</svg>\n");
+  mCommitted = mpFile->commit();
+  return mCommitted;
 }
 
 void SvgWriter::WritePolygon(std::vector<Coord2d<float>> const& corners, unsigned char const* rgb, float fillOpacity,
                              float area)
 {
+  if (mpFile == nullptr)
+    return;  // removed
   const float f = fillOpacity;
   float stroke = f * f * f * f * f * f;
   if (area < 1.0f)
@@ -113,8 +124,13 @@ void SvgWriter::WritePolygon(std::vector<Coord2d<float>> const& corners, unsigne
 
 void SvgWriter::RemoveFile()
 {
-  mpFile->close();
-  mpFile->remove();
+  if (mDone)
+    return;
+  mDone = true;
+  // Without a commit the temporary goes with the object.
+  mpFile->cancelWriting();
+  delete mpFile;
+  mpFile = nullptr;
 }
 
 float SvgQuadOpacity(float area, float weight, float const* saturationCurve, int curveSize)

@@ -7,19 +7,23 @@
 #include "bounding_box.h"
 #include "coord2d.h"
 
-class QFile;
+class QSaveFile;
 
 // SVG export of an editable stroke: the header is written on construction, one
-// filled polygon per rendered quad, the closing tags on destruction. The file
-// therefore holds a complete document, or nothing after RemoveFile().
+// filled polygon per rendered quad, the closing tags at the end. Everything
+// goes to a temporary file in the target's folder, which replaces the target
+// only once the document is complete: a stopped pass (RemoveFile) leaves an
+// existing file as it was and no temporary behind.
 // No lock: concurrent WritePolygon calls must be serialised by the caller.
 class SvgWriter
 {
 public:
-  // Opens path for writing (truncated, text mode) and writes the header for box,
-  // whose top left corner becomes the SVG origin. Throws std::runtime_error
-  // "Can not open file for writing: '<path>'" when the file cannot be opened.
+  // Opens a temporary file beside path and writes the header for box, whose
+  // top left corner becomes the SVG origin. Throws std::runtime_error
+  // "Can not open file for writing: '<path>'" when it cannot be opened (a
+  // folder that cannot be written, say); nothing is changed then.
   SvgWriter(QString const& path, BoundingBox<int> const& box);
+  // Commits, unless that was done or the file removed.
   ~SvgWriter();
 
   SvgWriter(SvgWriter const&) = delete;
@@ -31,12 +35,19 @@ public:
   void WritePolygon(std::vector<Coord2d<float>> const& corners, unsigned char const* rgb, float fillOpacity,
                     float area);
 
-  // Closes and deletes the output file (cancelled pass); the destructor then
-  // writes nothing.
+  // Writes the closing tags and puts the document in the target's place.
+  // False when anything could not be written: the target then stays as it
+  // was. Once only; later calls give the first answer.
+  bool Commit();
+
+  // Drops the temporary file (stopped pass); the target stays as it was and
+  // nothing more is written.
   void RemoveFile();
 
 private:
-  QFile* mpFile;
+  QSaveFile* mpFile;
+  bool mDone = false;
+  bool mCommitted = false;
   BoundingBox<int> mBox;
 };
 

@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "color_mix_mode.h"
+#include "editor_path.h"
 #include "image.h"
+#include "stroke_element.h"
 
 // A document read into memory, checked and decoded, before any of it reaches
 // the painting core: opening reads all of it first, so a document that
@@ -21,6 +25,14 @@ struct ArtworkContent
     // Premultiplied pixels of the canvas size the content was read for; null
     // when no image entry named the layer (it stays transparent).
     std::unique_ptr<Image> image;
+    // The image entry the element names; the number in an entry's name
+    // places the image when it names none of the document's entries.
+    QString filename;
+    // An editable layer, and its stroke as read (null: never painted, it
+    // comes back as a fresh stroke) with its stroke box's scales.
+    bool editable = false;
+    std::unique_ptr<EditorPath> stroke;
+    StrokeBoxScales strokeScales;
   };
 
   int canvasWidth = 0;

@@ -15,6 +15,7 @@
 #include "artwork_zip_reading.h"
 #include "canvas_limits.h"
 #include "qt_helpers.h"
+#include "stroke_element.h"
 
 const int64_t ArtworkFile::kDefaultMaxEntryBytes = ArtworkLimits::kMaxEntryBytes;
 
@@ -38,10 +39,17 @@ int ArtworkFile::ThreadCount(int jobs) const
 
 QDomElement ArtworkFile::RequireChild(QDomNode const& parent, QString const& tag)
 {
-  QDomElement child = parent.firstChildElement(tag);
-  if (child.isNull())
-    throw std::runtime_error(("error: missing <" + tag + "> tag").toStdString());
-  return child;
+  return StrokeElement::RequireChild(parent, tag);
+}
+
+bool ArtworkFile::LoadStroke(EditorPath* pPath, QDomNode const& node, BrushFlame const& liveFlame)
+{
+  return StrokeElement::Load(pPath, node, liveFlame);
+}
+
+bool ArtworkFile::ReadSurfaceScale(BoundingBoxEditor* pTarget, QDomNode const& node)
+{
+  return StrokeElement::ReadSurfaceScale(pTarget, node);
 }
 
 bool ArtworkFile::ReadZipEntry(QString const& path, QString const& name, QByteArray& bytes, int64_t maxBytes)

@@ -10,6 +10,9 @@
 #include "artwork_content.h"
 #include "artwork_read_error.h"
 
+class BoundingBoxEditor;
+class BrushFlame;
+class EditorPath;
 class PainterQtInterface;
 class QDomElement;
 class QDomNode;
@@ -41,8 +44,8 @@ public:
   // painter's GetQImageSaveWithSafeBoundary) is one of the layer image
   // encoders' pictures when it is an ARGB32 picture of the canvas size; its
   // pixels are overwritten. Returns whether the document kept everything the
-  // artwork holds: an editable layer is stored as a bitmap layer (its raster,
-  // at its place in the stack) and makes it false. Throws std::runtime_error
+  // artwork holds (bitmap and editable layers; an editable layer's element
+  // is a bitmap layer's with type='EDITABLE' and its stroke inside). Throws std::runtime_error
   // with one of the texts below, or std::bad_alloc ("Invalid image format
   // (%1)." and std::bad_alloc also for a scratch picture of another format
   // or none).
@@ -60,8 +63,10 @@ public:
   bool Load(QString const& path);
 
   // Reads and decodes every layer of the document for a canvas of the size,
-  // touching no core. False, and the content left empty, when anything is
-  // unreadable or beyond the caps.
+  // touching no core (the live flame brush is only read: a stroke's paint
+  // parameters start from its values). False, and the content left empty,
+  // when anything is unreadable or beyond the caps, or an editable layer's
+  // stroke is malformed (GetLastReadErrorText then says why).
   bool ReadContent(QString const& path, int canvasWidth, int canvasHeight, ArtworkContent& content);
   // Appends the content's layers to the stack through the layers model, in
   // order, with their parameters, names and pixels (moved out of the
@@ -84,11 +89,19 @@ public:
   // std::runtime_error "error: missing <tag> tag" when there is none.
   static QDomElement RequireChild(QDomNode const& parent, QString const& tag);
 
+  // The stroke element of an editable layer into a fresh stroke, and the
+  // stroke box's scales beside it (StrokeElement::Load and ReadSurfaceScale).
+  static bool LoadStroke(EditorPath* pPath, QDomNode const& node, BrushFlame const& liveFlame);
+  static bool ReadSurfaceScale(BoundingBoxEditor* pTarget, QDomNode const& node);
+
   // Threads that encode and decode images: 0 (the default) chooses by the
   // processors, up to 4.
   void SetThreads(int threads) { mThreads = threads; }
   // Why the last read failed.
   ArtworkReadError::Enum GetLastReadError() const { return mLastReadError; }
+  // What was wrong with the stroke for STROKE ("error: missing <points> tag"
+  // and the like); empty otherwise.
+  QString GetLastReadErrorText() const { return mLastReadErrorText; }
 
   static const int64_t kDefaultMaxEntryBytes;
 
@@ -97,6 +110,8 @@ private:
   bool ParseHeader(QByteArray const& xml, QSize& size, int& layerCount, int& safeBoundary);
   bool LoadLayersXml(QString const& path, ArtworkContent& content);
   bool LoadLayerImages(QString const& path, ArtworkContent& content);
+  // An editable layer's stroke, when its element holds one.
+  bool ReadStroke(QDomElement const& element, ArtworkContent::Layer& layer);
   bool Fail(ArtworkReadError::Enum why)
   {
     mLastReadError = why;
@@ -107,4 +122,5 @@ private:
   PainterQtInterface* mpPainter;
   int mThreads = 0;
   ArtworkReadError::Enum mLastReadError = ArtworkReadError::NONE;
+  QString mLastReadErrorText;
 };

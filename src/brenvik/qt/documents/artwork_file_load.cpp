@@ -5,12 +5,15 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QHash>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <quazip.h>
 
 #include "artwork_image_decoder.h"
@@ -20,10 +23,12 @@
 #include "canvas.h"
 #include "image_resolution.h"
 #include "layer_bitmap.h"
+#include "layer_editable.h"
 #include "layer_manager.h"
 #include "layers_model.h"
 #include "ordered_jobs.h"
 #include "painter_interface.h"
+#include "stroke_element.h"
 
 namespace
 {
@@ -41,6 +46,44 @@ int64_t EntryLayerNumber(QString const& name)
     return -1;
   return static_cast<int64_t>(number);
 }
+
+// Where each image entry goes: to the layer whose element names it as its
+// filename (the first such element), else to the position its number tells,
+// unless that layer's element names an entry of its own.
+class ImagePlaces
+{
+public:
+  ImagePlaces(QuaZip& zip, ArtworkContent const& content) : mNamed(content.layers.size(), false)
+  {
+    QSet<QString> entries;
+    for (QString const& name : zip.getFileNameList())
+      entries.insert(name);
+    entries.remove(QStringLiteral("artwork.xml"));
+    for (size_t k = 0; k < content.layers.size(); ++k) {
+      QString const& filename = content.layers[k].filename;
+      if (entries.contains(filename) && !mByName.contains(filename)) {
+        mByName.insert(filename, static_cast<int64_t>(k));
+        mNamed[k] = true;
+      }
+    }
+  }
+
+  // -1: the entry is no layer's image.
+  int64_t PositionOf(QString const& name) const
+  {
+    const auto it = mByName.constFind(name);
+    if (it != mByName.constEnd())
+      return it.value();
+    const int64_t number = EntryLayerNumber(name);
+    if (number < 0 || number >= static_cast<int64_t>(mNamed.size()) || mNamed[static_cast<size_t>(number)])
+      return -1;
+    return number;
+  }
+
+private:
+  QHash<QString, int64_t> mByName;
+  std::vector<bool> mNamed;
+};
 
 // One image entry being decoded.
 struct DecodeJob
@@ -78,7 +121,27 @@ bool ArtworkFile::LoadLayersXml(QString const& path, ArtworkContent& content)
     layer.visible = values.visible;
     layer.blendingMode = values.blendingMode;
     layer.name = values.name;
+    layer.filename = values.filename;
+    layer.editable = values.editable;
+    if (layer.editable && !ReadStroke(element, layer))
+      return false;
     content.layers.push_back(std::move(layer));
+  }
+  return true;
+}
+
+bool ArtworkFile::ReadStroke(QDomElement const& element, ArtworkContent::Layer& layer)
+{
+  if (element.firstChildElement(StrokeElement::TagName()).isNull())
+    return true;
+  BrushFlame const* flame = mpPainter ? mpPainter->GetBrushFlame() : nullptr;
+  try {
+    if (flame == nullptr)
+      throw std::runtime_error("no flame brush to read the stroke with");
+    layer.stroke = StrokeElement::ReadLayerStroke(element, nullptr, *flame, layer.strokeScales);
+  } catch (std::runtime_error const& e) {
+    mLastReadErrorText = QString::fromStdString(e.what());
+    return Fail(ArtworkReadError::STROKE);
   }
   return true;
 }
@@ -107,12 +170,13 @@ bool ArtworkFile::LoadLayerImages(QString const& path, ArtworkContent& content)
     return job.result;
   };
 
+  const ImagePlaces places(zip, content);
   for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
     const QString name = zip.getCurrentFileName();
     if (name == QLatin1String("artwork.xml"))
       continue;
-    const int64_t number = EntryLayerNumber(name);
-    if (number < 0 || number >= static_cast<int64_t>(content.layers.size()))
+    const int64_t number = places.PositionOf(name);
+    if (number < 0)
       continue;
     auto job = std::make_unique<DecodeJob>();
     job->layer = number;
@@ -159,6 +223,7 @@ bool ArtworkFile::LoadLayerImages(QString const& path, ArtworkContent& content)
 bool ArtworkFile::ReadContent(QString const& path, int canvasWidth, int canvasHeight, ArtworkContent& content)
 {
   mLastReadError = ArtworkReadError::NONE;
+  mLastReadErrorText.clear();
   content = ArtworkContent();
   if (!IsCanvasSizeAllowed(canvasWidth, canvasHeight))
     return Fail(ArtworkReadError::CANVAS_SIZE);
@@ -188,7 +253,8 @@ bool ArtworkFile::AddContent(ArtworkContent& content)
     // One composition for the whole document, when the batch ends.
     LayersModel::RenderBatch batch(model);
     for (ArtworkContent::Layer& source : content.layers) {
-      auto* layer = dynamic_cast<LayerBitmap*>(model->CreateLayer(LayerType::BITMAP, model->rowCount()));
+      auto* layer = dynamic_cast<LayerBitmap*>(
+        model->CreateLayer(source.editable ? LayerType::EDITABLE : LayerType::BITMAP, model->rowCount()));
       if (layer == nullptr) {
         // Memory ran out (the model said so): the rest would fail alike.
         added = false;
@@ -206,6 +272,10 @@ bool ArtworkFile::AddContent(ArtworkContent& content)
       mode->mValue = source.blendingMode;
       mode->ProcessOnChange();
       layer->mName = source.name;
+      if (auto* editable = dynamic_cast<LayerEditable*>(layer); editable && source.stroke) {
+        StrokeElement::ApplyToLayer(*editable, *source.stroke, source.strokeScales);
+        source.stroke.reset();
+      }
       // The fields follow now, so the composition below already uses them.
       layer->UpdateParameters();
 

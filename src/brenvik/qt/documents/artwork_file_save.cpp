@@ -19,9 +19,11 @@
 #include "image_qimage.h"
 #include "image_resolution.h"
 #include "layer_bitmap.h"
+#include "layer_editable.h"
 #include "layer_manager.h"
 #include "ordered_jobs.h"
 #include "painter_interface.h"
+#include "stroke_element.h"
 
 namespace
 {
@@ -92,8 +94,8 @@ bool ArtworkFile::Save(QString const& path, QImage* scratch)
   const int height = canvas->GetHeight();
   const int dotsPerMeter = DotsPerMeterFromDpi(canvas->mResolution);
 
-  // Every layer at its place in the stack; an editable layer keeps only its
-  // raster here.
+  // Every layer at its place in the stack; an editable layer as a bitmap
+  // layer's element with its type and its stroke inside.
   bool keptEverything = true;
   std::vector<ArtworkXmlLayer> elements;
   std::vector<ImageSource> sources;
@@ -104,9 +106,14 @@ bool ArtworkFile::Save(QString const& path, QImage* scratch)
       keptEverything = false;
       continue;
     }
-    if (layer->GetType() != LayerType::BITMAP)
+    auto* editable = dynamic_cast<LayerEditable*>(layer);
+    if (editable == nullptr && layer->GetType() != LayerType::BITMAP)
       keptEverything = false;
     ArtworkXmlLayer element;
+    if (editable) {
+      element.editable = true;
+      element.strokeText = StrokeElement::LayerText(*editable, QStringLiteral("\t\t\t"));
+    }
     element.width = bitmap->GetImage()->GetWidth();
     element.height = bitmap->GetImage()->GetHeight();
     auto& parameters = bitmap->GetParameters();

@@ -112,7 +112,8 @@ QByteArray WriteArtworkXml(int canvasWidth, int canvasHeight, int safeBoundary,
            .arg(safeBoundary);
   xml += QLatin1String("\t<layers>\n");
   for (ArtworkXmlLayer const& layer : layers) {
-    xml += QLatin1String("\t\t<layer brenvik_version='") + version + QLatin1String("' type='BITMAP'");
+    xml += QLatin1String("\t\t<layer brenvik_version='") + version +
+           QLatin1String(layer.editable ? "' type='EDITABLE'" : "' type='BITMAP'");
     xml += QLatin1String(" width='") + QString::number(layer.width) + QLatin1String("'");
     xml += QLatin1String(" height='") + QString::number(layer.height) + QLatin1String("'");
     xml += QLatin1String(" opacity='") + FloatText(layer.opacity) + QLatin1String("'");
@@ -121,7 +122,10 @@ QByteArray WriteArtworkXml(int canvasWidth, int canvasHeight, int safeBoundary,
            QLatin1String("'");
     xml += QLatin1String(" filename='") + layer.filename + QLatin1String("'");
     xml += QLatin1String(" name='") + XmlAttributeText(layer.name) + QLatin1String("'");
-    xml += QLatin1String("/>\n");
+    if (layer.strokeText.isEmpty())
+      xml += QLatin1String("/>\n");
+    else
+      xml += QLatin1String(">\n") + layer.strokeText + QLatin1String("\t\t</layer>\n");
   }
   xml += QLatin1String("\t</layers>\n");
   xml += QLatin1String("</brenvik_artwork>\n");
@@ -138,5 +142,7 @@ ArtworkXmlLayerValues ReadArtworkXmlLayer(QDomElement const& element)
   values.visible = StringToBool(element.attribute(QStringLiteral("visibility")), true);
   values.blendingMode = ColorMixMode::FromIdentifier(element.attribute(QStringLiteral("blending_mode")).toStdString());
   values.name = element.attribute(QStringLiteral("name")).toUtf8().toStdString();
+  values.filename = element.attribute(QStringLiteral("filename"));
+  values.editable = element.attribute(QStringLiteral("type")) == QLatin1String("EDITABLE");
   return values;
 }

@@ -22,10 +22,16 @@ struct ArtworkXmlLayer
   int blendingMode = ColorMixMode::NORMAL;
   QString filename;
   std::string name;  // UTF-8, as the layer keeps it
+  // An editable layer: type='EDITABLE', with the stroke element's lines (a
+  // bitmap layer's element otherwise; none for a stroke never painted).
+  bool editable = false;
+  QString strokeText;
 };
 
 // The whole description, line by line: declaration, root, canvas, the
-// layers in stack order, closing tags; every line ends with a line feed.
+// layers in stack order, closing tags; every line ends with a line feed. An
+// editable layer's element has the bitmap attributes, so a reader that
+// ignores the type still takes it as a bitmap layer with its raster.
 QByteArray WriteArtworkXml(int canvasWidth, int canvasHeight, int safeBoundary,
                            std::vector<ArtworkXmlLayer> const& layers);
 
@@ -47,9 +53,12 @@ struct ArtworkXmlLayerValues
   bool visible = true;
   ColorMixMode::Enum blendingMode = ColorMixMode::NORMAL;
   std::string name;
+  QString filename;
+  bool editable = false;
 };
 
-// opacity: a number, 1 when missing, no number or not a number at all;
+// type: "EDITABLE" exactly makes an editable layer, anything else a bitmap
+// layer; filename: the text; opacity: a number, 1 when missing, no number or not a number at all;
 // visibility: "1", "t", "true" visible, "0", "f", "false" hidden (letters in
 // any case), anything else visible; blending_mode: an identifier matched
 // exactly, anything else NORMAL; name: the text, empty when missing.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include <QByteArray>
 #include <QColor>
 
+#include "artwork_xml.h"
 #include "bounding_box_editor.h"
 #include "brush_flame.h"
 #include "editor_path.h"
@@ -30,22 +32,11 @@ constexpr int kLoadedCurveSamples = 11;
 // ---------------------------------------------------------------------------
 // Writing
 
-// The characters an apostrophe-quoted attribute may not hold raw.
+// An apostrophe-quoted attribute's text, in the form of the document's
+// layer names.
 QString AttributeText(QString const& text)
 {
-  QString out;
-  out.reserve(text.size());
-  for (QChar c : text) {
-    if (c == QLatin1Char('&'))
-      out += QLatin1String("&amp;");
-    else if (c == QLatin1Char('<'))
-      out += QLatin1String("&lt;");
-    else if (c == QLatin1Char('\''))
-      out += QLatin1String("&apos;");
-    else
-      out += c;
-  }
-  return out;
+  return XmlAttributeText(text.toUtf8().toStdString());
 }
 
 // The shortest decimal text that reads back as this very float; six
@@ -444,29 +435,53 @@ bool StrokeElement::Load(EditorPath* pPath, QDomNode const& node, BrushFlame con
 
 bool StrokeElement::ReadSurfaceScale(BoundingBoxEditor* pTarget, QDomNode const& node)
 {
-  const QDomElement element = node.toElement();
-  const float surface = ReadFloat(element, QStringLiteral("surface_scale"), 1.0f);
-  const float y = ReadFloat(element, QStringLiteral("scale_y"), 1.0f);
-  const float x = ReadFloat(element, QStringLiteral("scale_x"), 1.0f);
-  pTarget->mScale = surface;
-  pTarget->mScaleX = x;
-  pTarget->mScaleY = y;
+  const StrokeBoxScales scales = ReadScales(node);
+  pTarget->mScale = scales.surface;
+  pTarget->mScaleX = scales.x;
+  pTarget->mScaleY = scales.y;
   return true;
 }
 
-void StrokeElement::LoadIntoLayer(LayerEditable& layer, QDomElement const& layerElement, BrushFlame const& liveFlame)
+StrokeBoxScales StrokeElement::ReadScales(QDomNode const& node)
+{
+  const QDomElement element = node.toElement();
+  StrokeBoxScales scales;
+  scales.surface = ReadFloat(element, QStringLiteral("surface_scale"), 1.0f);
+  scales.y = ReadFloat(element, QStringLiteral("scale_y"), 1.0f);
+  scales.x = ReadFloat(element, QStringLiteral("scale_x"), 1.0f);
+  return scales;
+}
+
+std::unique_ptr<EditorPath> StrokeElement::ReadLayerStroke(QDomElement const& layerElement, Viewport* pViewport,
+                                                           BrushFlame const& liveFlame, StrokeBoxScales& scales)
 {
   const QDomElement element = layerElement.firstChildElement(TagName());
   if (element.isNull())
-    return;
-  EditorPath loaded(layer.mpViewport);
-  Load(&loaded, element, liveFlame);
+    return nullptr;
+  auto loaded = std::make_unique<EditorPath>(pViewport);
+  Load(loaded.get(), element, liveFlame);
+  scales = ReadScales(element);
+  return loaded;
+}
 
-  *layer.mpEditorPath = loaded;
+void StrokeElement::ApplyToLayer(LayerEditable& layer, EditorPath const& path, StrokeBoxScales const& scales)
+{
+  *layer.mpEditorPath = path;
   // Fitted afresh to the loaded stroke, with the stroke box's scales kept.
   for (BoundingBoxEditor* pBox : {layer.GetStrokeBoxEditor(), layer.GetStartStateBoxEditor()}) {
     pBox->ResetTransform();
     pBox->Reset();
   }
-  ReadSurfaceScale(layer.GetStrokeBoxEditor(), element);
+  BoundingBoxEditor* pStrokeBox = layer.GetStrokeBoxEditor();
+  pStrokeBox->mScale = scales.surface;
+  pStrokeBox->mScaleX = scales.x;
+  pStrokeBox->mScaleY = scales.y;
+}
+
+void StrokeElement::LoadIntoLayer(LayerEditable& layer, QDomElement const& layerElement, BrushFlame const& liveFlame)
+{
+  StrokeBoxScales scales;
+  const std::unique_ptr<EditorPath> loaded = ReadLayerStroke(layerElement, layer.mpViewport, liveFlame, scales);
+  if (loaded)
+    ApplyToLayer(layer, *loaded, scales);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QDomElement>
 #include <QDomNode>
 #include <QString>
@@ -8,6 +10,15 @@ class BoundingBoxEditor;
 class BrushFlame;
 class EditorPath;
 class LayerEditable;
+class Viewport;
+
+// The scales of an editable layer's stroke box, stored beside its stroke.
+struct StrokeBoxScales
+{
+  float surface = 1.0f;
+  float x = 1.0f;
+  float y = 1.0f;
+};
 
 // The XML element in which the artwork document keeps the flame stroke of an
 // editable layer: its control points, the chain frame and pointer state of
@@ -61,6 +72,18 @@ public:
   // The three scales of the target's box (each 1 when missing or no number):
   // surface_scale, scale_x and scale_y. Throws nothing; returns true.
   static bool ReadSurfaceScale(BoundingBoxEditor* pTarget, QDomNode const& node);
+  // The same three values, for a stroke not yet in a layer.
+  static StrokeBoxScales ReadScales(QDomNode const& node);
+
+  // The two halves of LoadIntoLayer, so a document can read every stroke
+  // before any layer exists. ReadLayerStroke reads the stroke element inside
+  // an editable layer's element into a stroke of its own (null when there is
+  // none) and its box scales; throws as Load. ApplyToLayer copies such a
+  // stroke into the layer's own stroke, refits the box editors and sets the
+  // stroke box's scales.
+  static std::unique_ptr<EditorPath> ReadLayerStroke(QDomElement const& layerElement, Viewport* pViewport,
+                                                     BrushFlame const& liveFlame, StrokeBoxScales& scales);
+  static void ApplyToLayer(LayerEditable& layer, EditorPath const& path, StrokeBoxScales const& scales);
 
   // Reads the stroke element inside an editable layer's element into the
   // layer: first into a stroke of its own, and only when the whole element

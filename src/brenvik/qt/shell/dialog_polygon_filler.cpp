@@ -6,6 +6,7 @@
 #include "editor_path.h"
 #include "layer_editable.h"
 #include "layer_manager.h"
+#include "modal_dialog_hook.h"
 #include "painter_interface.h"
 
 DialogPolygonFiller::DialogPolygonFiller(QWidget* pParent)
@@ -37,24 +38,29 @@ qint64 DialogPolygonFiller::PolygonsCount(qint64 controlPoints, int polygonsPerP
 int DialogPolygonFiller::exec()
 {
   UpdatePolygonsCount();
-  return QDialog::exec();
+  return ExecModal(*this);
+}
+
+qint64 DialogPolygonFiller::CurrentStrokePolygons(PainterQtInterface* pPainter, int detail, bool svg)
+{
+  if (!pPainter)
+    return -1;
+  LayerManager* pLayers = pPainter->GetLayerManager();
+  BrushFlame* pBrush = pPainter->GetBrushFlame();
+  if (!pLayers || !pBrush)
+    return -1;
+  auto* pLayer = dynamic_cast<LayerEditable*>(pLayers->GetCurrentLayer());
+  if (!pLayer || !pLayer->GetEditorPath())
+    return -1;
+  const auto points = static_cast<qint64>(pLayer->GetEditorPath()->mPoints.size());
+  return PolygonsCount(points, pBrush->GetPolygonsCount(detail, svg));
 }
 
 void DialogPolygonFiller::UpdatePolygonsCount()
 {
-  if (!mpPainter)
-    return;
-  LayerManager* pLayers = mpPainter->GetLayerManager();
-  BrushFlame* pBrush = mpPainter->GetBrushFlame();
-  if (!pLayers || !pBrush)
-    return;
-  auto* pLayer = dynamic_cast<LayerEditable*>(pLayers->GetCurrentLayer());
-  if (!pLayer || !pLayer->GetEditorPath())
-    return;
-
-  const auto points = static_cast<qint64>(pLayer->GetEditorPath()->mPoints.size());
-  const int perPass = pBrush->GetPolygonsCountRaster(GetDetail());
-  mpUi->labelPolygonsCount->setText(tr("Number of polygons to render: %1").arg(PolygonsCount(points, perPass)));
+  const qint64 count = CurrentStrokePolygons(mpPainter, GetDetail(), false);
+  if (count >= 0)
+    mpUi->labelPolygonsCount->setText(tr("Number of polygons to render: %1").arg(count));
 }
 
 void DialogPolygonFiller::on_spinboxDetail_valueChanged(int /*value*/)

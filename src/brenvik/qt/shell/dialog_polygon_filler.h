@@ -27,9 +27,13 @@ public:
   // polygons per painting pass: (points - 2) x per pass, in 64 bits, since a
   // long stroke at a high detail passes the 32-bit range. 0 below three points.
   static qint64 PolygonsCount(qint64 controlPoints, int polygonsPerPass);
+  // PolygonsCount of the current editable stroke at the detail, with the
+  // flame brush's polygons per pass for SVG or for the raster; -1 without a
+  // painter, a flame brush or a current editable layer.
+  static qint64 CurrentStrokePolygons(PainterQtInterface* pPainter, int detail, bool svg);
 
 public slots:
-  // Refreshes the count, then runs the modal dialog.
+  // Refreshes the count, then runs the modal dialog (through the modal seam).
   int exec() override;
   // Shows the count for the current editable stroke; leaves the label as it
   // is without a painter, a flame brush or a current editable layer.
