@@ -19,6 +19,8 @@ PACKAGES=(
   # The independent PSD reader that the PSD tests check written files with,
   # and the archive and XML checkers of the document tests.
   python3-psd-tools unzip libxml2-utils
+  # TIFF and TGA for the document commands; the smoke test types with xdotool.
+  qt5-image-formats-plugins xdotool
 )
 # The clang test build (scripts/build.sh clang) needs its compiler and OpenMP.
 if [ "${1:-}" = "clang" ]; then
