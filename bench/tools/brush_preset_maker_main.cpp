@@ -25,6 +25,7 @@
 #include "flame_render.h"
 #include "gradient.h"
 #include "image_qimage.h"
+#include "resource_tool.h"
 
 namespace {
 
@@ -199,23 +200,9 @@ void MakePreset(PresetRecipe const& recipe, QDir const& out)
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  const QStringList args = app.arguments();
-  if (args.size() != 3 || args[1] != "--out") {
-    std::cerr << "usage: brenvik_preset_maker --out FOLDER\n";
-    return 2;
-  }
-  try {
-    QDir out(args[2]);
-    if (!out.mkpath("."))
-      throw std::runtime_error("Cannot create '" + args[2].toStdString() + "'");
-    for (PresetRecipe const& recipe : Recipes())
-      MakePreset(recipe, out);
-    return 0;
-  } catch (std::exception const& e) {
-    std::cerr << "brenvik_preset_maker: " << e.what() << "\n";
-    return 1;
-  }
+  return RunResourceTool(argc, argv, "brenvik_preset_maker", "--out FOLDER", {QStringLiteral("--out")},
+                         [](const QStringList&, const QDir& out) {
+                           for (PresetRecipe const& recipe : Recipes())
+                             MakePreset(recipe, out);
+                         });
 }

@@ -188,7 +188,9 @@ TEST(QuestionAnswers, KeysAnswerAlsoUnderCustomTexts)
   QMap<Q::Button, QString> custom;
   custom[Q::Yes] = QStringLiteral("Replace");
   custom[Q::No] = QStringLiteral("Keep");
-  for (auto [key, expected] : {std::pair<Qt::Key, int>{Qt::Key_Y, 1}, {Qt::Key_N, 2}}) {
+  for (auto const& keyAndAnswer : {std::pair<Qt::Key, int>{Qt::Key_Y, 1}, {Qt::Key_N, 2}}) {
+    Qt::Key const key = keyAndAnswer.first;
+    int const expected = keyAndAnswer.second;
     DialogQuestion dialog(QStringLiteral("t"), QStringLiteral("q"), Q::Yes | Q::No, Q::Yes, nullptr, custom);
     ExecWith(dialog, [&] { QTest::keyClick(&dialog, key); });
     EXPECT_EQ(expected, dialog.GetResult());

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data_home_sandbox.h"
 #include "settings_sandbox.h"
 #include "url_open_recorder.h"
 
@@ -17,12 +18,6 @@
 class SplashFixture : public ::testing::Test
 {
 protected:
-  SplashFixture() : mOldDataHome(qgetenv("XDG_DATA_HOME"))
-  {
-    qputenv("XDG_DATA_HOME", mDataHome.path().toLocal8Bit());
-  }
-  ~SplashFixture() override { qputenv("XDG_DATA_HOME", mOldDataHome); }
-
   void SetUp() override
   {
     ASSERT_TRUE(mSandbox.IsValid());
@@ -61,8 +56,7 @@ protected:
   static QVariant Stored(const QString& key) { return QSettings().value(QStringLiteral("splash/") + key); }
 
   SettingsSandbox mSandbox;
-  QTemporaryDir mDataHome;
+  DataHomeSandbox mDataHome;
   QTemporaryDir mFiles;
-  QByteArray mOldDataHome;
   UrlOpenRecorder mOpened;
 };

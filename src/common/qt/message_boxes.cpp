@@ -53,6 +53,12 @@ QWidget* MessageBoxParent(QWidget* widget)
 
 QWidget* DialogParent(QWidget* widget) { return MessageBoxParent(widget); }
 
+void ForgetMessageBoxParent(QWidget* widget)
+{
+  if (widget && RegisteredParent().data() == widget)
+    RegisteredParent().clear();
+}
+
 void ShowErrorMessage(const QString& text) { ShowBox(MessageBoxKind::CRITICAL, text); }
 
 void ShowWarningMessage(const QString& text) { ShowBox(MessageBoxKind::WARNING, text); }

@@ -15,6 +15,11 @@ class QWidget;
 QWidget* MessageBoxParent(QWidget* widget = nullptr);
 // The same operation over the same remembered widget.
 QWidget* DialogParent(QWidget* widget = nullptr);
+// Forgets the remembered widget when it is this one. A window calls it as
+// it starts to go away: its children are destroyed before the guarded
+// pointer notices, and a box they show then must not take a half-destroyed
+// parent.
+void ForgetMessageBoxParent(QWidget* widget);
 
 // Modal boxes with one Ok button, titled with the product title and parented
 // to the registered widget; each returns when the user closes the box.

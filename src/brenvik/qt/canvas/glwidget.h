@@ -115,6 +115,8 @@ public:
   std::function<void()>& mFunPtr_SelectCurrentLayer;
   bool& mIsSaved;
   bool& mIsSavedInArtworkFormat;
+  // The shell's name for the same flag: the last save kept everything.
+  bool& mIsSavedComplete = mIsSavedInArtworkFormat;
   bool& mStartingUp;
   int& mEditorModToRestore;
   bool& mEditorModTemporary;
@@ -136,6 +138,12 @@ signals:
   void EditorPathPaintParamsChanged(EditorPath* pPath);
   void EventPressFromGlWidgetChanged(QKeyEvent event);
   void EventReleaseFromGlWidgetChanged(QKeyEvent event);
+  // Brush-icon mode and the placement of a picture.
+  void SaveNewBrush(QString name);
+  void DrawingBrushIconModeChanged(bool isDrawingIcon);
+  void ScalableImageStarted();
+  void ScalableImagePlaced();
+  void ScalableImageCanceled();
 
 public slots:
   void StartPeriodicUpdate() { mpCore->StartPeriodicUpdate(); }

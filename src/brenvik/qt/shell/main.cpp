@@ -1,9 +1,17 @@
-#include <cstdio>
+#include "application.h"
+#include "dbg.h"
+#include "main_window_startup.h"
+#include "startup.h"
+#include "timer.h"
 
-// The window, the canvas and the painting loop are not built yet: for now the
-// program only proves that the whole tree links.
-int main()
+int main(int argc, char** argv)
 {
-  std::puts("Brenvik: the painting core is being built; the window does not open yet.");
-  return 0;
+  Timer timer;
+  Dbg::GetInstance().mDebug = false;
+  Application app(argc, argv);
+  BRENVIK_TIMING_LINE(timer, "t1");
+
+  StartupOptions options;
+  options.createMainWindow = [] { return std::make_unique<MainWindowStartup>(); };
+  return RunStartup(app, QCoreApplication::arguments(), options);
 }

@@ -1,0 +1,226 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QString>
+
+#include "delayed_events.h"
+#include "dialog_update_checker_mode.h"
+
+class Action;
+class ArtworkFile;
+class AutoSaver;
+class DialogAbout;
+class DialogEffectBlur;
+class DialogEffectGlow;
+class DialogFeedback;
+class DialogPolygonFiller;
+class DialogPublish;
+class DialogPublishPreferences;
+class DialogResizeArtwork;
+class DialogUpdateChecker;
+class GLWidget;
+class PanelBrushPresets;
+class PanelControls;
+class PanelGradients;
+class PanelLayers;
+class PsdLayers;
+class QAction;
+class QDockWidget;
+class QFileDialog;
+class QMenu;
+class RemoteData;
+
+// The program's only top-level window: four docked panels around the OpenGL
+// canvas, which builds the painting core when the window is first shown. The
+// window then hands the core on to the panels and dialogs
+// (PainterCoreInitialized), keeps the title's unsaved mark, holds update
+// notices back until the splash screen has closed, and on close first closes
+// the artwork (which may ask to save) before it stores its state.
+//
+// The code is split by concern: construction, docks, dialogs and window
+// state (main_window.cpp), the painting-core wiring
+// (main_window_core.cpp), the title and unsaved mark
+// (main_window_title.cpp), the menu bar (main_window_menu.cpp) and the
+// document commands (main_window_documents.cpp).
+class MainWindow : public QMainWindow
+{
+  Q_OBJECT
+
+public:
+  // Throws critical_error when the window cannot be built.
+  MainWindow();
+  ~MainWindow() override;
+
+  MainWindow(MainWindow const&) = delete;
+  MainWindow& operator=(MainWindow const&) = delete;
+
+  GLWidget* GetGLWidget() const { return mpGLWidget; }
+  PanelControls* GetPanelControls() const { return mpPanelControls; }
+  PanelLayers* GetPanelLayers() const { return mpPanelLayers; }
+  PanelGradients* GetPanelGradients() const { return mpPanelGradients; }
+  PanelBrushPresets* GetPanelBrushPresets() const { return mpPanelBrushPresets; }
+  DialogUpdateChecker* GetDialogUpdateChecker() const { return mpDialogUpdateChecker; }
+  const std::vector<QDockWidget*>& GetDocks() const { return mDocks; }
+  const std::vector<QAction*>& GetEditorToolActions() const { return mEditorToolActions; }
+  QMenu* GetHelpMenu() const { return mpHelpMenu; }
+  QAction* GetActionShowLayer() const { return mpActionShowLayer; }
+  QAction* GetActionShowSafeBoundary() const { return mpActionShowSafeBoundary; }
+  QAction* GetActionFullscreen() const { return mpActionFullscreen; }
+  QAction* GetActionUpdateNotice() const { return mpActionUpdate; }
+  QAction* GetActionUpgradeNotice() const { return mpActionUpgrade; }
+  QString GetCurrentFile() const { return mCurrentFile; }
+
+  // The autosave that gets the painter and is asked for leftovers of a
+  // crashed run: the process's own unless another is set before the window
+  // is first shown. Not owned.
+  void SetAutoSaver(AutoSaver* pSaver) { mpAutoSaver = pSaver; }
+
+  // The command-line switches; "-replay-mouse <file>" replays a recording.
+  void ParseArgs(const QStringList& args);
+
+  // Stores the current file name and rebuilds the window title:
+  // "Brenvik 3[ | name[*]][ | W x H pixels]", and the names the Save-as and
+  // SVG dialogs offer.
+  void SetCurrentFile(const QString& filename);
+  // The undo history's listener: the first recorded change marks the
+  // artwork unsaved.
+  void OnArtworkChanged(Action* pAction);
+
+  // Makes the folder of "open_save_file_path" the folder of every file
+  // dialog.
+  void UpdateFileDialogsDirectory();
+
+signals:
+  void RefreshSplashScreen();
+
+public slots:
+  // Painting-core wiring.
+  void PainterCoreInitialized();
+  void PainterArtworkInitialized();
+  void StartPeriodicUpdate();
+  void SplashScreenOnClose();
+  void OnGotUpdate(DialogUpdateCheckerMode::Enum mode);
+  void OnLayersCountChanged() {}
+
+  // Window commands reached from the menus.
+  void ToggleFullscreen();
+  void SwitchSafeBoundary();
+
+  // ---- Document commands -------------------------------------------------
+  // Each posts its body into the painting loop's pre-loop queue (run at once
+  // when the poster is itself such a body), so that close, save and open
+  // chain within one tick. The forms without a callback pass one that does
+  // nothing. Their bodies live in main_window_documents.cpp.
+  void CreateNewArtwork();
+  void DialogNewArtworkAccepted();
+  void ResizeArtwork();
+  void DialogResizeArtworkAccepted();
+  // Asks whether to save when the artwork has unsaved changes, then calls
+  // fOnClosed; Cancel (or dismissing the question) stops there.
+  void CloseArtwork(std::function<void()> fOnClosed);
+  void ExportCanvas();
+  void ExportCurrentLayer();
+  void OpenArtwork(QString filename);
+  void OpenArtwork();
+  void OpenDialogAccepted();
+  void ImportFile();
+  void SaveFileAsDialogAccepted();
+  void SaveFileAs(std::function<void()> fOnSaved);
+  void SaveFileAs();
+  void SaveFile(std::function<void()> fOnSaved);
+  void SaveFile();
+  void SaveFile(QString filename, std::function<void()> fOnSaved);
+  void SaveFile(QString filename);
+  // The vector-layer outward commands continue here.
+  void DialogPolygonFillerAccepted();
+  void DialogExportSvgAccepted();
+  void ExportSvgFileDialogAccepted();
+  // ------------------------------------------------------------------------
+
+protected:
+  bool event(QEvent* pEvent) override;
+  bool eventFilter(QObject* pObject, QEvent* pEvent) override;
+  void keyPressEvent(QKeyEvent* pEvent) override;
+  void keyReleaseEvent(QKeyEvent* pEvent) override;
+  void resizeEvent(QResizeEvent* pEvent) override;
+  void closeEvent(QCloseEvent* pEvent) override;
+  void showEvent(QShowEvent* pEvent) override;
+
+private slots:
+  // The canvas's key signals; the key handling itself comes with the canvas
+  // keys.
+  void GetEventsPressFromGlWidget(QKeyEvent event);
+  void GetEventsReleaseFromGlWidget(QKeyEvent event);
+
+private:
+  void Construct();
+  void createDockWindows();
+  void createDialogs();
+  void createFileDialogs();
+  void createMenu();
+  void RestoreWindowState();
+  // Posted by every resize; reads the window's state when it runs.
+  void ResizeDeferred();
+  // The crash-recovery question, run at the first painting tick.
+  void AskToRecoverAutosave();
+  AutoSaver& GetAutoSaver() const;
+  // Current-layer and safe-boundary listeners.
+  void OnCurrentLayerChanged(int position);
+  void OnSafeBoundaryVisibleChanged(bool visible);
+  // Document command bodies (main_window_documents.cpp).
+  // Connects the file dialogs' acceptance to the document commands.
+  void ConnectDocumentCommands();
+  void CloseArtwork_Process(std::function<void()> fOnClosed);
+  void OpenArtwork_Process(QString filename);
+  void DialogResizeArtworkAccepted_Process();
+
+  GLWidget* mpGLWidget = nullptr;
+  PanelControls* mpPanelControls = nullptr;
+  PanelLayers* mpPanelLayers = nullptr;
+  PanelGradients* mpPanelGradients = nullptr;
+  PanelBrushPresets* mpPanelBrushPresets = nullptr;
+  DialogResizeArtwork* mpDialogResizeArtwork = nullptr;
+  DialogAbout* mpDialogAbout = nullptr;
+  DialogPublish* mpDialogPublish = nullptr;
+  DialogPublishPreferences* mpDialogPublishPreferences = nullptr;
+  DialogEffectGlow* mpDialogEffectGlow = nullptr;
+  DialogEffectBlur* mpDialogEffectBlur = nullptr;
+  DialogUpdateChecker* mpDialogUpdateChecker = nullptr;
+  DialogFeedback* mpDialogFeedback = nullptr;
+  DialogPolygonFiller* mpDialogPolygonFiller = nullptr;
+  QFileDialog* mpFileDialogExportCanvas = nullptr;
+  QFileDialog* mpFileDialogExportLayer = nullptr;
+  QFileDialog* mpFileDialogOpen = nullptr;
+  QFileDialog* mpFileDialogImport = nullptr;
+  QFileDialog* mpFileDialogSaveAs = nullptr;
+  QFileDialog* mpFileDialogExportSvg = nullptr;
+  // Kept by Save As while its file dialog is open.
+  std::function<void()> mFunAfterSave;
+  std::unique_ptr<ArtworkFile> mpArtworkFile;
+  std::unique_ptr<PsdLayers> mpPsdLayers;
+  QString mCurrentFile;
+  std::unique_ptr<RemoteData> mpRemoteData;
+  AutoSaver* mpAutoSaver = nullptr;
+
+  QMenu* mpHelpMenu = nullptr;
+  QAction* mpActionShowLayer = nullptr;
+  QAction* mpActionShowSafeBoundary = nullptr;
+  QAction* mpActionFullscreen = nullptr;
+  // Null until the first notice of their kind.
+  QAction* mpActionUpdate = nullptr;
+  QAction* mpActionUpgrade = nullptr;
+  // Work only on an editable (vector) layer.
+  std::vector<QAction*> mEditorToolActions;
+  std::vector<QDockWidget*> mDocks;
+
+  // Set once the artwork has been closed on the way out.
+  bool mCloseAllowed = false;
+  bool mWasMaximized = false;
+  // An update pop-up held back while the splash screen is up.
+  DelayedEvent mUpdateNoticeEvent{std::string()};
+};

@@ -1,0 +1,38 @@
+#include "main_window.h"
+
+#include "artwork_resizer.h"
+#include "auto_saver.h"
+#include "canvas.h"
+#include "dialog_resize_artwork.h"
+#include "glwidget.h"
+#include "safe_boundary_percent.h"
+
+void MainWindow::ResizeArtwork()
+{
+  Canvas* pCanvas = mpGLWidget ? mpGLWidget->GetCanvas() : nullptr;
+  if (!pCanvas)
+    return;
+  const int border = pCanvas->mSafeBoundary;
+  mpDialogResizeArtwork->SetSize(pCanvas->GetWidth() - 2 * border, pCanvas->GetHeight() - 2 * border, border);
+  mpDialogResizeArtwork->exec();
+}
+
+void MainWindow::DialogResizeArtworkAccepted()
+{
+  if (mpGLWidget)
+    mpGLWidget->AddPreLoopEvent([this] { DialogResizeArtworkAccepted_Process(); }, true);
+}
+
+void MainWindow::DialogResizeArtworkAccepted_Process()
+{
+  ArtworkResizerHooks hooks;
+  hooks.mWriteAutosave = [this] { GetAutoSaver().Save(); };
+  hooks.mScaleFields = [this] { return mpDialogResizeArtwork->IsScaleMagnets(); };
+  hooks.mMarkSavedIncomplete = [this] { mpGLWidget->mIsSavedComplete = false; };
+  hooks.mRefreshTitle = [this] { SetCurrentFile(mCurrentFile); };
+  const int width = mpDialogResizeArtwork->GetCanvasWidth();
+  const int height = mpDialogResizeArtwork->GetCanvasHeight();
+  ArtworkResizer(mpGLWidget, hooks)
+    .ResizeArtwork(width, height,
+                   SafeBoundaryPercentToPixels(width, height, mpDialogResizeArtwork->GetSafeBoundary()));
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "auto_saver.h"
+#include "glwidget.h"
+#include "main_window.h"
+#include "message_box_recorder.h"
+#include "modal_dialog_driver.h"
+#include "settings_sandbox.h"
+#include "url_open_recorder.h"
+
+// A main window on empty settings with every modal dialog, message box and
+// opened address caught, and an autosave of its own in a temporary folder.
+class MainWindowFixture : public ::testing::Test
+{
+protected:
+  // Builds the window (not shown).
+  MainWindow& Make()
+  {
+    mpWindow = std::make_unique<MainWindow>();
+    mpWindow->SetAutoSaver(&mSaver);
+    return *mpWindow;
+  }
+
+  // Shows the window, which builds the painting core, and starts the
+  // painting loop. The splash screen counts as closed unless told otherwise.
+  bool Show(bool closeSplash = true)
+  {
+    if (!mpWindow)
+      Make();
+    mpWindow->show();
+    if (!QTest::qWaitForWindowExposed(mpWindow.get()))
+      return false;
+    if (mpWindow->GetGLWidget()->GetStartupError() != GLWidget::StartupError::NONE ||
+        !mpWindow->GetGLWidget()->GetViewport())
+      return false;
+    mpWindow->StartPeriodicUpdate();
+    if (closeSplash)
+      mpWindow->SplashScreenOnClose();
+    return true;
+  }
+
+  // Lets the painting loop run until the condition holds.
+  static bool TickUntil(const std::function<bool()>& condition, int limitMs = 5000)
+  {
+    return QTest::qWaitFor(condition, limitMs);
+  }
+
+  // Waits until the painting loop has run whatever was posted before: a
+  // marker posted behind it must have run.
+  bool Ticks()
+  {
+    auto ran = std::make_shared<bool>(false);
+    Canvas()->AddMainLoopEvent([ran] { *ran = true; }, false);
+    return TickUntil([ran] { return *ran; });
+  }
+
+  GLWidget* Canvas() const { return mpWindow->GetGLWidget(); }
+
+  SettingsSandbox mSettings;
+  MessageBoxRecorder mBoxes;
+  ModalDialogDriver mDialogs;
+  UrlOpenRecorder mUrls;
+  QTemporaryDir mAutoSaveDir;
+  AutoSaver mSaver{mAutoSaveDir.path()};
+  std::unique_ptr<MainWindow> mpWindow;
+};

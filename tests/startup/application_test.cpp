@@ -1,0 +1,272 @@
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QEvent>
+#include <QFileOpenEvent>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "application.h"
+#include "critical_error.h"
+#include "message_box_recorder.h"
+
+namespace {
+
+Application& App() { return *static_cast<Application*>(QCoreApplication::instance()); }
+
+// Delivers a file-open event the way the system does: through the
+// application's event handling.
+bool SendFileOpen(const QString& path)
+{
+  QFileOpenEvent event(path);
+  return QCoreApplication::sendEvent(&App(), &event);
+}
+
+// Runs an event loop for ms milliseconds.
+void RunLoopFor(int ms)
+{
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// A timer owned by the test, so nothing it would do outlives the test.
+class Later : public QTimer
+{
+public:
+  Later(int ms, std::function<void()> f)
+  {
+    setSingleShot(true);
+    connect(this, &QTimer::timeout, this, std::move(f));
+    start(ms);
+  }
+};
+
+// A receiver whose handler of user events runs what it is given (which may
+// throw) and answers with the given result.
+class ThrowingObject : public QObject
+{
+public:
+  explicit ThrowingObject(std::function<void()> thrower, bool result = true)
+    : mThrower(std::move(thrower)), mResult(result)
+  {
+  }
+
+  bool event(QEvent* pEvent) override
+  {
+    if (pEvent->type() != QEvent::User)
+      return QObject::event(pEvent);
+    mThrower();
+    return mResult;
+  }
+
+private:
+  std::function<void()> mThrower;
+  bool mResult;
+};
+
+// Each test leaves the application as it found it: no window, no file waiting.
+class ApplicationTest : public ::testing::Test
+{
+protected:
+  void SetUp() override { ASSERT_TRUE(App().GetPendingFile().isEmpty()); }
+
+  void TearDown() override
+  {
+    // Takes a file still waiting, so the next test starts clean.
+    App().SetMainWindow(&mWindow, [](const QString&) {});
+    App().OpenFile();
+    App().SetMainWindow(nullptr, Application::FileOpener());
+  }
+
+  // Installs mWindow with an opener that records every path.
+  void InstallWindow()
+  {
+    App().SetMainWindow(&mWindow, [this](const QString& path) { mOpened << path; });
+  }
+
+  QWidget mWindow;
+  QStringList mOpened;
+  MessageBoxRecorder mBoxes;
+};
+
+} // namespace
+
+TEST_F(ApplicationTest, FileOpenWithAWindowOpensTheFileAtOnce)
+{
+  InstallWindow();
+  EXPECT_TRUE(SendFileOpen(QStringLiteral("/art/one.bva")));
+  EXPECT_EQ(mOpened, QStringList{QStringLiteral("/art/one.bva")});
+  EXPECT_TRUE(App().GetPendingFile().isEmpty());
+  EXPECT_TRUE(mBoxes.Boxes().empty());
+}
+
+TEST_F(ApplicationTest, FilesArrivingBeforeTheWindowOpenOnceAfterItIsSet)
+{
+  struct Case
+  {
+    const char* name;
+    QStringList events;
+    QString opened;
+  };
+  const Case cases[] = {
+    {"one event", {QStringLiteral("/art/a.bva")}, QStringLiteral("/art/a.bva")},
+    {"the same path twice", {QStringLiteral("/art/a.bva"), QStringLiteral("/art/a.bva")}, QStringLiteral("/art/a.bva")},
+    {"two paths: the last wins",
+     {QStringLiteral("/art/a.bva"), QStringLiteral("/art/b.png")},
+     QStringLiteral("/art/b.png")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mOpened.clear();
+    for (const QString& path : c.events)
+      EXPECT_TRUE(SendFileOpen(path));
+    // Nothing can open yet; the retries keep the file waiting.
+    RunLoopFor(Application::OPEN_RETRY_MS + 50);
+    EXPECT_TRUE(mOpened.isEmpty());
+    EXPECT_EQ(App().GetPendingFile(), c.opened);
+
+    InstallWindow();
+    QElapsedTimer clock;
+    clock.start();
+    while (mOpened.isEmpty() && clock.elapsed() < 5000)
+      RunLoopFor(20);
+    // One retry away (generous: the machine may be busy).
+    EXPECT_LE(clock.elapsed(), 5 * Application::OPEN_RETRY_MS);
+    // A further retry must not open it again.
+    RunLoopFor(Application::OPEN_RETRY_MS + 50);
+    EXPECT_EQ(mOpened, QStringList{c.opened});
+    EXPECT_TRUE(App().GetPendingFile().isEmpty());
+    App().SetMainWindow(nullptr, Application::FileOpener());
+  }
+}
+
+TEST_F(ApplicationTest, AFileOpenEventWithoutALocalPathOpensNothing)
+{
+  InstallWindow();
+  QFileOpenEvent event(QUrl(QStringLiteral("https://example.com/art.bva")));
+  EXPECT_TRUE(QCoreApplication::sendEvent(&App(), &event));
+  RunLoopFor(Application::OPEN_RETRY_MS + 50);
+  EXPECT_TRUE(mOpened.isEmpty());
+  EXPECT_TRUE(App().GetPendingFile().isEmpty());
+}
+
+TEST_F(ApplicationTest, ADestroyedWindowIsNotCalledAndTheFileWaits)
+{
+  auto window = std::make_unique<QWidget>();
+  App().SetMainWindow(window.get(), [this](const QString& path) { mOpened << path; });
+  window.reset();
+  EXPECT_EQ(App().GetMainWindow(), nullptr);
+  SendFileOpen(QStringLiteral("/art/late.bva"));
+  RunLoopFor(Application::OPEN_RETRY_MS + 50);
+  EXPECT_TRUE(mOpened.isEmpty());
+  EXPECT_EQ(App().GetPendingFile(), QStringLiteral("/art/late.bva"));
+}
+
+TEST_F(ApplicationTest, AFailingOpenIsShownOnceAndNotRetried)
+{
+  int calls = 0;
+  App().SetMainWindow(&mWindow, [&calls](const QString&) {
+    ++calls;
+    throw std::runtime_error("Unable to open the file.");
+  });
+  // The event goes through notify, which shows what the handler threw.
+  EXPECT_FALSE(SendFileOpen(QStringLiteral("/art/broken.bva")));
+  RunLoopFor(Application::OPEN_RETRY_MS + 50);
+  EXPECT_EQ(calls, 1);
+  ASSERT_EQ(mBoxes.Boxes().size(), 1u);
+  EXPECT_EQ(mBoxes.Boxes()[0].kind, MessageBoxKind::CRITICAL);
+  EXPECT_EQ(mBoxes.Boxes()[0].text, QStringLiteral("Unable to open the file."));
+  EXPECT_TRUE(App().GetPendingFile().isEmpty());
+}
+
+TEST_F(ApplicationTest, NotifyPassesEventsAndResultsThrough)
+{
+  int handled = 0;
+  ThrowingObject accepting([&handled] { ++handled; }, true);
+  ThrowingObject refusing([&handled] { ++handled; }, false);
+  QEvent event(QEvent::User);
+  EXPECT_TRUE(QCoreApplication::sendEvent(&accepting, &event));
+  EXPECT_FALSE(QCoreApplication::sendEvent(&refusing, &event));
+  EXPECT_EQ(handled, 2);
+  EXPECT_TRUE(mBoxes.Boxes().empty());
+}
+
+TEST_F(ApplicationTest, AnExceptionFromAHandlerIsShownAndTheLoopGoesOn)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void()> thrower;
+    QString text;
+  };
+  const Case cases[] = {
+    {"runtime error", [] { throw std::runtime_error("Can not open file 'x.png'"); },
+     QStringLiteral("Can not open file 'x.png'")},
+    {"allocation failure", [] { throw std::bad_alloc(); }, QStringLiteral("Not enough memory")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mBoxes.Clear();
+    const int criticalBefore = App().GetCriticalErrorCount();
+    ThrowingObject thrower(c.thrower);
+    // Thrown inside the running loop, which must keep going to the exit
+    // posted after it.
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    Later exit(20, [] { QCoreApplication::exit(5); });
+    EXPECT_EQ(App().exec(), 5);
+    ASSERT_EQ(mBoxes.Boxes().size(), 1u);
+    EXPECT_EQ(mBoxes.Boxes()[0].kind, MessageBoxKind::CRITICAL);
+    EXPECT_EQ(mBoxes.Boxes()[0].title, QStringLiteral("Brenvik 3"));
+    EXPECT_EQ(mBoxes.Boxes()[0].text, c.text);
+    EXPECT_EQ(App().GetCriticalErrorCount(), criticalBefore);
+
+    // Delivered directly, the event counts as not handled.
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&thrower, &event));
+  }
+}
+
+TEST_F(ApplicationTest, ACriticalErrorEndsTheLoopWithOne)
+{
+  const int criticalBefore = App().GetCriticalErrorCount();
+  ThrowingObject thrower([] { throw critical_error("Unable to initialize the application.\n\nError: broken"); });
+  bool ranAfter = false;
+  QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+  // A later exit with another code must not be what the loop returns.
+  Later exit(200, [&ranAfter] {
+    ranAfter = true;
+    QCoreApplication::exit(0);
+  });
+  EXPECT_EQ(App().exec(), 1);
+  EXPECT_FALSE(ranAfter);
+  ASSERT_EQ(mBoxes.Boxes().size(), 1u);
+  EXPECT_EQ(mBoxes.Boxes()[0].kind, MessageBoxKind::CRITICAL);
+  EXPECT_EQ(mBoxes.Boxes()[0].text, QStringLiteral("Unable to initialize the application.\n\nError: broken"));
+  EXPECT_EQ(App().GetCriticalErrorCount(), criticalBefore + 1);
+}
+
+TEST_F(ApplicationTest, ACriticalErrorInsideANestedLoopEndsTheOuterLoopToo)
+{
+  ThrowingObject thrower([] { throw critical_error("fatal"); });
+  int nestedResult = -1;
+  Later nest(0, [&] {
+    // A modal dialog's loop, say.
+    QEventLoop nested;
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    nestedResult = nested.exec();
+  });
+  Later exit(500, [] { QCoreApplication::exit(0); });
+  EXPECT_EQ(App().exec(), 1);
+  EXPECT_EQ(nestedResult, 1);
+  ASSERT_EQ(mBoxes.Boxes().size(), 1u);
+  EXPECT_EQ(mBoxes.Boxes()[0].text, QStringLiteral("fatal"));
+}
