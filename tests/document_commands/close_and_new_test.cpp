@@ -205,6 +205,25 @@ TEST_F(DocumentsTest, NewFallsBackTo800x600WhenTheCanvasCannotBeHad)
   }
 }
 
+TEST_F(DocumentsTest, TheLargestChoiceOfTheDialogFallsBackWithoutOverflow)
+{
+  {
+    Settings settings;
+    settings.setValue("new/canvas_width", 99999);
+    settings.setValue("new/canvas_height", 99999);
+    settings.setValue("safe_boundary/size_percent", 99999);
+  }
+  mDriver.Queue([](QDialog& dialog) { dialog.accept(); });
+  mpCommands->CreateNewArtwork();
+  Tick();
+  // 99999 % of 99999 is about 10^8 pixels a side: a canvas whose area no
+  // int holds.
+  EXPECT_EQ(BoxTexts(), QStringList{"Could not allocate enough memory for a new canvas (99999 x 99999 pixels), "
+                                    "changing to default settings."});
+  EXPECT_EQ(GetCanvas()->GetWidth(), 800);
+  EXPECT_EQ(GetCanvas()->GetHeight(), 600);
+}
+
 TEST_F(DocumentsTest, NewOfNoMoreThan800x600ThatFailsEndsTheProgram)
 {
   AllocationFailer failer;

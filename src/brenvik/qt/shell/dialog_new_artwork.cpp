@@ -2,7 +2,6 @@
 
 #include "ui_dialog_new_artwork.h"
 
-#include <QSettings>
 
 #include "color_picker_hook.h"
 #include "message_boxes.h"
