@@ -118,10 +118,9 @@ void DocumentCommands::SelectSaveAsFile()
 void DocumentCommands::OnArtworkChanged()
 {
   const bool wasSaved = mIsSaved;
-  if (mpPainter)
-    mpPainter->SetIsSaved(false);
-  mIsSaved = false;
-  mIsSavedComplete = false;
+  if (!mpPainter)
+    return;
+  MarkSaved(false, false);
   if (wasSaved)
     SetCurrentFile(mCurrentFile);
 }
@@ -272,9 +271,14 @@ void DocumentCommands::SetupNewArtwork(int width, int height, int dpi, int safeB
                        .arg(width)
                        .arg(height));
   }
-  mpPainter->SetIsSaved(true);
-  mIsSaved = true;
-  mIsSavedComplete = true;
+  MarkSaved(true, true);
+}
+
+void DocumentCommands::MarkSaved(bool saved, bool complete)
+{
+  mpPainter->SetIsSaved(saved);
+  mIsSaved = saved;
+  mIsSavedComplete = complete;
 }
 
 void DocumentCommands::ImportFile()

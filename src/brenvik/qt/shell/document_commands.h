@@ -134,7 +134,13 @@ private:
   bool IsLayered();
   void OpenDocument(QString const& filename);
   void OpenPicture(QString const& filename);
-  void WriteArtwork(QString const& filename, QString const& suffix);
+  // Titled with the file and saved, or, when part of it did not make it,
+  // untitled and unsaved.
+  void FinishOpen(QString const& filename, bool whole, bool keepsEverything);
+  // Both canvas-widget flags.
+  void MarkSaved(bool saved, bool complete);
+  // Whether the file kept everything the artwork holds; throws what failed.
+  bool WriteArtwork(QString const& filename, QString const& suffix);
   void Export(QFileDialog* dialog, bool currentLayer);
 
   PainterQtInterface* mpPainter;

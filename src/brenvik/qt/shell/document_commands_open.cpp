@@ -124,19 +124,7 @@ void DocumentCommands::OpenDocument(QString const& filename)
     SetupNewArtwork(800, 600, 0, 0);
     return;
   }
-  if (!complete) {
-    // Part of the document is missing: it must not pass for the file, or a
-    // Save would overwrite the whole document with the part.
-    mpPainter->SetIsSaved(false);
-    mIsSaved = false;
-    mIsSavedComplete = false;
-    SetCurrentFile(QString());
-    return;
-  }
-  mpPainter->SetIsSaved(true);
-  mIsSaved = true;
-  mIsSavedComplete = true;
-  SetCurrentFile(filename);
+  FinishOpen(filename, complete, true);
 }
 
 void DocumentCommands::OpenPicture(QString const& filename)
@@ -177,17 +165,20 @@ void DocumentCommands::OpenPicture(QString const& filename)
     SetupNewArtwork(800, 600, 0, 0);
     return;
   }
-  if (!placed) {
-    // The picture is not on the canvas: nothing to pass for the file.
+  if (!placed)
     ShowErrorMessage(QStringLiteral("Unable to load the artwork."));
-    mpPainter->SetIsSaved(false);
-    mIsSaved = false;
-    mIsSavedComplete = false;
+  FinishOpen(filename, placed, false);
+}
+
+void DocumentCommands::FinishOpen(QString const& filename, bool whole, bool keepsEverything)
+{
+  if (!whole) {
+    // Part of the file is missing: it must not pass for the file, or a Save
+    // would overwrite the whole of it with the part.
+    MarkSaved(false, false);
     SetCurrentFile(QString());
     return;
   }
-  mpPainter->SetIsSaved(true);
-  mIsSaved = true;
-  mIsSavedComplete = false;
+  MarkSaved(true, keepsEverything);
   SetCurrentFile(filename);
 }

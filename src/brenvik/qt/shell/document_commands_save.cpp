@@ -68,8 +68,9 @@ void DocumentCommands::SaveFile_Process(QString const& filename, std::function<v
   if (!WaitForIdleRepaint([this, filename, fOnSaved] { SaveFile_Process(filename, fOnSaved); }))
     return;
   const QString suffix = QFileInfo(filename).suffix().toLower();
+  bool keptEverything = false;
   try {
-    WriteArtwork(filename, suffix);
+    keptEverything = WriteArtwork(filename, suffix);
   } catch (std::exception const& e) {
     // Nothing changes and the command that asked for the save does not go
     // on: its artwork is not on disk.
@@ -77,28 +78,24 @@ void DocumentCommands::SaveFile_Process(QString const& filename, std::function<v
                        .arg(QFileInfo(filename).absoluteFilePath(), ExceptionText(e)));
     return;
   }
-  mpPainter->SetIsSaved(true);
-  mIsSaved = true;
+  MarkSaved(true, keptEverything);
   SetCurrentFile(filename);
   if (fOnSaved)
     fOnSaved();
 }
 
-void DocumentCommands::WriteArtwork(QString const& filename, QString const& suffix)
+bool DocumentCommands::WriteArtwork(QString const& filename, QString const& suffix)
 {
-  if (suffix == ArtworkFile::GetExtension()) {
-    // What the writer kept, not what was asked of it.
-    const bool keptEverything = mpArtworkFile->Save(filename, mpPainter->GetQImageSaveWithSafeBoundary());
-    mIsSavedComplete = keptEverything;
-    return;
-  }
+  // What the writer kept, not what was asked of it.
+  if (suffix == ArtworkFile::GetExtension())
+    return mpArtworkFile->Save(filename, mpPainter->GetQImageSaveWithSafeBoundary());
   if (suffix == QLatin1String("psd"))
     throw std::runtime_error("Layered PSD files can not be written in this version.");
   Canvas* canvas = mpPainter->GetCanvas();
   QImage* picture = mpPainter->GetQImageSave();
   ImageToQImage(canvas->GetImage(), picture, canvas->GetSafeBox());
   WritePictureFile(*picture, filename);
-  mIsSavedComplete = false;
+  return false;
 }
 
 void DocumentCommands::SaveFileAs(std::function<void()> fOnSaved)
