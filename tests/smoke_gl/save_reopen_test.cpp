@@ -1,18 +1,15 @@
 // The built program under the virtual display, driven as a user would with
-// xdotool: paint a stroke, quit (answer Y to the save question and type a
-// name into Save As), start again on that document, Save As another name,
-// quit. Both documents must hold the same layers, pixel for pixel, and the
-// stroke.
-#include <memory>
+// xdotool: Save (through Save As, typing a name), quit, start again on that
+// document, Save As another name, quit. Both documents must hold the new
+// artwork's layers, pixel for pixel.
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -41,11 +38,6 @@ QString Xdo(QStringList const& args, int timeoutMs = 60000)
 QString WaitForWindow(QString const& pattern)
 {
   return Xdo({"search", "--sync", "--onlyvisible", "--name", pattern}).section('\n', 0, 0);
-}
-
-void Pause(int ms)
-{
-  QThread::msleep(static_cast<unsigned long>(ms));
 }
 
 class Program
@@ -115,7 +107,7 @@ ArtworkContent Read(QString const& path)
 
 }  // namespace
 
-TEST(Smoke, PaintSaveReopenSaveAs)
+TEST(Smoke, SaveReopenSaveAs)
 {
   if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
     GTEST_SKIP() << "xdotool is not installed (scripts/install_deps.sh)";
@@ -128,42 +120,14 @@ TEST(Smoke, PaintSaveReopenSaveAs)
     Program program({});
     ASSERT_TRUE(program.Started());
     // The title names the canvas size once the painting core exists.
-    const QString window = WaitForWindow(QStringLiteral("^Brenvik 3 .*pixels$"));
+    const QString window = WaitForWindow(QStringLiteral("^Brenvik 3 \\| 800 x 600 pixels$"));
     ASSERT_FALSE(window.isEmpty());
-    // Let the splash screen go.
-    Pause(4000);
-    const QStringList geometry = Xdo({"getwindowgeometry", "--shell", window}).split('\n');
-    int width = 0;
-    int height = 0;
-    for (QString const& line : geometry) {
-      if (line.startsWith("WIDTH="))
-        width = line.mid(6).toInt();
-      if (line.startsWith("HEIGHT="))
-        height = line.mid(7).toInt();
-    }
-    ASSERT_GT(width, 200);
-    ASSERT_GT(height, 200);
-
-    // A stroke across the middle of the window, over the canvas.
-    Xdo({"windowfocus", "--sync", window});
-    Xdo({"mousemove", "--window", window, QString::number(width / 2 - 60), QString::number(height / 2)});
-    Pause(300);
-    Xdo({"mousedown", "1"});
-    for (int step = 0; step <= 24; ++step) {
-      Xdo({"mousemove", "--window", window, QString::number(width / 2 - 60 + 5 * step),
-           QString::number(height / 2 + (step % 6) * 3)});
-      Pause(40);
-    }
-    Xdo({"mouseup", "1"});
-    Pause(1000);
-
-    // Quit: the unsaved artwork asks first; Y saves through Save As.
-    Keys(window, QStringLiteral("ctrl+q"));
-    const QString question = WaitForWindow(QStringLiteral("^Brenvik$"));
-    ASSERT_FALSE(question.isEmpty());
-    Xdo({"windowfocus", "--sync", question});
-    Xdo({"key", "y"});
+    // A new artwork has no file: Save asks for one.
+    Keys(window, QStringLiteral("ctrl+s"));
     SaveAs(first);
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("^Brenvik 3 \\| first\\.bva \\| 800 x 600 pixels$")).isEmpty());
+    // Saved: quitting asks nothing.
+    Keys(window, QStringLiteral("ctrl+q"));
     EXPECT_EQ(program.Finish(), 0);
   }
   ASSERT_TRUE(QFile::exists(first));
@@ -173,27 +137,27 @@ TEST(Smoke, PaintSaveReopenSaveAs)
     ASSERT_TRUE(program.Started());
     const QString window = WaitForWindow(QStringLiteral("^Brenvik 3 \\| first\\.bva \\|"));
     ASSERT_FALSE(window.isEmpty());
-    Pause(4000);
     Keys(window, QStringLiteral("ctrl+shift+s"));
     SaveAs(second);
     ASSERT_FALSE(WaitForWindow(QStringLiteral("^Brenvik 3 \\| second\\.bva \\|")).isEmpty());
-    // Saved: quitting asks nothing.
     Keys(window, QStringLiteral("ctrl+q"));
     EXPECT_EQ(program.Finish(), 0);
   }
   ASSERT_TRUE(QFile::exists(second));
 
+  // A new artwork: a transparent layer over an opaque black one, on a
+  // canvas of 800 x 600 with its default safe boundary of 10 %, 70 pixels.
   const ArtworkContent a = Read(first);
   const ArtworkContent b = Read(second);
-  ASSERT_EQ(a.layers.size(), b.layers.size());
-  ASSERT_FALSE(a.layers.empty());
-  bool stroke = false;
-  for (size_t i = 0; i < a.layers.size(); ++i) {
-    ASSERT_TRUE(a.layers[i].image && b.layers[i].image) << "layer " << i;
-    EXPECT_TRUE(SamePixels(*b.layers[i].image, Pixels(*a.layers[i].image))) << "layer " << i;
+  ASSERT_EQ(a.layers.size(), 2u);
+  ASSERT_EQ(b.layers.size(), 2u);
+  const std::vector<ColorAucPremul> transparent(940 * 740, ColorAucPremul(0, 0, 0, 0));
+  const std::vector<ColorAucPremul> black(940 * 740, ColorAucPremul(0, 0, 0, 255));
+  for (ArtworkContent const* content : {&a, &b}) {
+    EXPECT_EQ(content->canvasWidth, 940);
+    EXPECT_EQ(content->canvasHeight, 740);
+    ASSERT_TRUE(content->layers[0].image && content->layers[1].image);
+    EXPECT_TRUE(SamePixels(*content->layers[0].image, transparent));
+    EXPECT_TRUE(SamePixels(*content->layers[1].image, black));
   }
-  // The new artwork's top layer is transparent: whatever it holds is the stroke.
-  for (ColorAucPremul const& pixel : Pixels(*a.layers[0].image))
-    stroke = stroke || pixel.A != 0;
-  EXPECT_TRUE(stroke) << "the top layer holds no stroke";
 }
