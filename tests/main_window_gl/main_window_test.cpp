@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QDockWidget>
-#include <QEventLoop>
 #include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
@@ -224,9 +223,13 @@ TEST_F(MainWindowBuild, ACanvasWithoutItsCoreEndsTheFirstLoopWithOne)
   ASSERT_TRUE(QTest::qWaitForWindowExposed(startup.GetWidget()));
   ASSERT_EQ(GLWidget::StartupError::CORE_FAILED, startup.GetMainWindow()->GetGLWidget()->GetStartupError());
   startup.ParseArgs({QStringLiteral("brenvik")});
-  QEventLoop loop;
-  QTimer::singleShot(5000, &loop, [&loop] { loop.exit(7); });
-  EXPECT_EQ(1, loop.exec());
+  // The application's own loop, as start-up runs it, with a stop of its own
+  // that goes with the test.
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+  limit.start(5000);
+  EXPECT_EQ(1, QCoreApplication::exec());
   EXPECT_EQ(1u, reports.mSeen.size());
 }
 
