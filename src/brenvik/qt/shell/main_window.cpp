@@ -26,6 +26,7 @@
 #include "dialog_resize_artwork.h"
 #include "dialog_update_checker.h"
 #include "document_commands.h"
+#include "file_dialogs_folder.h"
 #include "glwidget.h"
 #include "gradient.h"
 #include "message_boxes.h"
@@ -275,11 +276,8 @@ void MainWindow::createFileDialogs()
 
 void MainWindow::UpdateFileDialogsDirectory()
 {
-  const QString folder = Settings().value(QStringLiteral("open_save_file_path"), GetPicturesLocation()).toString();
-  for (QFileDialog* pDialog : {mpFileDialogExportLayer, mpFileDialogExportCanvas, mpFileDialogImport,
-                               mpFileDialogOpen, mpFileDialogSaveAs, mpFileDialogExportSvg})
-    if (pDialog)
-      pDialog->setDirectory(folder);
+  ::UpdateFileDialogsDirectory({mpFileDialogExportLayer, mpFileDialogExportCanvas, mpFileDialogImport,
+                                mpFileDialogOpen, mpFileDialogSaveAs, mpFileDialogExportSvg});
 }
 
 void MainWindow::RestoreWindowState()
