@@ -4,12 +4,13 @@
 #include <new>
 #include <stdexcept>
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include "canvas_limits.h"
+#include "file_bytes.h"
 
 namespace {
 
@@ -64,15 +65,17 @@ void WritePictureFile(QImage const& picture, QString const& path)
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (!CanWritePictureFormat(suffix))
     throw Failure(QStringLiteral("Pictures of the format \"%1\" can not be written.").arg(suffix));
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    throw Failure(file.errorString());
-  QImageWriter writer(&file, suffix.toLatin1());
-  if (!writer.write(picture)) {
-    const QString why = writer.errorString();
-    file.cancelWriting();
-    throw Failure(why);
+  // Encoded in memory first: a disk that fails part-way then fails the plain
+  // file write, never the encoder in the middle of its work.
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, suffix.toLatin1());
+    if (!writer.write(picture))
+      throw Failure(writer.errorString());
   }
-  if (!file.commit())
-    throw Failure(file.errorString());
+  QString error;
+  if (!WriteFileBytesAtomically(path, bytes.constData(), bytes.size(), &error))
+    throw Failure(error);
 }

@@ -88,7 +88,8 @@ void DocumentCommands::SetCurrentFile(QString const& filename)
   if (mDialogs.mpExportSvg)
     mDialogs.mpExportSvg->selectFile(filename.isEmpty() ? QStringLiteral("BrenvikArtwork.svg")
                                                         : QFileInfo(filename).fileName());
-  Canvas* canvas = mpPainter ? mpPainter->GetCanvas() : nullptr;
+  // The size shows once the first artwork exists.
+  Canvas* canvas = mpPainter && mpPainter->IsArtworkInitialized() ? mpPainter->GetCanvas() : nullptr;
   const QString title = canvas ? MakeWindowTitle(mCurrentFile, mIsSaved, true, canvas->GetWidth(),
                                                  canvas->GetHeight(), canvas->mSafeBoundary)
                                : MakeWindowTitle(mCurrentFile, mIsSaved, false, 0, 0, 0);
