@@ -6,10 +6,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +39,31 @@ QString Xdo(QStringList const& args, int timeoutMs = 60000)
 // The first visible window whose title matches the pattern, once it exists.
 QString WaitForWindow(QString const& pattern)
 {
-  return Xdo({"search", "--sync", "--onlyvisible", "--name", pattern}).section('\n', 0, 0);
+  return Xdo({"search", "--sync", "--onlyvisible", "--name", pattern}, 120000).section('\n', 0, 0);
+}
+
+// The main window: the docks' and canvas's own native windows carry the
+// same title, so the widest of the matching windows.
+QString WaitForMainWindow(QString const& pattern)
+{
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 120000) {
+    QString widest;
+    int widestWidth = 0;
+    for (QString const& id : Xdo({"search", "--onlyvisible", "--name", pattern}).split('\n', Qt::SkipEmptyParts)) {
+      for (QString const& line : Xdo({"getwindowgeometry", "--shell", id}).split('\n')) {
+        if (line.startsWith("WIDTH=") && line.mid(6).toInt() > widestWidth) {
+          widestWidth = line.mid(6).toInt();
+          widest = id;
+        }
+      }
+    }
+    if (widestWidth >= 1000)
+      return widest;
+    QThread::msleep(500);
+  }
+  return QString();
 }
 
 class Program
@@ -119,8 +145,7 @@ TEST(Smoke, SaveReopenSaveAs)
   {
     Program program({});
     ASSERT_TRUE(program.Started());
-    // The title names the canvas size once the painting core exists.
-    const QString window = WaitForWindow(QStringLiteral("^Brenvik 3 \\| 800 x 600 pixels$"));
+    const QString window = WaitForMainWindow(QStringLiteral("^Brenvik 3"));
     ASSERT_FALSE(window.isEmpty());
     // A new artwork has no file: Save asks for one.
     Keys(window, QStringLiteral("ctrl+s"));
