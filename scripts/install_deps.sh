@@ -21,6 +21,8 @@ PACKAGES=(
   python3-psd-tools unzip libxml2-utils
   # The independent SVG renderer that the stroke export's files are checked with.
   librsvg2-bin
+  # TIFF and TGA for the document commands; the smoke test types with xdotool.
+  qt5-image-formats-plugins xdotool
 )
 # The clang test build (scripts/build.sh clang) needs its compiler and OpenMP.
 if [ "${1:-}" = "clang" ]; then

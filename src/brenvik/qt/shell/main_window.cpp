@@ -19,11 +19,14 @@
 #include "dialog_effect_blur.h"
 #include "dialog_effect_glow.h"
 #include "dialog_feedback.h"
+#include "dialog_new_artwork.h"
 #include "dialog_polygon_filler.h"
 #include "dialog_publish.h"
 #include "dialog_publish_preferences.h"
 #include "dialog_resize_artwork.h"
 #include "dialog_update_checker.h"
+#include "document_commands.h"
+#include "file_dialogs_folder.h"
 #include "glwidget.h"
 #include "gradient.h"
 #include "message_boxes.h"
@@ -192,7 +195,10 @@ void MainWindow::createDockWindows()
 void MainWindow::createDialogs()
 {
   Timer timer;
-  // The new-artwork dialog comes first, with the document commands.
+  // The new-artwork dialog comes first; the document commands connect its
+  // acceptance after its own settings slot.
+  mpDialogNewArtwork = new DialogNewArtwork(this);
+  BRENVIK_TIMING_LINE(timer, "DialogNewArtwork");
   mpDialogResizeArtwork = new DialogResizeArtwork(this);
   connect(mpDialogResizeArtwork, &QDialog::accepted, this, &MainWindow::DialogResizeArtworkAccepted);
   BRENVIK_TIMING_LINE(timer, "DialogResizeArtwork");
@@ -270,11 +276,8 @@ void MainWindow::createFileDialogs()
 
 void MainWindow::UpdateFileDialogsDirectory()
 {
-  const QString folder = Settings().value(QStringLiteral("open_save_file_path"), GetPicturesLocation()).toString();
-  for (QFileDialog* pDialog : {mpFileDialogExportLayer, mpFileDialogExportCanvas, mpFileDialogImport,
-                               mpFileDialogOpen, mpFileDialogSaveAs, mpFileDialogExportSvg})
-    if (pDialog)
-      pDialog->setDirectory(folder);
+  ::UpdateFileDialogsDirectory({mpFileDialogExportLayer, mpFileDialogExportCanvas, mpFileDialogImport,
+                                mpFileDialogOpen, mpFileDialogSaveAs, mpFileDialogExportSvg});
 }
 
 void MainWindow::RestoreWindowState()

@@ -18,11 +18,13 @@ class DialogAbout;
 class DialogEffectBlur;
 class DialogEffectGlow;
 class DialogFeedback;
+class DialogNewArtwork;
 class DialogPolygonFiller;
 class DialogPublish;
 class DialogPublishPreferences;
 class DialogResizeArtwork;
 class DialogUpdateChecker;
+class DocumentCommands;
 class GLWidget;
 class PanelBrushPresets;
 class PanelControls;
@@ -73,7 +75,11 @@ public:
   QAction* GetActionFullscreen() const { return mpActionFullscreen; }
   QAction* GetActionUpdateNotice() const { return mpActionUpdate; }
   QAction* GetActionUpgradeNotice() const { return mpActionUpgrade; }
-  QString GetCurrentFile() const { return mCurrentFile; }
+  QString GetCurrentFile() const;
+  // The document commands behind the slots below; null until the dialogs
+  // exist.
+  DocumentCommands* GetDocumentCommands() const { return mpDocumentCommands.get(); }
+  DialogNewArtwork* GetDialogNewArtwork() const { return mpDialogNewArtwork; }
 
   // The autosave that gets the painter and is asked for leftovers of a
   // crashed run: the process's own unless another is set before the window
@@ -173,10 +179,9 @@ private:
   void OnCurrentLayerChanged(int position);
   void OnSafeBoundaryVisibleChanged(bool visible);
   // Document command bodies (main_window_documents.cpp).
-  // Connects the file dialogs' acceptance to the document commands.
+  // Builds the document commands over the canvas, the new-artwork dialog
+  // and the file dialogs; they connect the dialogs' acceptance themselves.
   void ConnectDocumentCommands();
-  void CloseArtwork_Process(std::function<void()> fOnClosed);
-  void OpenArtwork_Process(QString filename);
   void DialogResizeArtworkAccepted_Process();
 
   GLWidget* mpGLWidget = nullptr;
@@ -184,6 +189,7 @@ private:
   PanelLayers* mpPanelLayers = nullptr;
   PanelGradients* mpPanelGradients = nullptr;
   PanelBrushPresets* mpPanelBrushPresets = nullptr;
+  DialogNewArtwork* mpDialogNewArtwork = nullptr;
   DialogResizeArtwork* mpDialogResizeArtwork = nullptr;
   DialogAbout* mpDialogAbout = nullptr;
   DialogPublish* mpDialogPublish = nullptr;
@@ -203,7 +209,9 @@ private:
   std::function<void()> mFunAfterSave;
   std::unique_ptr<ArtworkFile> mpArtworkFile;
   std::unique_ptr<PsdLayers> mpPsdLayers;
+  // Before the document commands exist (the constructor's first title).
   QString mCurrentFile;
+  std::unique_ptr<DocumentCommands> mpDocumentCommands;
   std::unique_ptr<RemoteData> mpRemoteData;
   AutoSaver* mpAutoSaver = nullptr;
 

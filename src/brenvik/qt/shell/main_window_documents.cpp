@@ -1,145 +1,66 @@
 #include "main_window.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
-
-#include "application_constants.h"
-#include "artwork_file.h"
-#include "canvas.h"
-#include "dialog_question.h"
+#include "dialog_new_artwork.h"
+#include "document_commands.h"
 #include "glwidget.h"
-#include "layer.h"
-#include "layer_manager.h"
-#include "message_boxes.h"
-#include "scoped_guard.h"
+#include "panel_gradients.h"
 
-// The document commands. Each slot posts its body into the pre-loop queue
-// with the run-at-once flag, so that a body posted from another body (close,
-// then open) runs within the same tick. Those not built yet do nothing: they
-// never discard the artwork.
+// The document commands' slots: the work and its posting into the painting
+// loop are DocumentCommands' (document_commands*.cpp).
 
 void MainWindow::ConnectDocumentCommands()
 {
-  connect(mpFileDialogExportCanvas, &QDialog::accepted, this, &MainWindow::ExportCanvas);
-  connect(mpFileDialogExportLayer, &QDialog::accepted, this, &MainWindow::ExportCurrentLayer);
-  connect(mpFileDialogOpen, &QDialog::accepted, this, &MainWindow::OpenDialogAccepted);
-  connect(mpFileDialogImport, &QDialog::accepted, this, &MainWindow::ImportFile);
-  connect(mpFileDialogSaveAs, &QDialog::accepted, this, &MainWindow::SaveFileAsDialogAccepted);
+  DocumentDialogs dialogs;
+  dialogs.mpNewArtwork = mpDialogNewArtwork;
+  dialogs.mpOpen = mpFileDialogOpen;
+  dialogs.mpImport = mpFileDialogImport;
+  dialogs.mpSaveAs = mpFileDialogSaveAs;
+  dialogs.mpExportCanvas = mpFileDialogExportCanvas;
+  dialogs.mpExportLayer = mpFileDialogExportLayer;
+  dialogs.mpExportSvg = mpFileDialogExportSvg;
+  DocumentWindowHooks hooks;
+  hooks.mSetWindowTitle = [this](QString const& title) { setWindowTitle(title); };
+  hooks.mSetBackgroundColor = [this](QColor const& color) {
+    if (mpPanelGradients)
+      mpPanelGradients->SetBgColor(color);
+  };
+  hooks.mUpdateFileDialogsDirectory = [this] { UpdateFileDialogsDirectory(); };
+  mpDocumentCommands = std::make_unique<DocumentCommands>(mpGLWidget, mpGLWidget->mIsSaved,
+                                                          mpGLWidget->mIsSavedComplete, dialogs, hooks);
+  mpDocumentCommands->SetCurrentFile(mCurrentFile);
 }
 
-void MainWindow::CloseArtwork(std::function<void()> fOnClosed)
-{
-  if (!mpGLWidget)
-    return;
-  mpGLWidget->AddPreLoopEvent([this, fOnClosed] { CloseArtwork_Process(fOnClosed); }, true);
-}
+void MainWindow::CloseArtwork(std::function<void()> fOnClosed) { mpDocumentCommands->CloseArtwork(fOnClosed); }
 
-void MainWindow::CloseArtwork_Process(std::function<void()> fOnClosed)
-{
-  LayerManager* pManager = mpGLWidget->GetLayerManager();
-  const Layer* pCurrent = pManager ? pManager->GetCurrentLayer() : nullptr;
-  const bool layered = pManager && (pManager->GetLayersCount() != 1 ||
-                                    (pCurrent && const_cast<Layer*>(pCurrent)->GetType() != LayerType::BITMAP));
-  const bool saved = mpGLWidget->mIsSaved;
-  const bool complete = mpGLWidget->mIsSavedComplete;
-
-  QString question;
-  if (!saved)
-    question = tr("Do you want to save changes?");
-  else if (layered && !complete)
-    question = tr("Do you want to save changes?\n\nNote: You should save it in .%1 format to keep all artwork data.")
-                 .arg(ArtworkFile::GetExtension());
-  if (question.isEmpty()) {
-    if (fOnClosed)
-      fOnClosed();
-    return;
-  }
-
-  DialogQuestion dialog(QStringLiteral("Brenvik"), question, DialogQuestion::Yes | DialogQuestion::No |
-                                                               DialogQuestion::Cancel,
-                        DialogQuestion::Yes, this);
-  dialog.exec();
-  switch (dialog.GetResult()) {
-  case DialogQuestion::Yes: SaveFile(fOnClosed); break;
-  case DialogQuestion::No:
-    if (fOnClosed)
-      fOnClosed();
-    break;
-  default: break; // Cancel or dismissed: the artwork stays as it is
-  }
-}
-
-void MainWindow::OpenArtwork(QString filename)
-{
-  if (!mpGLWidget)
-    return;
-  CloseArtwork([this, filename] {
-    if (filename.isEmpty()) {
-      mpFileDialogOpen->selectFile(QString());
-      mpFileDialogOpen->show();
-      return;
-    }
-    mpGLWidget->AddPreLoopEvent([this, filename] { OpenArtwork_Process(filename); }, true);
-  });
-}
+void MainWindow::OpenArtwork(QString filename) { mpDocumentCommands->OpenArtwork(filename); }
 
 void MainWindow::OpenArtwork() { OpenArtwork(QString()); }
 
-void MainWindow::OpenArtwork_Process(QString filename)
-{
-  // Documents only so far; pictures and layered files come with the rest of
-  // the command.
-  ArtworkFile file(mpGLWidget);
-  QSize size;
-  int layerCount = 0;
-  int safeBoundary = 0;
-  if (!file.ReadInfo(filename, size, layerCount, safeBoundary)) {
-    ShowErrorMessage(tr("Unable to open the file '%1'.").arg(QFileInfo(filename).absoluteFilePath()));
-    return;
-  }
-  GLWidget* pCanvas = mpGLWidget;
-  pCanvas->SetupNewArtwork(
-    size.width(), size.height(),
-    [pCanvas, &file, &filename, safeBoundary] {
-      pCanvas->GetCanvas()->mSafeBoundary = safeBoundary;
-      pCanvas->ChangeLockCount(false);
-      ScopedGuard unlock([pCanvas] { pCanvas->ChangeLockCount(true); });
-      if (!file.Load(filename))
-        ShowErrorMessage(tr("Unable to load the artwork."));
-    },
-    false);
-  SetCurrentFile(filename);
-}
+void MainWindow::OpenDialogAccepted() { mpDocumentCommands->OpenDialogAccepted(); }
 
-void MainWindow::OpenDialogAccepted()
-{
-  const QStringList files = mpFileDialogOpen->selectedFiles();
-  if (!mpGLWidget || files.isEmpty())
-    return;
-  const QString filename = files.first();
-  mpGLWidget->AddPreLoopEvent([this, filename] { OpenArtwork_Process(filename); }, true);
-}
+void MainWindow::CreateNewArtwork() { mpDocumentCommands->CreateNewArtwork(); }
 
-void MainWindow::CreateNewArtwork() {}
+void MainWindow::DialogNewArtworkAccepted() { mpDocumentCommands->DialogNewArtworkAccepted(); }
 
-void MainWindow::DialogNewArtworkAccepted() {}
+void MainWindow::ExportCanvas() { mpDocumentCommands->ExportCanvas(); }
 
-void MainWindow::ExportCanvas() {}
+void MainWindow::ExportCurrentLayer() { mpDocumentCommands->ExportCurrentLayer(); }
 
-void MainWindow::ExportCurrentLayer() {}
+void MainWindow::ImportFile() { mpDocumentCommands->ImportFile(); }
 
-void MainWindow::ImportFile() {}
+void MainWindow::SaveFileAsDialogAccepted() { mpDocumentCommands->SaveFileAsDialogAccepted(); }
 
-void MainWindow::SaveFileAsDialogAccepted() {}
-
-void MainWindow::SaveFileAs(std::function<void()>) {}
+void MainWindow::SaveFileAs(std::function<void()> fOnSaved) { mpDocumentCommands->SaveFileAs(fOnSaved); }
 
 void MainWindow::SaveFileAs() { SaveFileAs(std::function<void()>()); }
 
-void MainWindow::SaveFile(std::function<void()>) {}
+void MainWindow::SaveFile(std::function<void()> fOnSaved) { mpDocumentCommands->SaveFile(fOnSaved); }
 
 void MainWindow::SaveFile() { SaveFile(std::function<void()>()); }
 
-void MainWindow::SaveFile(QString, std::function<void()>) {}
+void MainWindow::SaveFile(QString filename, std::function<void()> fOnSaved)
+{
+  mpDocumentCommands->SaveFile(filename, fOnSaved);
+}
 
 void MainWindow::SaveFile(QString filename) { SaveFile(filename, std::function<void()>()); }

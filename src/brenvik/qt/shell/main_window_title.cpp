@@ -1,55 +1,26 @@
 #include "main_window.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QRegExp>
+#include "document_commands.h"
+#include "window_title.h"
 
-#include "application_constants.h"
-#include "artwork_file.h"
-#include "canvas.h"
-#include "glwidget.h"
+QString MainWindow::GetCurrentFile() const
+{
+  return mpDocumentCommands ? mpDocumentCommands->GetCurrentFile() : mCurrentFile;
+}
 
 void MainWindow::SetCurrentFile(const QString& filename)
 {
+  if (mpDocumentCommands) {
+    mpDocumentCommands->SetCurrentFile(filename);
+    return;
+  }
+  // The constructor's first title: no dialogs and no artwork yet.
   mCurrentFile = filename;
-  const QString name = QFileInfo(filename).fileName();
-  QString title = QStringLiteral("%1 %2").arg(GetProductName()).arg(GetVersionMajor());
-  if (!filename.isEmpty()) {
-    title += QStringLiteral(" | ") + name;
-    if (mpGLWidget && !mpGLWidget->mIsSaved)
-      title += QLatin1Char('*');
-  }
-
-  if (mpFileDialogSaveAs) {
-    const QString offered = filename.isEmpty() ? QStringLiteral("BrenvikArtwork.") + ArtworkFile::GetExtension() : name;
-    mpFileDialogSaveAs->selectFile(offered);
-    // The filter whose patterns hold the offered name's suffix.
-    const QRegExp pattern(QStringLiteral("\\(.*\\*\\.") + QFileInfo(offered).suffix().toLower() +
-                            QStringLiteral(".*\\)"),
-                          Qt::CaseSensitive, QRegExp::RegExp);
-    for (const QString& filter : mpFileDialogSaveAs->nameFilters()) {
-      if (pattern.indexIn(filter) >= 0) {
-        mpFileDialogSaveAs->selectNameFilter(filter);
-        break;
-      }
-    }
-  }
-  if (mpFileDialogExportSvg)
-    mpFileDialogExportSvg->selectFile(filename.isEmpty() ? QStringLiteral("BrenvikArtwork.svg") : name);
-
-  if (mpGLWidget && mpGLWidget->IsArtworkInitialized()) {
-    Canvas* pCanvas = mpGLWidget->GetCanvas();
-    const int border = 2 * pCanvas->mSafeBoundary;
-    title += QStringLiteral(" | %1 x %2 pixels").arg(pCanvas->GetWidth() - border).arg(pCanvas->GetHeight() - border);
-  }
-  setWindowTitle(title);
+  setWindowTitle(MakeWindowTitle(filename, true, false, 0, 0, 0));
 }
 
 void MainWindow::OnArtworkChanged(Action*)
 {
-  const bool wasSaved = mpGLWidget->mIsSaved;
-  mpGLWidget->SetIsSaved(false);
-  mpGLWidget->mIsSavedComplete = false;
-  if (wasSaved)
-    SetCurrentFile(mCurrentFile);
+  if (mpDocumentCommands)
+    mpDocumentCommands->OnArtworkChanged();
 }

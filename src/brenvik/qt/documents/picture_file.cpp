@@ -1,0 +1,81 @@
+#include "picture_file.h"
+
+#include <climits>
+#include <new>
+#include <stdexcept>
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include "canvas_limits.h"
+#include "file_bytes.h"
+
+namespace {
+
+std::runtime_error Failure(QString const& text)
+{
+  return std::runtime_error(text.toUtf8().toStdString());
+}
+
+}  // namespace
+
+QImage ReadPictureForCanvas(QString const& path)
+{
+  QImageReader reader(path);
+  const QSize size = reader.size();
+  if (!size.isValid())
+    throw Failure(reader.errorString());
+  if (!IsCanvasSizeAllowed(size.width(), size.height()))
+    throw PictureTooLarge(QStringLiteral("The picture is too large (%1 x %2 pixels).")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .toUtf8()
+                            .toStdString());
+
+  QImage picture;
+  if (!reader.read(&picture) || picture.isNull())
+    throw Failure(reader.errorString());
+  if (picture.size() != size)
+    throw Failure(QStringLiteral("The picture's size differs from its header."));
+
+  switch (picture.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+      return picture;
+    default: {
+      // The canvas takes 32-bit pixels only.
+      QImage converted = picture.convertToFormat(QImage::Format_ARGB32);
+      if (converted.isNull())
+        throw std::bad_alloc();
+      return converted;
+    }
+  }
+}
+
+bool CanWritePictureFormat(QString const& suffix)
+{
+  return !suffix.isEmpty() && QImageWriter::supportedImageFormats().contains(suffix.toLatin1());
+}
+
+void WritePictureFile(QImage const& picture, QString const& path)
+{
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (!CanWritePictureFormat(suffix))
+    throw Failure(QStringLiteral("Pictures of the format \"%1\" can not be written.").arg(suffix));
+  // Encoded in memory first: a disk that fails part-way then fails the plain
+  // file write, never the encoder in the middle of its work.
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, suffix.toLatin1());
+    if (!writer.write(picture))
+      throw Failure(writer.errorString());
+  }
+  QString error;
+  if (!WriteFileBytesAtomically(path, bytes.constData(), bytes.size(), &error))
+    throw Failure(error);
+}

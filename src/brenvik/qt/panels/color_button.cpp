@@ -1,0 +1,87 @@
+#include "color_button.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+#include "color_qt.h"
+
+ColorButton::ColorButton(QWidget* parent) : QPushButton(parent)
+{
+  SetColor(QColor(255, 255, 255, 255));
+  setAcceptDrops(true);
+}
+
+QSize ColorButton::sizeHint() const
+{
+  return mPixmap.size() + QSize(2 * mMargin, 2 * mMargin);
+}
+
+void ColorButton::SetColor(QColor color)
+{
+  if (!color.isValid())
+    return;
+  if (color.alpha() == 0) {
+    SetTransparent();
+    return;
+  }
+  if (SameColor(mColor, color) && !mTransparent) {
+    mColor = color;
+    UpdatePixmap();
+    return;
+  }
+  mTransparent = false;
+  mColor = color;
+  UpdatePixmap();
+  emit ColorChanged(color);
+}
+
+void ColorButton::SetTransparent()
+{
+  if (mTransparent) {
+    UpdatePixmap();
+    return;
+  }
+  mTransparent = true;
+  UpdatePixmap();
+  emit ColorChanged(QColor(0, 0, 0, 0));
+}
+
+QRect ColorButton::SwatchRect() const
+{
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+}
+
+void ColorButton::UpdatePixmap()
+{
+  const QRect swatch = SwatchRect();
+  QImage image(swatch.right() - swatch.left() + 1, swatch.bottom() - swatch.top() + 1, QImage::Format_RGB32);
+  if (image.isNull())
+    return;
+  if (mTransparent) {
+    // 6-pixel squares; the first row and column are 5 pixels.
+    for (int y = 0; y < image.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x)
+        line[x] = ((x + 1) / 6 % 2) != ((y + 1) / 6 % 2) ? qRgb(153, 153, 153) : qRgb(102, 102, 102);
+    }
+  } else {
+    image.fill(QColor(mColor.red(), mColor.green(), mColor.blue()));
+  }
+  mPixmap = QPixmap::fromImage(image);
+  update();
+}
+
+void ColorButton::paintEvent(QPaintEvent* event)
+{
+  QPushButton::paintEvent(event);
+  QPainter painter(this);
+  painter.drawPixmap(SwatchRect().topLeft(), mPixmap);
+}
+
+void ColorButton::resizeEvent(QResizeEvent*)
+{
+  UpdatePixmap();
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+class ArtworkFile;
+class DialogNewArtwork;
+class PainterQtInterface;
+class QFileDialog;
+
+// The dialogs the document commands work with; the main window owns them.
+// A null dialog is skipped where it is only kept in step (the SVG dialog's
+// selection) and makes its command do nothing otherwise.
+struct DocumentDialogs
+{
+  DialogNewArtwork* mpNewArtwork = nullptr;
+  QFileDialog* mpOpen = nullptr;
+  QFileDialog* mpImport = nullptr;
+  QFileDialog* mpSaveAs = nullptr;
+  QFileDialog* mpExportCanvas = nullptr;
+  QFileDialog* mpExportLayer = nullptr;
+  QFileDialog* mpExportSvg = nullptr;
+};
+
+// What the document commands need of the main window. Empty hooks are
+// skipped.
+struct DocumentWindowHooks
+{
+  std::function<void(QString const&)> mSetWindowTitle;
+  // The colour panel's background colour.
+  std::function<void(QColor const&)> mSetBackgroundColor;
+  // Makes "open_save_file_path" the folder of every file dialog.
+  std::function<void()> mUpdateFileDialogsDirectory;
+  // Loads a picture for the user to place over the canvas.
+  std::function<void(QString const&)> mImportPicture;
+  // Shows a file dialog without waiting (window-modal); empty: open().
+  std::function<void(QFileDialog&)> mShowFileDialog;
+};
+
+// The commands that replace, close, write or add to the artwork, and the
+// bookkeeping they share: the current file name, the window title with its
+// unsaved mark and canvas size, and the canvas widget's two saved flags.
+//
+// Every command posts its body into the painting loop's pre-loop queue with
+// the run-at-once flag, so the artwork changes at the start of a tick, and
+// close, save and open chain within one tick when one posts the next. A
+// command that may ask first takes its continuation (fOnClosed, fOnSaved).
+// Without a painter every command does nothing.
+//
+// Nothing fails half-way: a file is read and checked whole before the
+// artwork is touched, so a failed open leaves artwork, file name and flags
+// as they were; every save replaces its file only once it is fully written,
+// and a failed one leaves file, flags, file name and title alone and runs
+// no continuation.
+class DocumentCommands : public QObject
+{
+  Q_OBJECT
+
+public:
+  // isSaved and isSavedComplete are the canvas widget's flags; they must
+  // outlive this object, as must the painter and the dialogs. Connects the
+  // accepted() signal of the new-artwork, Open, Import, Save-as and export
+  // dialogs to the commands here (after the new-artwork dialog's own
+  // settings slot).
+  DocumentCommands(PainterQtInterface* pPainter, bool& isSaved, bool& isSavedComplete, DocumentDialogs dialogs,
+                   DocumentWindowHooks hooks, QObject* parent = nullptr);
+  ~DocumentCommands() override;
+
+  DocumentCommands(DocumentCommands const&) = delete;
+  DocumentCommands& operator=(DocumentCommands const&) = delete;
+
+  QString GetCurrentFile() const { return mCurrentFile; }
+
+  // The only writer of the current file name: stores it and rebuilds the
+  // window title and the Save-as and SVG dialogs' selections.
+  void SetCurrentFile(QString const& filename);
+  // The undo history recorded an action: unsaved from now on; the title
+  // gains its mark on the first change only.
+  void OnArtworkChanged();
+
+  // Asks whether to save when the artwork holds unsaved work, then runs
+  // fOnClosed; Cancel or a dismissed question runs nothing.
+  void CloseArtwork(std::function<void()> fOnClosed);
+  void CloseArtwork_Process(std::function<void()> const& fOnClosed);
+
+  // Menu "New...": closes, then runs the new-artwork dialog.
+  void CreateNewArtwork();
+  void DialogNewArtworkAccepted();
+  void DialogNewArtworkAccepted_Process();
+  // A new artwork of width x height pixels inside safeBoundary pixels on
+  // every side, with the new-artwork dialog's background; dpi <= 0 keeps
+  // the default resolution. When memory runs out: 800 x 600 without safe
+  // boundary and a message, or critical_error when even that fails.
+  void SetupNewArtwork(int width, int height, int dpi, int safeBoundary);
+
+  // Closes, then opens the file; an empty name shows the Open dialog.
+  void OpenArtwork(QString const& filename = QString());
+  void OpenDialogAccepted();
+  void OpenArtwork_Process(QString const& filename);
+
+  void ImportFile();
+  void ImportFile_Process();
+
+  // Whether writing the artwork in the format keeps everything it holds
+  // (suffix in lower case).
+  bool CanSaveInFormat(QString const& suffix);
+
+  // In place when the current file's format keeps everything, else Save As.
+  void SaveFile(std::function<void()> fOnSaved = {});
+  void SaveFile(QString const& filename, std::function<void()> fOnSaved = {});
+  void SaveFile_Process(QString const& filename, std::function<void()> const& fOnSaved);
+  // Keeps fOnSaved for the Save-as dialog's acceptance and shows it.
+  void SaveFileAs(std::function<void()> fOnSaved = {});
+  void SaveFileAsDialogAccepted();
+
+  void ExportCanvas();
+  void ExportCurrentLayer();
+  void ExportCanvas_Process();
+  void ExportCurrentLayer_Process();
+
+private:
+  // Posts the body into the pre-loop queue, run at once when the queue runs.
+  void Post(std::function<void()> body);
+  // True when the stroke re-render thread is idle; otherwise posts the body
+  // again for the next tick (the thread composes into what is written).
+  bool WaitForIdleRepaint(std::function<void()> const& body);
+  void SelectSaveAsFile();
+  void RememberFolder(QString const& filePath);
+  void ShowFileDialog(QFileDialog& dialog);
+  bool IsLayered();
+  void OpenDocument(QString const& filename);
+  void OpenPicture(QString const& filename);
+  // Titled with the file and saved, or, when part of it did not make it,
+  // untitled and unsaved.
+  void FinishOpen(QString const& filename, bool whole, bool keepsEverything);
+  // Both canvas-widget flags.
+  void MarkSaved(bool saved, bool complete);
+  // Whether the file kept everything the artwork holds; throws what failed.
+  bool WriteArtwork(QString const& filename, QString const& suffix);
+  void Export(QFileDialog* dialog, bool currentLayer);
+
+  PainterQtInterface* mpPainter;
+  bool& mIsSaved;
+  bool& mIsSavedComplete;
+  DocumentDialogs mDialogs;
+  DocumentWindowHooks mHooks;
+  std::unique_ptr<ArtworkFile> mpArtworkFile;
+  QString mCurrentFile;
+  std::function<void()> mAfterSave;
+};

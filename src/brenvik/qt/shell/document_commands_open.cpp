@@ -1,0 +1,184 @@
+// Opening a file into a new artwork: the whole file is read and checked
+// before the artwork is touched.
+#include "document_commands.h"
+
+#include <exception>
+#include <new>
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QSize>
+
+#include "artwork_content.h"
+#include "artwork_file.h"
+#include "canvas.h"
+#include "image_qimage.h"
+#include "image_resolution.h"
+#include "layer_bitmap.h"
+#include "layer_manager.h"
+#include "message_boxes.h"
+#include "painter_interface.h"
+#include "picture_file.h"
+#include "scoped_guard.h"
+#include "user_report.h"
+
+namespace {
+
+QString UnableToOpen(QString const& absolutePath)
+{
+  return QCoreApplication::translate("MainWindow", "Unable to open the file '%1'.").arg(absolutePath);
+}
+
+void ShowUnableToOpen(QString const& absolutePath, std::exception const& e)
+{
+  ShowErrorMessage(QCoreApplication::translate("MainWindow", "Unable to open the file '%1'.\n\nError: %2")
+                     .arg(absolutePath, ExceptionText(e)));
+}
+
+}  // namespace
+
+void DocumentCommands::OpenArtwork(QString const& filename)
+{
+  if (!mpPainter)
+    return;
+  CloseArtwork([this, filename] {
+    if (!filename.isEmpty()) {
+      Post([this, filename] { OpenArtwork_Process(filename); });
+    } else if (mDialogs.mpOpen) {
+      mDialogs.mpOpen->selectFile(QString());
+      ShowFileDialog(*mDialogs.mpOpen);
+    }
+  });
+}
+
+void DocumentCommands::OpenDialogAccepted()
+{
+  if (!mDialogs.mpOpen)
+    return;
+  const QStringList files = mDialogs.mpOpen->selectedFiles();
+  if (files.isEmpty())
+    return;
+  const QString filename = files.first();
+  Post([this, filename] { OpenArtwork_Process(filename); });
+}
+
+void DocumentCommands::OpenArtwork_Process(QString const& filename)
+{
+  if (!mpPainter)
+    return;
+  RememberFolder(filename);
+  const QFileInfo info(filename);
+  const QString suffix = info.suffix().toLower();
+  if (!info.exists()) {
+    ShowErrorMessage(
+      QCoreApplication::translate("MainWindow", "File does not exist: '%1'.").arg(info.absoluteFilePath()));
+    return;
+  }
+  if (suffix == ArtworkFile::GetExtension()) {
+    OpenDocument(filename);
+  } else if (suffix == QLatin1String("psd")) {
+    ShowErrorMessage(UnableToOpen(info.absoluteFilePath()) +
+                     QStringLiteral("\n\nError: Layered PSD files can not be opened in this version."));
+  } else {
+    OpenPicture(filename);
+  }
+}
+
+void DocumentCommands::OpenDocument(QString const& filename)
+{
+  const QString absolutePath = QFileInfo(filename).absoluteFilePath();
+  QSize size;
+  int layerCount = 0;
+  int safeBoundary = 0;
+  ArtworkContent content;
+  try {
+    if (!mpArtworkFile->ReadInfo(filename, size, layerCount, safeBoundary) ||
+        !mpArtworkFile->ReadContent(filename, size.width(), size.height(), content)) {
+      ShowErrorMessage(UnableToOpen(absolutePath));
+      return;
+    }
+  } catch (std::exception const& e) {
+    // Nothing of the artwork was touched yet.
+    ShowUnableToOpen(absolutePath, e);
+    return;
+  }
+
+  bool complete = true;
+  try {
+    mpPainter->SetupNewArtwork(
+      size.width(), size.height(),
+      [this, safeBoundary, &content, &complete] {
+        mpPainter->GetCanvas()->mSafeBoundary = safeBoundary;
+        mpPainter->ChangeLockCount(false);
+        ScopedGuard unmute([this] { mpPainter->ChangeLockCount(true); });
+        if (!mpArtworkFile->AddContent(content)) {
+          complete = false;
+          ShowErrorMessage(QStringLiteral("Unable to load the artwork."));
+        }
+      },
+      false);
+  } catch (std::exception const& e) {
+    ShowUnableToOpen(absolutePath, e);
+    SetupNewArtwork(800, 600, 0, 0);
+    return;
+  }
+  FinishOpen(filename, complete, true);
+}
+
+void DocumentCommands::OpenPicture(QString const& filename)
+{
+  const QString absolutePath = QFileInfo(filename).absoluteFilePath();
+  QImage picture;
+  try {
+    picture = ReadPictureForCanvas(filename);
+  } catch (PictureTooLarge const& e) {
+    ShowUnableToOpen(absolutePath, e);
+    return;
+  } catch (std::bad_alloc const& e) {
+    ShowUnableToOpen(absolutePath, e);
+    return;
+  } catch (std::exception const&) {
+    ShowErrorMessage(UnableToOpen(absolutePath));
+    return;
+  }
+
+  bool placed = false;
+  try {
+    mpPainter->SetupNewArtwork(
+      picture.width(), picture.height(),
+      [this, &picture, &placed] {
+        LayerManager* layers = mpPainter->GetLayerManager();
+        LayerBitmap* layer = layers->AddNewBitmapLayer(ColorAuc(0, 0, 0, 0));
+        if (layer) {
+          QImageToImage(&picture, layer->GetImage(), BoundingBox<int>(), Coord2d<int>(0, 0));
+          layers->SetCurrentLayer(0);
+          layers->RenderLayerAt(0);
+          placed = true;
+        }
+        mpPainter->GetCanvas()->mResolution = DpiFromDotsPerMeter(picture.dotsPerMeterX());
+      },
+      false);
+  } catch (std::exception const& e) {
+    ShowUnableToOpen(absolutePath, e);
+    SetupNewArtwork(800, 600, 0, 0);
+    return;
+  }
+  if (!placed)
+    ShowErrorMessage(QStringLiteral("Unable to load the artwork."));
+  FinishOpen(filename, placed, false);
+}
+
+void DocumentCommands::FinishOpen(QString const& filename, bool whole, bool keepsEverything)
+{
+  if (!whole) {
+    // Part of the file is missing: it must not pass for the file, or a Save
+    // would overwrite the whole of it with the part.
+    MarkSaved(false, false);
+    SetCurrentFile(QString());
+    return;
+  }
+  MarkSaved(true, keepsEverything);
+  SetCurrentFile(filename);
+}

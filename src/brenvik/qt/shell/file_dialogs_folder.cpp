@@ -1,0 +1,29 @@
+#include "file_dialogs_folder.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "application_paths.h"
+#include "settings.h"
+
+namespace {
+const QString kKey = QStringLiteral("open_save_file_path");
+}
+
+QString GetOpenSaveFilePath()
+{
+  return Settings().value(kKey, GetPicturesLocation()).toString();
+}
+
+void StoreOpenSaveFilePath(QString const& filePath)
+{
+  Settings().setValue(kKey, QFileInfo(filePath).absolutePath());
+}
+
+void UpdateFileDialogsDirectory(std::initializer_list<QFileDialog*> dialogs)
+{
+  const QString folder = GetOpenSaveFilePath();
+  for (QFileDialog* dialog : dialogs)
+    if (dialog)
+      dialog->setDirectory(folder);
+}

@@ -1,0 +1,188 @@
+// The built program under the virtual display, driven as a user would with
+// xdotool: Save (through Save As, typing a name), quit, start again on that
+// document, Save As another name, quit. Both documents must hold the new
+// artwork's layers, pixel for pixel.
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "artwork_content.h"
+#include "artwork_file.h"
+#include "same_pixels.h"
+
+namespace {
+
+// One xdotool call; its output without the final line break. Every call that
+// waits for a window is bounded by the timeout.
+QString Xdo(QStringList const& args, int timeoutMs = 60000)
+{
+  QProcess xdo;
+  xdo.start(QStringLiteral("xdotool"), args);
+  if (!xdo.waitForFinished(timeoutMs)) {
+    xdo.kill();
+    xdo.waitForFinished();
+    ADD_FAILURE() << "xdotool " << args.join(' ').toStdString() << " did not finish";
+    return QString();
+  }
+  return QString::fromLocal8Bit(xdo.readAllStandardOutput()).trimmed();
+}
+
+// The first visible window whose title matches the pattern, once it exists.
+QString WaitForWindow(QString const& pattern)
+{
+  return Xdo({"search", "--sync", "--onlyvisible", "--name", pattern}, 120000).section('\n', 0, 0);
+}
+
+// The main window: the docks' and canvas's own native windows carry the
+// same title, so the widest of the matching windows.
+QString WaitForMainWindow(QString const& pattern)
+{
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 120000) {
+    QString widest;
+    int widestWidth = 0;
+    for (QString const& id : Xdo({"search", "--onlyvisible", "--name", pattern}).split('\n', Qt::SkipEmptyParts)) {
+      for (QString const& line : Xdo({"getwindowgeometry", "--shell", id}).split('\n')) {
+        if (line.startsWith("WIDTH=") && line.mid(6).toInt() > widestWidth) {
+          widestWidth = line.mid(6).toInt();
+          widest = id;
+        }
+      }
+    }
+    if (widestWidth >= 1000)
+      return widest;
+    QThread::msleep(500);
+  }
+  return QString();
+}
+
+class Program
+{
+public:
+  explicit Program(QStringList const& args)
+  {
+    mProcess.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brenvik")));
+    mProcess.setArguments(args);
+    mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    mProcess.setStandardOutputFile(QProcess::nullDevice());
+    mProcess.start();
+  }
+  ~Program()
+  {
+    if (mProcess.state() != QProcess::NotRunning) {
+      mProcess.kill();
+      mProcess.waitForFinished();
+    }
+  }
+  Program(Program const&) = delete;
+  Program& operator=(Program const&) = delete;
+
+  bool Started() { return mProcess.waitForStarted(30000); }
+  // The exit code, or -1 when it did not end in time.
+  int Finish(int timeoutMs = 120000)
+  {
+    if (!mProcess.waitForFinished(timeoutMs))
+      return -1;
+    return mProcess.exitStatus() == QProcess::NormalExit ? mProcess.exitCode() : -1;
+  }
+
+private:
+  QProcess mProcess;
+};
+
+// Types the key sequence into the focused window.
+void Keys(QString const& window, QString const& keys)
+{
+  Xdo({"windowfocus", "--sync", window});
+  Xdo({"key", "--clearmodifiers", keys});
+}
+
+// Types the path into the Save-as dialog (its name field has the focus and
+// the proposed name selected) and confirms.
+void SaveAs(QString const& path)
+{
+  const QString dialog = WaitForWindow(QStringLiteral("^Save as$"));
+  ASSERT_FALSE(dialog.isEmpty());
+  Xdo({"windowfocus", "--sync", dialog});
+  Xdo({"key", "ctrl+a"});
+  Xdo({"type", "--delay", "20", path});
+  Xdo({"key", "Return"});
+}
+
+ArtworkContent Read(QString const& path)
+{
+  ArtworkFile file(nullptr);
+  QSize size;
+  int layers = 0;
+  int safeBoundary = 0;
+  ArtworkContent content;
+  EXPECT_TRUE(file.ReadInfo(path, size, layers, safeBoundary)) << path.toStdString();
+  EXPECT_TRUE(file.ReadContent(path, size.width(), size.height(), content)) << path.toStdString();
+  return content;
+}
+
+}  // namespace
+
+TEST(Smoke, SaveReopenSaveAs)
+{
+  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    GTEST_SKIP() << "xdotool is not installed (scripts/install_deps.sh)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString first = dir.filePath(QStringLiteral("first.bva"));
+  const QString second = dir.filePath(QStringLiteral("second.bva"));
+
+  {
+    Program program({});
+    ASSERT_TRUE(program.Started());
+    const QString window = WaitForMainWindow(QStringLiteral("^Brenvik 3"));
+    ASSERT_FALSE(window.isEmpty());
+    // A new artwork has no file: Save asks for one.
+    Keys(window, QStringLiteral("ctrl+s"));
+    SaveAs(first);
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("^Brenvik 3 \\| first\\.bva \\| 800 x 600 pixels$")).isEmpty());
+    // Saved: quitting asks nothing.
+    Keys(window, QStringLiteral("ctrl+q"));
+    EXPECT_EQ(program.Finish(), 0);
+  }
+  ASSERT_TRUE(QFile::exists(first));
+
+  {
+    Program program({first});
+    ASSERT_TRUE(program.Started());
+    const QString window = WaitForWindow(QStringLiteral("^Brenvik 3 \\| first\\.bva \\|"));
+    ASSERT_FALSE(window.isEmpty());
+    Keys(window, QStringLiteral("ctrl+shift+s"));
+    SaveAs(second);
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("^Brenvik 3 \\| second\\.bva \\|")).isEmpty());
+    Keys(window, QStringLiteral("ctrl+q"));
+    EXPECT_EQ(program.Finish(), 0);
+  }
+  ASSERT_TRUE(QFile::exists(second));
+
+  // A new artwork: a transparent layer over an opaque black one, on a
+  // canvas of 800 x 600 with its default safe boundary of 10 %, 70 pixels.
+  const ArtworkContent a = Read(first);
+  const ArtworkContent b = Read(second);
+  ASSERT_EQ(a.layers.size(), 2u);
+  ASSERT_EQ(b.layers.size(), 2u);
+  const std::vector<ColorAucPremul> transparent(940 * 740, ColorAucPremul(0, 0, 0, 0));
+  const std::vector<ColorAucPremul> black(940 * 740, ColorAucPremul(0, 0, 0, 255));
+  for (ArtworkContent const* content : {&a, &b}) {
+    EXPECT_EQ(content->canvasWidth, 940);
+    EXPECT_EQ(content->canvasHeight, 740);
+    ASSERT_TRUE(content->layers[0].image && content->layers[1].image);
+    EXPECT_TRUE(SamePixels(*content->layers[0].image, transparent));
+    EXPECT_TRUE(SamePixels(*content->layers[1].image, black));
+  }
+}
