@@ -76,15 +76,13 @@ TEST_F(BrushIcon, SwitchDuringAReRenderIsCarriedOutOnceTheThreadIsIdle)
   PainterCore& core = *mCore;
   StrokeRepaintThread& thread = *core.GetStrokeRepaintThread();
   QSignalSpy changed(&core, &PainterCore::DrawingBrushIconModeChanged);
-  // The thread's own loop keeps it running until it is told to quit.
-  thread.start();
+  mCore.SetRepaintBusy(true);
   ASSERT_TRUE(thread.IsRunning());
   core.SetIsDrawingBrushIcon(true);
   mCore.Tick();
   EXPECT_FALSE(core.mIsDrawingBrushIcon);
   EXPECT_EQ(0, changed.count());
-  thread.quit();
-  ASSERT_TRUE(thread.wait());
+  mCore.SetRepaintBusy(false);
   mCore.Tick();
   EXPECT_TRUE(core.mIsDrawingBrushIcon);
   EXPECT_EQ(1, changed.count());

@@ -93,17 +93,8 @@ protected:
   }
 
   // The thread's own event loop stands in for a re-render pass.
-  void StartRepaintThread()
-  {
-    mCore->mStrokeRepaintThread.start();
-    while (!mCore->mStrokeRepaintThread.isRunning())
-      QThread::yieldCurrentThread();
-  }
-  void StopRepaintThread()
-  {
-    mCore->mStrokeRepaintThread.quit();
-    mCore->mStrokeRepaintThread.wait();
-  }
+  void StartRepaintThread() { mCore.SetRepaintBusy(true); }
+  void StopRepaintThread() { mCore.SetRepaintBusy(false); }
 
   SettingsSandbox mSettings;
   UserReportRecorder mReports;
@@ -368,6 +359,8 @@ TEST_F(ClearVectorLayer, RecordsOneStepFromTheWholeStrokeToNoneThatUndoAndRedoFo
 
   core.Undo();
   mCore.Tick();
+  // Each step asks for a re-render of its stroke; the next waits for it.
+  ASSERT_TRUE(mCore.WaitRepaintIdle());
   EXPECT_EQ(points, PointPositions(*pPath));
   EXPECT_FALSE(pPath->mCurve.empty());
   EXPECT_EQ(chainX, pPath->mFirstFrameStrings->mX[7]);
@@ -380,6 +373,8 @@ TEST_F(ClearVectorLayer, RecordsOneStepFromTheWholeStrokeToNoneThatUndoAndRedoFo
   mPanel.shown.clear();
   core.Redo();
   mCore.Tick();
+  // Each step asks for a re-render of its stroke; the next waits for it.
+  ASSERT_TRUE(mCore.WaitRepaintIdle());
   EXPECT_TRUE(pPath->mPoints.empty());
   // Nothing left to edit: painting again, and the panel shows it.
   EXPECT_EQ(EditorMods::PAINT, core.GetEditor()->GetMod());
@@ -438,10 +433,14 @@ TEST_F(ClearVectorLayer, ClearingTwoVectorLayersKeepsAStepForEach)
 
   core.Undo();
   mCore.Tick();
+  // Each step asks for a re-render of its stroke; the next waits for it.
+  ASSERT_TRUE(mCore.WaitRepaintIdle());
   EXPECT_EQ(first, PointPositions(*mpLayer->GetEditorPath()));
   EXPECT_TRUE(pSecond->GetEditorPath()->mPoints.empty());
   core.Undo();
   mCore.Tick();
+  // Each step asks for a re-render of its stroke; the next waits for it.
+  ASSERT_TRUE(mCore.WaitRepaintIdle());
   EXPECT_EQ(second, PointPositions(*pSecond->GetEditorPath()));
 }
 

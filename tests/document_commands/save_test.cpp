@@ -196,10 +196,10 @@ TEST_F(DocumentsTest, SaveGoesThroughSaveAsUntilTheFormatKeepsEverything)
   EXPECT_TRUE(Complete());
 }
 
-TEST_F(DocumentsTest, ADocumentWithAnEditableLayerIsSavedIncomplete)
+TEST_F(DocumentsTest, ADocumentWithAnEditableLayerIsSavedComplete)
 {
-  // The writer stores an editable layer as a bitmap: the close question
-  // then asks with the note.
+  // The document keeps an editable layer with its stroke: nothing is lost,
+  // so closing asks no question.
   mCore->SetupNewArtwork(30, 20, [this] {
     Layers()->AddNewBitmapLayer(ColorAuc(255, 255, 255, 255));
     Layers()->AddNewEditableLayer();
@@ -209,13 +209,10 @@ TEST_F(DocumentsTest, ADocumentWithAnEditableLayerIsSavedIncomplete)
   Tick();
   ASSERT_TRUE(QFile::exists(Path("mixed.bva")));
   EXPECT_TRUE(Saved());
-  EXPECT_FALSE(Complete());
-  mDriver.Queue(ModalDialogDriver::AnswerQuestion(DialogQuestion::Cancel));
+  EXPECT_TRUE(Complete());
   mpCommands->CloseArtwork({});
   Tick();
-  ASSERT_FALSE(mDriver.Runs().empty());
-  EXPECT_EQ(mDriver.Runs().back().text,
-            "Do you want to save changes?\n\nNote: You should save it in .bva format to keep all artwork data.");
+  EXPECT_TRUE(mDriver.Runs().empty());
 }
 
 TEST_F(DocumentsTest, AFailedSaveKeepsFileFlagsNameAndTitleAndRunsNothing)

@@ -74,21 +74,7 @@ public:
 
   StrokeRepaintThread& Thread() { return mCore->mStrokeRepaintThread; }
 
-  // Waits (delivering queued signals) until the thread is idle and has
-  // returned; false after the timeout.
-  bool WaitIdle(int timeoutMs = 300000)
-  {
-    QElapsedTimer timer;
-    timer.start();
-    while (Thread().IsRunning() || Thread().isRunning()) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      if (timer.elapsed() > timeoutMs)
-        return false;
-      QThread::yieldCurrentThread();
-    }
-    QCoreApplication::processEvents();
-    return true;
-  }
+  bool WaitIdle(int timeoutMs = 300000) { return mCore.WaitRepaintIdle(timeoutMs); }
 
   // A re-render request as the tick runs it.
   void Request(LayerEditable* pLayer, bool doCreateAction = false)

@@ -3,6 +3,10 @@
 #include <memory>
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QThread>
 
 #include "gradient.h"
 #include "painter_core.h"
@@ -56,6 +60,31 @@ public:
   }
   // One frame; true when a tick ran.
   bool Tick() { return mpCore->PaintEvent(); }
+
+  // Waits (delivering queued signals) until the stroke re-render thread is
+  // idle and has returned; false after the timeout.
+  bool WaitRepaintIdle(int timeoutMs = 300000)
+  {
+    StrokeRepaintThread& thread = mpCore->mStrokeRepaintThread;
+    QElapsedTimer timer;
+    timer.start();
+    while (thread.IsRunning() || thread.isRunning()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      if (timer.elapsed() > timeoutMs)
+        return false;
+      QThread::yieldCurrentThread();
+    }
+    QCoreApplication::processEvents();
+    return true;
+  }
+
+  // Stands in for a re-render pass under way, as the thread's own flag
+  // tells it.
+  void SetRepaintBusy(bool busy)
+  {
+    QMutexLocker lock(&mpCore->mStrokeRepaintThread.mMutex);
+    mpCore->mStrokeRepaintThread.mActive = busy;
+  }
 
   PainterCore* operator->() { return mpCore.get(); }
   PainterCore& operator*() { return *mpCore; }
