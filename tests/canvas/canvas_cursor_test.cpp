@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "blocking_tools_panel.h"
 #include "brush_manager.h"
 #include "cursor_manager.h"
 #include "editor.h"
@@ -55,15 +56,6 @@ TEST(CursorManagerTest, EveryKindHasItsImageSizeAndHotSpot)
   CursorManager::GetInstance().SetCursor(CursorType::BLANK, &widget);
   EXPECT_EQ(Qt::BlankCursor, widget.cursor().shape());
 }
-
-class BlockingPanel : public EditorToolsPanel
-{
-public:
-  bool IsToolBlockedOnLayer() override { return mBlocked; }
-  void SetEditorMod(EditorMods::Enum) override {}
-  void SetEditorButtonsByMod(EditorMods::Enum) override {}
-  bool mBlocked = false;
-};
 
 class CursorChoice : public ::testing::Test
 {

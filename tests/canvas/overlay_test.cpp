@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "blocking_tools_panel.h"
 #include "brush.h"
 #include "brush_manager.h"
 #include "brush_simple.h"
@@ -35,15 +36,6 @@ public:
     ++mCursorPoints.mCount;
   }
   RenderPoints* GenerateCursor() override { return &mCursorPoints; }
-};
-
-class BlockingPanel : public EditorToolsPanel
-{
-public:
-  bool IsToolBlockedOnLayer() override { return mBlocked; }
-  void SetEditorMod(EditorMods::Enum) override {}
-  void SetEditorButtonsByMod(EditorMods::Enum) override {}
-  bool mBlocked = false;
 };
 
 class Overlays : public ::testing::Test
