@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "actions.h"
 #include "brush_manager.h"
 #include "canvas.h"
 #include "headless_core.h"
@@ -44,20 +45,6 @@ void WriteAll(QString const& path, QByteArray const& bytes)
 std::vector<P> Pixels(Image const& image)
 {
   return std::vector<P>(image.GetPixels(), image.GetPixels() + image.GetPixelsCount());
-}
-
-// The brush follows the button of the pointer state of each tick, the way
-// the press and release bodies drive it; both sessions use the same rule.
-void DriveBrushByButton(PainterCore& core)
-{
-  QObject::connect(&core, &PainterCore::MainLoopBegin, &core, [&core] {
-    BrushManager* pBrushes = core.GetBrushManager();
-    const bool drawing = pBrushes->GetCurrentBrush()->IsDrawing();
-    if (core.mMouse.button_pressed != 0 && !drawing)
-      pBrushes->StartDrawing();
-    else if (core.mMouse.button_pressed == 0 && drawing)
-      pBrushes->FinishDrawing();
-  });
 }
 
 class PointerRecording : public ::testing::Test
@@ -300,7 +287,6 @@ TEST_F(PointerRecording, ReplayIntoAFreshCoreReproducesTheLayerPixels)
 {
   PainterCore& core = *mCore;
   core.GetBrushManager()->SelectBrush(BrushId::SIMPLE);
-  DriveBrushByButton(core);
   Move(mCore, 300, 200);
   mCore.Tick();
   core.RecordMouse_Process(mFile);
@@ -326,11 +312,12 @@ TEST_F(PointerRecording, ReplayIntoAFreshCoreReproducesTheLayerPixels)
   ASSERT_EQ(19u, core.mpMouseRecorder->mSamples.size());
   auto* pLayer = dynamic_cast<LayerBitmap*>(core.GetLayerManager()->GetCurrentLayer());
   const std::vector<P> painted = Pixels(*pLayer->GetImage());
+  // Each press on the bitmap layer made one undo step.
+  ASSERT_EQ(2, core.GetActions()->GetCount());
 
   HeadlessCore fresh;
   ASSERT_TRUE(fresh.BuildSettled());
   fresh->GetBrushManager()->SelectBrush(BrushId::SIMPLE);
-  DriveBrushByButton(*fresh);
   auto* pFreshLayer = dynamic_cast<LayerBitmap*>(fresh->GetLayerManager()->GetCurrentLayer());
   ASSERT_NE(painted, Pixels(*pFreshLayer->GetImage()));
   QSignalSpy finished(&*fresh, &PainterCore::ReplayMouseFinished);
@@ -342,6 +329,11 @@ TEST_F(PointerRecording, ReplayIntoAFreshCoreReproducesTheLayerPixels)
   // Same size: the artwork was kept.
   EXPECT_EQ(pFreshLayer, fresh->GetLayerManager()->GetCurrentLayer());
   EXPECT_TRUE(painted == Pixels(*pFreshLayer->GetImage()));
+  // The replayed presses and releases ran the same processing: one undo
+  // step per stroke, and no button left held.
+  EXPECT_EQ(2, fresh->GetActions()->GetCount());
+  EXPECT_EQ(0, fresh->mMouseGui.button_pressed);
+  EXPECT_FALSE(fresh->GetBrushManager()->GetCurrentBrush()->IsDrawing());
   EXPECT_TRUE(mReports.mSeen.empty());
 }
 
