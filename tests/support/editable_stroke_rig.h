@@ -16,6 +16,22 @@
 #include "layer_manager.h"
 #include "stroke_repaint_thread.h"
 
+// Waits (delivering queued signals) until the thread is idle and has
+// returned; false after the timeout.
+inline bool WaitForStrokeRepaint(StrokeRepaintThread& thread, int timeoutMs = 300000)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (thread.IsRunning() || thread.isRunning()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (timer.elapsed() > timeoutMs)
+      return false;
+    QThread::yieldCurrentThread();
+  }
+  QCoreApplication::processEvents();
+  return true;
+}
+
 // A built core with an editable layer made current and handed to the point
 // editor, and the steps of a live flame stroke as the canvas widget drives
 // them: pointer moves, one tick each, the press that starts the brush and the
@@ -74,21 +90,7 @@ public:
 
   StrokeRepaintThread& Thread() { return mCore->mStrokeRepaintThread; }
 
-  // Waits (delivering queued signals) until the thread is idle and has
-  // returned; false after the timeout.
-  bool WaitIdle(int timeoutMs = 300000)
-  {
-    QElapsedTimer timer;
-    timer.start();
-    while (Thread().IsRunning() || Thread().isRunning()) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      if (timer.elapsed() > timeoutMs)
-        return false;
-      QThread::yieldCurrentThread();
-    }
-    QCoreApplication::processEvents();
-    return true;
-  }
+  bool WaitIdle(int timeoutMs = 300000) { return WaitForStrokeRepaint(Thread(), timeoutMs); }
 
   // A re-render request as the tick runs it.
   void Request(LayerEditable* pLayer, bool doCreateAction = false)
