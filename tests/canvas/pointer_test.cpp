@@ -1,6 +1,7 @@
 // Pointer presses, moves and releases as the tick runs them: strokes with
 // their undo steps, panning, the single-stroke question, and the undo and
 // redo requests around them.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -11,16 +12,20 @@
 #include <gtest/gtest.h>
 
 #include "action_brush_stroke_bitmap.h"
+#include "action_brush_stroke_editable.h"
 #include "actions.h"
 #include "brush.h"
 #include "brush_flame.h"
 #include "brush_manager.h"
 #include "canvas.h"
+#include "editable_stroke_rig.h"
 #include "editor.h"
+#include "editor_mods.h"
 #include "headless_core.h"
 #include "layer_bitmap.h"
 #include "layer_editable.h"
 #include "layer_manager.h"
+#include "same_pixels.h"
 #include "settings_sandbox.h"
 #include "user_report_recorder.h"
 #include "viewport.h"
@@ -29,11 +34,6 @@ namespace
 {
 using Box = BoundingBox<int>;
 using P = ColorAucPremul;
-
-std::vector<P> Pixels(Image const& image)
-{
-  return std::vector<P>(image.GetPixels(), image.GetPixels() + image.GetPixelsCount());
-}
 
 // The headless canvas: 940 x 740 in a 1024 x 768 widget at scale 1, offset
 // (42, 14): canvas = widget - (42, 14).
@@ -455,6 +455,17 @@ protected:
     return n;
   }
 
+  EditorPath* Stroke() { return mpLayer->GetEditorPath(); }
+
+  // An undo or redo request as the tick runs it, then the re-render it asks
+  // for, to its end.
+  void UndoStep(bool redo = false)
+  {
+    redo ? Core().Redo() : Core().Undo();
+    Tick();
+    ASSERT_TRUE(WaitForStrokeRepaint(Core().mStrokeRepaintThread));
+  }
+
   LayerEditable* mpLayer = nullptr;
   int mAsked = 0;
   int mResult = 0;
@@ -553,7 +564,8 @@ TEST_F(EditablePointer, UndoIsRefusedDuringAnEditorDrag)
   core.GetEditor()->SetPath(nullptr, nullptr, nullptr);
   core.GetBrushManager()->SelectBrush(BrushId::SIMPLE);
   Drag();
-  ASSERT_EQ(1, core.GetActions()->GetCount());
+  // The set-up's stroke and this one.
+  ASSERT_EQ(2, core.GetActions()->GetCount());
   const int index = core.GetActions()->GetCurrentIndex();
 
   Layers()->SetCurrentLayer(Layers()->GetLayerPosition(mpLayer->GetId()));
@@ -572,5 +584,165 @@ TEST_F(EditablePointer, UndoIsRefusedDuringAnEditorDrag)
   core.Undo();
   Tick();
   EXPECT_EQ(index - 1, core.GetActions()->GetCurrentIndex());
+}
+bool SamePoints(std::vector<EditorPoint> const& a, std::vector<EditorPoint> const& b)
+{
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](EditorPoint const& x, EditorPoint const& y) {
+           return std::memcmp(&x, &y, sizeof(EditorPoint)) == 0;
+         });
+}
+
+// The set-up's press, moves and release painted the stroke: one step, whose
+// undo leaves an empty, transparent layer and whose redo paints the same
+// stroke again, byte for byte.
+TEST_F(EditablePointer, PaintedStrokeIsOneStepUndoneAndRedoneExactly)
+{
+  PainterCore& core = Core();
+  ASSERT_EQ(1, core.GetActions()->GetCount());
+  Action* pStep = core.GetActions()->GetAction(0);
+  ASSERT_EQ(ActionType::ACTION_BRUSH_STROKE_EDITABLE, pStep->GetType());
+  EXPECT_EQ(mpLayer->GetId(), pStep->WorksOnLayerWithId());
+  const std::vector<EditorPoint> painted = Stroke()->mPoints;
+  const std::vector<P> live = Pixels(*mpLayer->GetImage());
+
+  UndoStep();
+  EXPECT_TRUE(Stroke()->mPoints.empty());
+  EXPECT_EQ(0, Opaque());
+  UndoStep(true);
+  EXPECT_TRUE(SamePoints(painted, Stroke()->mPoints));
+  EXPECT_TRUE(SamePixels(*mpLayer->GetImage(), live));
+  EXPECT_EQ(1, core.GetActions()->GetCount());
+}
+
+// Dragging the stroke's end point (made an anchor first, so no type change
+// is recorded) by (15, 9) in three moves is one step: the point moves by
+// exactly that, and undo puts every point back exactly and the layer as it
+// was; redo moves them again.
+TEST_F(EditablePointer, PointDragIsOneStepThatUndoesExactly)
+{
+  PainterCore& core = Core();
+  core.GetEditor()->SetMod(EditorMods::EDIT);
+  std::vector<EditorPoint>& points = Stroke()->mPoints;
+  // The first point at the release position is the one under the pointer.
+  const std::size_t k = static_cast<std::size_t>(
+    std::find_if(points.begin(), points.end(),
+                 [&](EditorPoint const& p) { return p.x == points.back().x && p.y == points.back().y; }) -
+    points.begin());
+  points[k].is_snap = true;
+  const std::vector<EditorPoint> before = points;
+  const std::vector<P> live = Pixels(*mpLayer->GetImage());
+  // Widget = canvas + (42, 14) at scale 1.
+  const int x = static_cast<int>(before[k].x) + 42;
+  const int y = static_cast<int>(before[k].y) + 14;
+  ASSERT_EQ(static_cast<float>(x - 42), before[k].x);
+  Move(x, y);
+  Tick();
+  Press(x, y);
+  Tick();
+  ASSERT_TRUE(core.mPendingActionMovePoints);
+  for (int i = 1; i <= 3; ++i) {
+    Move(x + 5 * i, y + 3 * i);
+    Tick();
+  }
+  Release();
+  Tick();
+  ASSERT_TRUE(WaitForStrokeRepaint(core.mStrokeRepaintThread));
+  EXPECT_FALSE(core.mPendingActionMovePoints);
+  ASSERT_EQ(2, core.GetActions()->GetCount());
+  EXPECT_EQ(ActionType::ACTION_MOVE_POINTS, core.GetActions()->GetAction(1)->GetType());
+  const std::vector<EditorPoint> after = Stroke()->mPoints;
+  ASSERT_EQ(before.size(), after.size());
+  EXPECT_EQ(before[k].x + 15.0f, after[k].x);
+  EXPECT_EQ(before[k].y + 9.0f, after[k].y);
+
+  UndoStep();
+  EXPECT_TRUE(SamePoints(before, Stroke()->mPoints));
+  EXPECT_TRUE(SamePixels(*mpLayer->GetImage(), live));
+  UndoStep(true);
+  EXPECT_TRUE(SamePoints(after, Stroke()->mPoints));
+  EXPECT_EQ(2, core.GetActions()->GetCount());
+
+  // A click without moving records no move (only the type change).
+  Press(x + 15, y + 9);
+  Tick();
+  Release();
+  Tick();
+  EXPECT_FALSE(core.mPendingActionMovePoints);
+  ASSERT_EQ(3, core.GetActions()->GetCount());
+  EXPECT_EQ(ActionType::ACTION_CHANGE_POINT_TYPE, core.GetActions()->GetAction(2)->GetType());
+}
+
+// Fault: discarding the stroke on the question's OK left no way back. The
+// discard is its own step: undoing it brings the old stroke back whole, with
+// or without the new stroke painted after it.
+TEST_F(EditablePointer, DiscardOfThePreviousStrokeIsUndoable)
+{
+  PainterCore& core = Core();
+  const std::vector<EditorPoint> old = Stroke()->mPoints;
+  const std::vector<P> oldPixels = Pixels(*mpLayer->GetImage());
+  struct Case
+  {
+    int result;
+    int steps;  // after the press (and the new stroke); the next round cuts the redo off
+    int undosToOld;
+  };
+  for (Case const c : {Case{1, 2, 1}, Case{5, 3, 2}}) {
+    SCOPED_TRACE(c.result);
+    mResult = c.result;
+    const PainterCore::SingleStrokeAnswer answer = core.AskSingleStrokeQuestion(Qt::LeftButton);
+    Move(600, 500);
+    Tick();
+    Press(600, 500, Qt::LeftButton, answer);
+    Tick();
+    for (int i = 1; i <= 6; ++i) {
+      Move(600 + 8 * i, 500 - 6 * i);
+      Tick();
+    }
+    Release();
+    Tick();
+    TickUntilIdle();
+    ASSERT_EQ(c.steps, core.GetActions()->GetCount());
+    EXPECT_EQ(c.result == 5, !Stroke()->mPoints.empty());
+
+    for (int i = 1; i < c.undosToOld; ++i) {
+      // The new stroke's own step goes back to the empty layer.
+      UndoStep();
+      EXPECT_TRUE(Stroke()->mPoints.empty());
+      EXPECT_EQ(0, Opaque());
+    }
+    UndoStep();
+    EXPECT_TRUE(SamePoints(old, Stroke()->mPoints));
+    EXPECT_TRUE(SamePixels(*mpLayer->GetImage(), oldPixels));
+  }
+}
+// Fault: changing the current layer during a vector stroke's fade-out left
+// its step to the tick, which took the state after from the new layer. The
+// brush stops and the step is recorded against the layer painted on.
+TEST_F(EditablePointer, LayerChangeDuringTheFadeOutRecordsTheVectorStrokeOnItsLayer)
+{
+  PainterCore& core = Core();
+  const std::vector<EditorPoint> kept = Stroke()->mPoints;
+  LayerEditable* pPainted = Layers()->AddNewEditableLayer();
+  Layers()->SetCurrentLayer(Layers()->GetLayerPosition(pPainted->GetId()));
+  core.GetEditor()->SetPath(pPainted->GetEditorPath(), pPainted->GetStrokeBoxEditor(),
+                            pPainted->GetStartStateBoxEditor());
+  const int steps = core.GetActions()->GetCount();
+  Drag();
+  ASSERT_TRUE(core.GetBrushFlame()->IsDrawing());
+  ASSERT_TRUE(core.mPendingActionEditable);
+
+  Layers()->SetCurrentLayer(Layers()->GetLayerPosition(mpLayer->GetId()));
+  EXPECT_FALSE(core.mPendingActionEditable);
+  EXPECT_FALSE(core.GetBrushFlame()->IsDrawing());
+  ASSERT_EQ(steps + 1, core.GetActions()->GetCount());
+  auto* pStep = dynamic_cast<ActionBrushStrokeEditable*>(core.GetActions()->GetAction(steps));
+  ASSERT_NE(nullptr, pStep);
+  EXPECT_EQ(pPainted->GetId(), pStep->WorksOnLayerWithId());
+  EXPECT_TRUE(pStep->mpBefore->mPoints.empty());
+  EXPECT_FALSE(pStep->mpAfter->mPoints.empty());
+  EXPECT_TRUE(SamePoints(pPainted->GetEditorPath()->mPoints, pStep->mpAfter->mPoints));
+  TickUntilIdle();
+  EXPECT_EQ(steps + 1, core.GetActions()->GetCount());
+  EXPECT_TRUE(SamePoints(kept, Stroke()->mPoints));
 }
 } // namespace

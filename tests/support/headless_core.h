@@ -12,6 +12,22 @@
 #include "painter_core.h"
 #include "renderer_gl.h"
 
+// Waits (delivering queued signals) until the stroke re-render thread is
+// idle and has returned; false after the timeout.
+inline bool WaitForStrokeRepaint(StrokeRepaintThread& thread, int timeoutMs = 300000)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (thread.IsRunning() || thread.isRunning()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (timer.elapsed() > timeoutMs)
+      return false;
+    QThread::yieldCurrentThread();
+  }
+  QCoreApplication::processEvents();
+  return true;
+}
+
 // A renderer that reports sizes without asking GL, for a core run without a
 // window: it draws nothing.
 class HeadlessRenderer : public RendererGl
@@ -61,22 +77,8 @@ public:
   // One frame; true when a tick ran.
   bool Tick() { return mpCore->PaintEvent(); }
 
-  // Waits (delivering queued signals) until the stroke re-render thread is
-  // idle and has returned; false after the timeout.
-  bool WaitRepaintIdle(int timeoutMs = 300000)
-  {
-    StrokeRepaintThread& thread = mpCore->mStrokeRepaintThread;
-    QElapsedTimer timer;
-    timer.start();
-    while (thread.IsRunning() || thread.isRunning()) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      if (timer.elapsed() > timeoutMs)
-        return false;
-      QThread::yieldCurrentThread();
-    }
-    QCoreApplication::processEvents();
-    return true;
-  }
+  // Waits until the stroke re-render thread is idle; false after the timeout.
+  bool WaitRepaintIdle(int timeoutMs = 300000) { return WaitForStrokeRepaint(mpCore->mStrokeRepaintThread, timeoutMs); }
 
   // Stands in for a re-render pass under way, as the thread's own flag
   // tells it.

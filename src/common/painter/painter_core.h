@@ -467,13 +467,16 @@ private:
   bool EditorEditsStroke() const;
   // A point or box drag is under way: its step would go stale.
   bool EditorDragPending() const;
-  // The stroke edit steps (hooks until their action classes exist).
+  // The stroke edit steps begun by presses and recorded by releases.
   void BeginEditableStrokeStep(LayerEditable* pLayer);
   void RecordDiscardedStroke(LayerEditable* pLayer);
   void BeginMovePointsStep();
   void SettleMovePointsStep(bool moved);
   void BeginBoxStep(int which);
   void RecordBoxStep(int which);
+  // Takes the pending stroke step's state after from its own layer and
+  // records it; a step that cannot be stored clears the history.
+  void RecordPendingEditableStep();
   // The vector stroke's step, once the brush no longer draws.
   void CompleteEditableStroke();
   // The frame's request for a preview of an edited stroke.

@@ -34,6 +34,7 @@ void PainterCore::SetupNewArtwork(int canvasWidth, int canvasHeight, boost::func
   mPendingActionBitmap.reset();
   mPendingActionEditable.reset();
   mPendingActionMovePoints.reset();
+  mPendingActionManipulateBoundingBox.reset();
   mPendingActionParametersChange.reset();
   BRENVIK_TIMING_LINE(timer, "t5");
 

@@ -67,23 +67,10 @@ void PainterCore::ClearEditableLayer(LayerEditable* pLayer)
   // The step holds the whole stroke before and the empty one after; when it
   // cannot be stored the layer is cleared all the same, and the history
   // cannot lead back past the clear.
-  try {
-    mPendingActionEditable.reset(new ActionBrushStrokeEditable(mpEditor.get(), pLayer->GetId(), mpLayerManager.get()));
-    mPendingActionEditable->SetStateBefore(pLayer->GetEditorPath());
-  } catch (std::exception const& e) {
-    mPendingActionEditable.reset();
-    mpActions->ClearAfterFailure(e);
-  }
+  BeginEditableStrokeStep(pLayer);
   pLayer->Clear();
-  if (mPendingActionEditable) {
-    try {
-      mPendingActionEditable->SetStateAfter(pLayer->GetEditorPath());
-      mpActions->AddAction(mPendingActionEditable.release());
-    } catch (std::exception const& e) {
-      mPendingActionEditable.reset();
-      mpActions->ClearAfterFailure(e);
-    }
-  }
+  if (mPendingActionEditable)
+    RecordPendingEditableStep();
   // The point modes have nothing left to edit.
   if (mpEditor->GetMod() > EditorMods::IDLE) {
     mpEditor->SetMod(EditorMods::PAINT);

@@ -4,8 +4,13 @@
 // question asked before a new stroke replaces an editable layer's stroke.
 #include "painter_core.h"
 
+#include <exception>
+
 #include <QMutexLocker>
 
+#include "action_brush_stroke_editable.h"
+#include "action_manipulate_bounding_box.h"
+#include "action_move_points.h"
 #include "actions.h"
 #include "bounding_box_editor.h"
 #include "brush.h"
@@ -149,7 +154,6 @@ bool PainterCore::PressEditableStroke(LayerEditable* pLayer, SingleStrokeAnswer 
 
 void PainterCore::DiscardStroke(LayerEditable* pLayer)
 {
-  RecordDiscardedStroke(pLayer);
   pLayer->GetEditorPath()->ClearPoints();
   for (BoundingBoxEditor* pBox : {pLayer->GetStrokeBoxEditor(), pLayer->GetStartStateBoxEditor()})
     if (pBox)
@@ -157,6 +161,7 @@ void PainterCore::DiscardStroke(LayerEditable* pLayer)
   pLayer->GetImage()->Fill(ColorAucPremul(0, 0, 0, 0));
   mpLayerManager->RenderCurrentLayer();
   UpdateOldSnapPix();
+  RecordDiscardedStroke(pLayer);
 }
 
 void PainterCore::PressBitmapStroke(bool stillDrawing)
@@ -270,6 +275,10 @@ void PainterCore::OnMouseRelease()
   mMouseGui.pos_release = Truncated(mMouseGui.pos);
   if (mMouseGui.button_pressed == 1 && mPainterCoreInitialized)
     ReleaseEditor();
+  // A drag step the release did not record (the handle let go, the mode
+  // changed) is dropped: left pending it would hold back undo for good.
+  mPendingActionMovePoints.reset();
+  mPendingActionManipulateBoundingBox.reset();
   if (mpViewport && mpViewport->IsMoving())
     EndMovingViewport();
   mMouseGui.button_pressed = 0;
@@ -359,17 +368,112 @@ void PainterCore::EndMovingViewport()
   mpViewport->EndMoving();
 }
 
-// The undo steps of an editable layer's stroke, of point moves and of box
-// drags come with their action classes; until then these record nothing.
-void PainterCore::BeginEditableStrokeStep(LayerEditable*) {}
-void PainterCore::RecordDiscardedStroke(LayerEditable*) {}
-void PainterCore::BeginMovePointsStep() {}
-void PainterCore::SettleMovePointsStep(bool /*moved*/)
+void PainterCore::BeginEditableStrokeStep(LayerEditable* pLayer)
 {
-  mPendingActionMovePoints.reset();
+  // A press during the fade-out of the stroke before: that stroke keeps its
+  // own step.
+  if (mPendingActionEditable)
+    RecordPendingEditableStep();
+  try {
+    mPendingActionEditable.reset(new ActionBrushStrokeEditable(mpEditor.get(), pLayer->GetId(), mpLayerManager.get()));
+    mPendingActionEditable->SetStateBefore(pLayer->GetEditorPath());
+  } catch (std::exception const& e) {
+    // The stroke is painted all the same; the history cannot lead back past
+    // it.
+    mPendingActionEditable.reset();
+    mpActions->ClearAfterFailure(e);
+  }
 }
-void PainterCore::BeginBoxStep(int /*which*/) {}
-void PainterCore::RecordBoxStep(int /*which*/)
+
+void PainterCore::RecordDiscardedStroke(LayerEditable* pLayer)
 {
-  mPendingActionManipulateBoundingBox.reset();
+  // The press's step holds the old stroke as its state before: with the
+  // layer now empty it is the discard's own step, and whatever is painted
+  // next gets a step from the empty layer.
+  if (mPendingActionEditable && mPendingActionEditable->WorksOnLayerWithId() == pLayer->GetId())
+    RecordPendingEditableStep();
+  BeginEditableStrokeStep(pLayer);
+}
+
+void PainterCore::RecordPendingEditableStep()
+{
+  LayerEditable* pLayer =
+    dynamic_cast<LayerEditable*>(mpLayerManager->GetLayerById(mPendingActionEditable->WorksOnLayerWithId()));
+  if (!pLayer) {
+    mPendingActionEditable.reset();
+    return;
+  }
+  try {
+    mPendingActionEditable->SetStateAfter(pLayer->GetEditorPath());
+    mpActions->AddAction(mPendingActionEditable.release());
+  } catch (std::exception const& e) {
+    mPendingActionEditable.reset();
+    mpActions->ClearAfterFailure(e);
+  }
+}
+
+void PainterCore::BeginMovePointsStep()
+{
+  Layer* pLayer = mpLayerManager->GetCurrentLayer();
+  if (!pLayer)
+    return;
+  try {
+    mPendingActionMovePoints.reset(new ActionMovePoints(mpEditor->mPath, mpEditor.get(), pLayer->GetId()));
+    mPendingActionMovePoints->SetStateBefore();
+  } catch (std::exception const& e) {
+    mPendingActionMovePoints.reset();
+    mpActions->ClearAfterFailure(e);
+  }
+}
+
+void PainterCore::SettleMovePointsStep(bool moved)
+{
+  if (!mPendingActionMovePoints)
+    return;
+  // A click is no move: its step would hold nothing.
+  if (!moved) {
+    mPendingActionMovePoints.reset();
+    return;
+  }
+  try {
+    mPendingActionMovePoints->SetStateAfter();
+    // The pointer moved but no point did (a drag along the curve off any
+    // point): an undo step that changes nothing is not kept.
+    if (mPendingActionMovePoints->mDifferences.empty()) {
+      mPendingActionMovePoints.reset();
+      return;
+    }
+    mpActions->AddAction(mPendingActionMovePoints.release());
+  } catch (std::exception const& e) {
+    mPendingActionMovePoints.reset();
+    mpActions->ClearAfterFailure(e);
+  }
+}
+
+void PainterCore::BeginBoxStep(int which)
+{
+  auto* pLayer = dynamic_cast<LayerEditable*>(mpLayerManager->GetCurrentLayer());
+  if (!pLayer)
+    return;
+  try {
+    mPendingActionManipulateBoundingBox.reset(
+      new ActionManipulateBoundingBox(mpEditor.get(), mpViewport.get(), pLayer, pLayer->GetId()));
+    mPendingActionManipulateBoundingBox->SetStateBefore(which);
+  } catch (std::exception const& e) {
+    mPendingActionManipulateBoundingBox.reset();
+    mpActions->ClearAfterFailure(e);
+  }
+}
+
+void PainterCore::RecordBoxStep(int which)
+{
+  if (!mPendingActionManipulateBoundingBox)
+    return;
+  try {
+    mPendingActionManipulateBoundingBox->SetStateAfter(which);
+    mpActions->AddAction(mPendingActionManipulateBoundingBox.release());
+  } catch (std::exception const& e) {
+    mPendingActionManipulateBoundingBox.reset();
+    mpActions->ClearAfterFailure(e);
+  }
 }

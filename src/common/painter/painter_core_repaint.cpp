@@ -230,9 +230,5 @@ void PainterCore::CompleteEditableStroke()
 {
   if (!mPendingActionEditable || IsCurrentBrushDrawing())
     return;
-  LayerEditable* pLayer = AsEditable(mpLayerManager->GetCurrentLayer());
-  if (!pLayer)
-    return;
-  mPendingActionEditable->SetStateAfter(pLayer->GetEditorPath());
-  mpActions->AddAction(mPendingActionEditable.release());
+  RecordPendingEditableStep();
 }

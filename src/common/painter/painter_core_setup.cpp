@@ -99,6 +99,7 @@ void PainterCore::SetupPainterCore(int canvasWidth, int canvasHeight, boost::fun
   mPendingActionBitmap.reset();
   mPendingActionEditable.reset();
   mPendingActionMovePoints.reset();
+  mPendingActionManipulateBoundingBox.reset();
   mPendingActionParametersChange.reset();
   BRENVIK_TIMING_LINE(timer, "t3");
   MemoryManager::GetInstance()->SetActions(mpActions.get());

@@ -259,16 +259,22 @@ void PainterCore::RecordPendingBitmapStep()
 
 void PainterCore::FinishPendingStroke()
 {
-  if (!mPendingActionBitmap)
+  if (!mPendingActionBitmap && !mPendingActionEditable)
     return;
   // The rest of a fade-out would land on another layer, or inside a direct
   // edit, and belong to no step.
   Brush* pBrush = mpBrushManager->GetCurrentBrush();
   if (pBrush && pBrush->IsDrawing())
     pBrush->FinishDrawingImmediately();
-  mPendingActionBitmap->ExtendBoundingBox(mpLayerManager->GetDirtyBox());
-  // The snapshot still holds the layer the stroke was painted on.
-  RecordPendingBitmapStep();
+  if (mPendingActionBitmap) {
+    mPendingActionBitmap->ExtendBoundingBox(mpLayerManager->GetDirtyBox());
+    // The snapshot still holds the layer the stroke was painted on.
+    RecordPendingBitmapStep();
+  }
+  // The vector stroke's step is taken from its own layer, whichever is
+  // current next.
+  if (mPendingActionEditable)
+    RecordPendingEditableStep();
 }
 
 void PainterCore::ActionBitmapBegin()
