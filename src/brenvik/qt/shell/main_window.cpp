@@ -21,6 +21,7 @@
 #include "dialog_feedback.h"
 #include "dialog_new_artwork.h"
 #include "dialog_polygon_filler.h"
+#include "dialog_preferences.h"
 #include "dialog_publish.h"
 #include "dialog_publish_preferences.h"
 #include "dialog_resize_artwork.h"
@@ -214,7 +215,8 @@ void MainWindow::createDialogs()
   mpDialogPolygonFiller = new DialogPolygonFiller(this);
   connect(mpDialogPolygonFiller, &QDialog::accepted, this, &MainWindow::DialogPolygonFillerAccepted);
   BRENVIK_TIMING_LINE(timer, "DialogPolygonFiller");
-  // The preferences and SVG export dialogs come with their commands.
+  mpDialogPreferences = new DialogPreferences(this);
+  BRENVIK_TIMING_LINE(timer, "DialogPreferences");
   mpDialogEffectBlur = new DialogEffectBlur(this);
   mpDialogEffectGlow = new DialogEffectGlow(this);
   BRENVIK_TIMING_LINE(timer, "DialogEffect");

@@ -17,9 +17,11 @@ class AutoSaver;
 class DialogAbout;
 class DialogEffectBlur;
 class DialogEffectGlow;
+class DialogExportSvg;
 class DialogFeedback;
 class DialogNewArtwork;
 class DialogPolygonFiller;
+class DialogPreferences;
 class DialogPublish;
 class DialogPublishPreferences;
 class DialogResizeArtwork;
@@ -30,12 +32,14 @@ class PanelBrushPresets;
 class PanelControls;
 class PanelGradients;
 class PanelLayers;
+class PluginPhotoshop;
 class PsdLayers;
 class QAction;
 class QDockWidget;
 class QFileDialog;
 class QMenu;
 class RemoteData;
+class VectorStrokeCommands;
 
 // The program's only top-level window: four docked panels around the OpenGL
 // canvas, which builds the painting core when the window is first shown. The
@@ -80,6 +84,7 @@ public:
   // exist.
   DocumentCommands* GetDocumentCommands() const { return mpDocumentCommands.get(); }
   DialogNewArtwork* GetDialogNewArtwork() const { return mpDialogNewArtwork; }
+  DialogPreferences* GetDialogPreferences() const { return mpDialogPreferences; }
 
   // The autosave that gets the painter and is asked for leftovers of a
   // crashed run: the process's own unless another is set before the window
@@ -199,6 +204,7 @@ private:
   DialogUpdateChecker* mpDialogUpdateChecker = nullptr;
   DialogFeedback* mpDialogFeedback = nullptr;
   DialogPolygonFiller* mpDialogPolygonFiller = nullptr;
+  DialogPreferences* mpDialogPreferences = nullptr;
   QFileDialog* mpFileDialogExportCanvas = nullptr;
   QFileDialog* mpFileDialogExportLayer = nullptr;
   QFileDialog* mpFileDialogOpen = nullptr;

@@ -11,6 +11,7 @@
 #include "dialog_effect_blur.h"
 #include "dialog_effect_glow.h"
 #include "dialog_polygon_filler.h"
+#include "dialog_preferences.h"
 #include "dialog_question.h"
 #include "dialog_update_checker.h"
 #include "glwidget.h"
@@ -67,6 +68,7 @@ void MainWindow::PainterCoreInitialized()
   connect(pCanvas, &GLWidget::EventReleaseFromGlWidgetChanged, this, &MainWindow::GetEventsReleaseFromGlWidget);
   mpDialogEffectBlur->SetPainter(pPainter);
   mpDialogEffectGlow->SetPainter(pPainter);
+  mpDialogPreferences->SetPainter(pPainter);
   GetAutoSaver().SetPainter(pPainter);
   pCanvas->AddPreLoopEvent([this] { AskToRecoverAutosave(); }, true);
   pCanvas->GetViewport()->AddSafeBoundaryVisibleCallback(

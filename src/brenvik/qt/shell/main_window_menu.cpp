@@ -7,6 +7,7 @@
 
 #include "dialog_about.h"
 #include "dialog_feedback.h"
+#include "dialog_preferences.h"
 #include "dialog_publish.h"
 
 // The menu bar with the entries the window itself drives: the editor-tool
@@ -46,6 +47,8 @@ void MainWindow::createMenu()
           &QAction::triggered, this, qOverload<>(&MainWindow::SaveFileAs));
   pFile->addSeparator();
   connect(add(pFile, QT_TR_NOOP("&Publish..."), {}), &QAction::triggered, mpDialogPublish, &DialogPublish::exec);
+  connect(add(pFile, QT_TR_NOOP("P&references..."), {QKeySequence(QStringLiteral("Ctrl+,"))}), &QAction::triggered,
+          mpDialogPreferences, &DialogPreferences::exec);
   connect(add(pFile, QT_TR_NOOP("&Quit"),
               {QKeySequence::Quit, QKeySequence::Close, QKeySequence(QStringLiteral("Ctrl+w"))}),
           &QAction::triggered, this, &QWidget::close);
