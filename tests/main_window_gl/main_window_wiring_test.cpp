@@ -1,8 +1,17 @@
 #include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
 #include <QString>
 
+#include "dialog_export_svg.h"
+#include "dialog_polygon_filler.h"
 #include "dialog_preferences.h"
+#include "editor_path.h"
+#include "layer_editable.h"
+#include "layer_manager.h"
 #include "main_window_fixture.h"
+#include "vector_stroke_commands.h"
 
 namespace
 {
@@ -44,6 +53,82 @@ TEST_F(MainWindowWiring, PreferencesEntryOpensTheDialogOnceWithThePainter)
   EXPECT_EQ(1, RunsOf(mDialogs, "DialogPreferences"));
   pEntry->trigger();
   EXPECT_EQ(2, RunsOf(mDialogs, "DialogPreferences"));
+}
+
+int BoxesWith(const MessageBoxRecorder& boxes, const QString& text)
+{
+  int count = 0;
+  for (const MessageBoxRecorder::Box& box : boxes.Boxes())
+    count += box.text == text ? 1 : 0;
+  return count;
+}
+
+// The two dialogs' acceptance reaches the commands once and nobody else (the
+// window answering it too would run the export twice), and the SVG file
+// dialog's reaches the window once.
+TEST_F(MainWindowWiring, VectorDialogsAcceptanceIsConnectedOnce)
+{
+  MainWindow& window = Make();
+  VectorStrokeCommands* pCommands = window.GetVectorStrokeCommands();
+  ASSERT_NE(nullptr, pCommands);
+  QDialog* pExport = window.GetDialogExportSvg();
+  QDialog* pFiller = window.GetDialogPolygonFiller();
+  EXPECT_TRUE(QObject::disconnect(pExport, &QDialog::accepted, pCommands, &VectorStrokeCommands::DialogExportSvgAccepted));
+  EXPECT_TRUE(QObject::disconnect(pFiller, &QDialog::accepted, pCommands, &VectorStrokeCommands::DialogPolygonFillerAccepted));
+  EXPECT_FALSE(QObject::disconnect(pExport, &QDialog::accepted, nullptr, nullptr)) << "another listener";
+  EXPECT_FALSE(QObject::disconnect(pFiller, &QDialog::accepted, nullptr, nullptr)) << "another listener";
+  QFileDialog* pSvgFile = window.GetFileDialogExportSvg();
+  MainWindow* w = &window;
+  EXPECT_TRUE(QObject::disconnect(pSvgFile, &QDialog::accepted, w, &MainWindow::ExportSvgFileDialogAccepted));
+  EXPECT_FALSE(QObject::disconnect(pSvgFile, &QDialog::accepted, nullptr, nullptr)) << "connected twice";
+}
+
+// On a bitmap layer each entry tells the user once, opens no dialog and
+// writes no autosave.
+TEST_F(MainWindowWiring, VectorEntriesOnABitmapLayerTellTheUserOnce)
+{
+  ASSERT_TRUE(Show());
+  ASSERT_EQ(nullptr, dynamic_cast<LayerEditable*>(Canvas()->GetLayerManager()->GetCurrentLayer()));
+  QAction* pExport = MenuAction(*mpWindow, "&Export Layer to SVG...");
+  QAction* pRender = MenuAction(*mpWindow, "&Hires render...");
+  ASSERT_NE(nullptr, pExport);
+  ASSERT_NE(nullptr, pRender);
+  pExport->trigger();
+  pRender->trigger();
+  EXPECT_EQ(1, BoxesWith(mBoxes, QStringLiteral("Please select a vector layer first.")));
+  EXPECT_EQ(1, BoxesWith(mBoxes, QStringLiteral("Hires renderer works only for vector layers.")));
+  EXPECT_TRUE(mDialogs.Runs().empty());
+  EXPECT_FALSE(QFile::exists(mSaver.GetFilePath()));
+}
+
+// On a vector layer with a stroke the export writes the window's autosave,
+// asks for the detail and, once that is accepted, shows the SVG file sheet;
+// the render asks for its detail once.
+TEST_F(MainWindowWiring, VectorEntriesOnAStrokeReachTheirDialogsAndTheWindowsSeams)
+{
+  ASSERT_TRUE(Show());
+  LayerManager* pManager = Canvas()->GetLayerManager();
+  LayerEditable* pVector = pManager->AddNewEditableLayer();
+  ASSERT_NE(nullptr, pVector);
+  ASSERT_EQ(pVector, pManager->GetCurrentLayer());
+  EditorPath* pPath = pVector->GetEditorPath();
+  ASSERT_NE(nullptr, pPath);
+  // Only while the entries run: no painting pass sees the bare point.
+  pPath->mPoints.push_back(EditorPoint{});
+
+  mDialogs.Queue([](QDialog& dialog) { dialog.accept(); });
+  MenuAction(*mpWindow, "&Export Layer to SVG...")->trigger();
+  EXPECT_EQ(1, RunsOf(mDialogs, "DialogExportSvg"));
+  EXPECT_TRUE(QFile::exists(mSaver.GetFilePath()));
+  QFileDialog* pSvgFile = mpWindow->GetFileDialogExportSvg();
+  EXPECT_TRUE(pSvgFile->isVisible());
+  pSvgFile->hide();
+
+  mDialogs.Queue(ModalDialogDriver::Dismiss());
+  MenuAction(*mpWindow, "&Hires render...")->trigger();
+  EXPECT_EQ(1, RunsOf(mDialogs, "DialogPolygonFiller"));
+  EXPECT_EQ(0u, mDialogs.Pending());
+  pPath->mPoints.clear();
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "dialog_about.h"
 #include "dialog_effect_blur.h"
 #include "dialog_effect_glow.h"
+#include "dialog_export_svg.h"
 #include "dialog_feedback.h"
 #include "dialog_new_artwork.h"
 #include "dialog_polygon_filler.h"
@@ -213,8 +214,9 @@ void MainWindow::createDialogs()
   mpDialogFeedback = new DialogFeedback(this);
   BRENVIK_TIMING_LINE(timer, "DialogUpdateChecker");
   mpDialogPolygonFiller = new DialogPolygonFiller(this);
-  connect(mpDialogPolygonFiller, &QDialog::accepted, this, &MainWindow::DialogPolygonFillerAccepted);
   BRENVIK_TIMING_LINE(timer, "DialogPolygonFiller");
+  mpDialogExportSvg = new DialogExportSvg(this);
+  BRENVIK_TIMING_LINE(timer, "DialogExportSvg");
   mpDialogPreferences = new DialogPreferences(this);
   BRENVIK_TIMING_LINE(timer, "DialogPreferences");
   mpDialogEffectBlur = new DialogEffectBlur(this);
@@ -224,6 +226,7 @@ void MainWindow::createDialogs()
   createFileDialogs();
   UpdateFileDialogsDirectory();
   ConnectDocumentCommands();
+  CreateVectorStrokeCommands();
   BRENVIK_TIMING_LINE(timer, "FileDialogs");
 }
 

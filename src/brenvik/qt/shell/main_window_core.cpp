@@ -10,6 +10,7 @@
 #include "auto_saver.h"
 #include "dialog_effect_blur.h"
 #include "dialog_effect_glow.h"
+#include "dialog_export_svg.h"
 #include "dialog_polygon_filler.h"
 #include "dialog_preferences.h"
 #include "dialog_question.h"
@@ -54,6 +55,7 @@ void MainWindow::PainterCoreInitialized()
   BRENVIK_TIMING_LINE(timer, "t5");
 
   mpDialogPolygonFiller->mpPainter = pPainter;
+  mpDialogExportSvg->mpPainter = pPainter;
   SetCurrentFile(QString());
   BRENVIK_TIMING_LINE(timer, "t6");
 

@@ -8,6 +8,7 @@
 #include "dialog_about.h"
 #include "dialog_feedback.h"
 #include "dialog_preferences.h"
+#include "vector_stroke_commands.h"
 #include "dialog_publish.h"
 
 // The menu bar with the entries the window itself drives: the editor-tool
@@ -46,6 +47,9 @@ void MainWindow::createMenu()
   connect(add(pFile, QT_TR_NOOP("Save &As..."), {QKeySequence(QStringLiteral("Ctrl+Shift+s"))}),
           &QAction::triggered, this, qOverload<>(&MainWindow::SaveFileAs));
   pFile->addSeparator();
+  connect(add(pFile, QT_TR_NOOP("&Export Layer to SVG..."), {}), &QAction::triggered, mpVectorStrokeCommands.get(),
+          qOverload<>(&VectorStrokeCommands::ExportToSvg));
+  pFile->addSeparator();
   connect(add(pFile, QT_TR_NOOP("&Publish..."), {}), &QAction::triggered, mpDialogPublish, &DialogPublish::exec);
   connect(add(pFile, QT_TR_NOOP("P&references..."), {QKeySequence(QStringLiteral("Ctrl+,"))}), &QAction::triggered,
           mpDialogPreferences, &DialogPreferences::exec);
@@ -63,6 +67,9 @@ void MainWindow::createMenu()
 
   mpActionShowLayer = add(pLayer, QT_TR_NOOP("&Show Layer"), {});
   mpActionShowLayer->setCheckable(true);
+  pLayer->addSeparator();
+  connect(add(pLayer, QT_TR_NOOP("&Hires render..."), {}), &QAction::triggered, mpVectorStrokeCommands.get(),
+          &VectorStrokeCommands::HiresRender);
 
   mpActionShowSafeBoundary = add(pView, QT_TR_NOOP("&Show Safe Boundary "), {QKeySequence(QStringLiteral("Ctrl+b"))});
   connect(mpActionShowSafeBoundary, &QAction::triggered, this, &MainWindow::SwitchSafeBoundary);
