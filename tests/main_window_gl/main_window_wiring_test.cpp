@@ -11,6 +11,8 @@
 #include "layer_editable.h"
 #include "layer_manager.h"
 #include "main_window_fixture.h"
+#include "panel_layers.h"
+#include "plugin_photoshop.h"
 #include "vector_stroke_commands.h"
 
 namespace
@@ -129,6 +131,27 @@ TEST_F(MainWindowWiring, VectorEntriesOnAStrokeReachTheirDialogsAndTheWindowsSea
   EXPECT_EQ(1, RunsOf(mDialogs, "DialogPolygonFiller"));
   EXPECT_EQ(0u, mDialogs.Pending());
   pPath->mPoints.clear();
+}
+
+// The layers panel's export request reaches the window's image-editor link
+// once: the current layer lands in the exchange file and the link waits for
+// the host.
+TEST_F(MainWindowWiring, LayersPanelExportReachesTheImageEditorLinkOnce)
+{
+  ASSERT_TRUE(Show());
+  PanelLayers* pLayers = mpWindow->GetPanelLayers();
+  PluginPhotoshop* pLink = mpWindow->GetPluginPhotoshop();
+  ASSERT_NE(nullptr, pLink);
+  const QString exchange = PluginPhotoshop::GetExchangeFilePath();
+  QFile::remove(exchange);
+
+  emit pLayers->ExportLayerToPhotoshop();
+  ASSERT_TRUE(TickUntil([&] { return QFile::exists(exchange); }));
+  EXPECT_TRUE(pLink->IsWaitingForHost());
+  QFile::remove(exchange);
+
+  EXPECT_TRUE(QObject::disconnect(pLayers, &PanelLayers::ExportLayerToPhotoshop, pLink, &PluginPhotoshop::ExportToPhotoshop));
+  EXPECT_FALSE(QObject::disconnect(pLayers, &PanelLayers::ExportLayerToPhotoshop, nullptr, nullptr)) << "connected twice";
 }
 
 } // namespace

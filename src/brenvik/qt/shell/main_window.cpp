@@ -36,6 +36,7 @@
 #include "panel_controls.h"
 #include "panel_gradients.h"
 #include "panel_layers.h"
+#include "plugin_photoshop.h"
 #include "psd_layers.h"
 #include "remote_data.h"
 #include "settings.h"
@@ -126,6 +127,9 @@ void MainWindow::Construct()
 
   mpArtworkFile = std::make_unique<ArtworkFile>(mpGLWidget);
   mpPsdLayers = std::make_unique<PsdLayers>(mpGLWidget);
+  mpPluginPhotoshop = std::make_unique<PluginPhotoshop>(mpGLWidget);
+  connect(mpPanelLayers, &PanelLayers::ExportLayerToPhotoshop, mpPluginPhotoshop.get(),
+          &PluginPhotoshop::ExportToPhotoshop);
   BRENVIK_TIMING_LINE(timer, "t9");
 
   setCentralWidget(mpGLWidget);

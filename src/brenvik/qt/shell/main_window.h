@@ -90,6 +90,7 @@ public:
   DialogPolygonFiller* GetDialogPolygonFiller() const { return mpDialogPolygonFiller; }
   QFileDialog* GetFileDialogExportSvg() const { return mpFileDialogExportSvg; }
   VectorStrokeCommands* GetVectorStrokeCommands() const { return mpVectorStrokeCommands.get(); }
+  PluginPhotoshop* GetPluginPhotoshop() const { return mpPluginPhotoshop.get(); }
 
   // The autosave that gets the painter and is asked for leftovers of a
   // crashed run: the process's own unless another is set before the window
@@ -223,6 +224,7 @@ private:
   std::function<void()> mFunAfterSave;
   std::unique_ptr<ArtworkFile> mpArtworkFile;
   std::unique_ptr<PsdLayers> mpPsdLayers;
+  std::unique_ptr<PluginPhotoshop> mpPluginPhotoshop;
   // Before the document commands exist (the constructor's first title).
   QString mCurrentFile;
   std::unique_ptr<DocumentCommands> mpDocumentCommands;
