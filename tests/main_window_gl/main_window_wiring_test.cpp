@@ -7,6 +7,8 @@
 #include "dialog_export_svg.h"
 #include "dialog_polygon_filler.h"
 #include "dialog_preferences.h"
+#include "dialog_resize_artwork.h"
+#include "canvas.h"
 #include "editor_path.h"
 #include "layer_editable.h"
 #include "layer_manager.h"
@@ -152,6 +154,34 @@ TEST_F(MainWindowWiring, LayersPanelExportReachesTheImageEditorLinkOnce)
 
   EXPECT_TRUE(QObject::disconnect(pLayers, &PanelLayers::ExportLayerToPhotoshop, pLink, &PluginPhotoshop::ExportToPhotoshop));
   EXPECT_FALSE(QObject::disconnect(pLayers, &PanelLayers::ExportLayerToPhotoshop, nullptr, nullptr)) << "connected twice";
+}
+
+// After a resize the window re-renders the editable layers (a walk that,
+// finding no stroke, makes the bottom layer current) and keeps the
+// artwork's name in the title and as the save target.
+TEST_F(MainWindowWiring, ResizeRepaintsTheEditableLayersAndKeepsTheFileName)
+{
+  ASSERT_TRUE(Show());
+  LayerManager* pManager = Canvas()->GetLayerManager();
+  ASSERT_GE(pManager->GetLayersCount(), 2);
+  pManager->SetCurrentLayer(1);
+  const QString file = QStringLiteral("/somewhere/sunset.bva");
+  mpWindow->SetCurrentFile(file);
+  ::Canvas* pCanvas = Canvas()->GetCanvas();
+  const int border = pCanvas->mSafeBoundary;
+  const int width = pCanvas->GetWidth() - 2 * border - 10;
+  const int height = pCanvas->GetHeight() - 2 * border - 6;
+
+  mDialogs.Queue([width, height, border](QDialog& dialog) {
+    static_cast<DialogResizeArtwork&>(dialog).SetSize(width, height, border);
+    dialog.accept();
+  });
+  mpWindow->ResizeArtwork();
+  ASSERT_TRUE(TickUntil([&] { return pCanvas->GetWidth() - 2 * pCanvas->mSafeBoundary == width; }));
+  ASSERT_TRUE(Ticks());
+  EXPECT_EQ(0, pManager->GetCurrentLayerPosition());
+  EXPECT_EQ(file, mpWindow->GetCurrentFile());
+  EXPECT_TRUE(mpWindow->windowTitle().contains(QStringLiteral("sunset.bva"))) << mpWindow->windowTitle().toStdString();
 }
 
 } // namespace
