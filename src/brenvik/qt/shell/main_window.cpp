@@ -42,6 +42,7 @@
 #include "settings.h"
 #include "timer.h"
 #include "user_report.h"
+#include "vector_stroke_commands.h"
 #include "viewport.h"
 
 namespace

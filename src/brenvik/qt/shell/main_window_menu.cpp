@@ -8,8 +8,8 @@
 #include "dialog_about.h"
 #include "dialog_feedback.h"
 #include "dialog_preferences.h"
-#include "vector_stroke_commands.h"
 #include "dialog_publish.h"
+#include "vector_stroke_commands.h"
 
 // The menu bar with the entries the window itself drives: the editor-tool
 // entries (enabled on vector layers only), the checked "Show Layer", "Show
