@@ -169,6 +169,28 @@ TEST_F(NewArtwork, KeepingLayersKeepsOnlyThoseOfTheNewSize)
   EXPECT_EQ(300, LayerAt(0)->GetImage()->GetWidth());
 }
 
+// The image size command keeps its layers by resizing them inside the
+// function: they must still be there, with the snapshot of the new size.
+TEST_F(NewArtwork, KeptLayersTheFunctionResizesStay)
+{
+  PainterCore& core = *mCore;
+  LayerAt(0)->mName = "Kept";
+  const int margin = core.GetCanvas()->mSafeBoundary;
+  LayerManager* pLayers = core.GetLayerManager();
+  core.SetupNewArtwork(
+    300, 200,
+    [pLayers, margin] {
+      for (int position = 0; position < pLayers->GetLayersCount(); ++position)
+        pLayers->GetLayerAt(position)->Resize(280, 180, true, margin, 10);
+    },
+    true);
+  ASSERT_EQ(2, pLayers->GetLayersCount());
+  EXPECT_EQ("Kept", LayerAt(0)->mName);
+  EXPECT_EQ(300, LayerAt(0)->GetImage()->GetWidth());
+  EXPECT_EQ(200, LayerAt(1)->GetImage()->GetHeight());
+  EXPECT_EQ(300 * 200, core.mOldSnapPixCount);
+}
+
 // The export image of an artwork without inner area cannot exist.
 TEST_F(NewArtwork, SafeBoundaryWithoutInnerAreaFailsWithTheMessage)
 {

@@ -1,7 +1,8 @@
 // The built program under the virtual display, driven as a user would with
-// xdotool: Save (through Save As, typing a name), quit, start again on that
-// document, Save As another name, quit. Both documents must hold the new
-// artwork's layers, pixel for pixel.
+// xdotool: drag across the canvas, Save (through Save As, typing a name),
+// quit, start again on that document, Save As another name, quit. Both
+// documents must hold the new artwork's layers with the stroke on the top
+// one, pixel for pixel alike.
 #include <vector>
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QPoint>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -107,6 +109,22 @@ void Keys(QString const& window, QString const& keys)
   Xdo({"key", "--clearmodifiers", keys});
 }
 
+// A press, a drag in small steps and a release, in the window's
+// coordinates.
+void Drag(QString const& window, QPoint from, QPoint to)
+{
+  Xdo({"windowfocus", "--sync", window});
+  Xdo({"mousemove", "--window", window, QString::number(from.x()), QString::number(from.y())});
+  Xdo({"mousedown", "1"});
+  const int steps = 20;
+  for (int i = 1; i <= steps; ++i) {
+    const QPoint at = from + (to - from) * i / steps;
+    Xdo({"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y())});
+    QThread::msleep(20);
+  }
+  Xdo({"mouseup", "1"});
+}
+
 // Types the path into the Save-as dialog (its name field has the focus and
 // the proposed name selected) and confirms.
 void SaveAs(QString const& path)
@@ -147,6 +165,8 @@ TEST(Smoke, SaveReopenSaveAs)
     ASSERT_TRUE(program.Started());
     const QString window = WaitForMainWindow(QStringLiteral("^Brenvik 3"));
     ASSERT_FALSE(window.isEmpty());
+    // Across the middle of the canvas, between the docks.
+    Drag(window, QPoint(450, 250), QPoint(800, 420));
     // A new artwork has no file: Save asks for one.
     Keys(window, QStringLiteral("ctrl+s"));
     SaveAs(first);
@@ -170,8 +190,8 @@ TEST(Smoke, SaveReopenSaveAs)
   }
   ASSERT_TRUE(QFile::exists(second));
 
-  // A new artwork: a transparent layer over an opaque black one, on a
-  // canvas of 800 x 600 with its default safe boundary of 10 %, 70 pixels.
+  // A new artwork: the stroke's layer over an opaque black one, on a canvas
+  // of 800 x 600 with its default safe boundary of 10 %, 70 pixels.
   const ArtworkContent a = Read(first);
   const ArtworkContent b = Read(second);
   ASSERT_EQ(a.layers.size(), 2u);
@@ -182,7 +202,9 @@ TEST(Smoke, SaveReopenSaveAs)
     EXPECT_EQ(content->canvasWidth, 940);
     EXPECT_EQ(content->canvasHeight, 740);
     ASSERT_TRUE(content->layers[0].image && content->layers[1].image);
-    EXPECT_TRUE(SamePixels(*content->layers[0].image, transparent));
+    EXPECT_FALSE(SamePixels(*content->layers[0].image, transparent)) << "the stroke is not on the top layer";
     EXPECT_TRUE(SamePixels(*content->layers[1].image, black));
   }
+  // What the first save kept, the second keeps.
+  EXPECT_TRUE(SamePixels(*b.layers[0].image, Pixels(*a.layers[0].image)));
 }

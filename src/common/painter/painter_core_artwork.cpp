@@ -51,9 +51,12 @@ void PainterCore::SetupNewArtwork(int canvasWidth, int canvasHeight, boost::func
   BRENVIK_TIMING_LINE(timer, "t10");
 
   RunInLayersReset([&] {
-    if (!keepLayers) {
+    if (!keepLayers)
       mpLayerManager->Clear();
-    } else {
+    // With kept layers the function brings them to the new size (the image
+    // size command); only what it left at another size goes.
+    funAfter();
+    if (keepLayers) {
       // Layers of another size cannot be composed into this canvas.
       for (int position = mpLayerManager->GetLayersCount() - 1; position >= 0; --position) {
         auto* pLayer = dynamic_cast<LayerBitmap*>(mpLayerManager->GetLayerAt(position));
@@ -65,7 +68,6 @@ void PainterCore::SetupNewArtwork(int canvasWidth, int canvasHeight, boost::func
       if (mpLayerManager->GetLayersCount() == 0)
         mpLayerManager->Clear();
     }
-    funAfter();
     if (mpLayerManager->GetLayersCount() == 0) {
       // A transparent layer on top of an opaque black one, the top current.
       mpLayerManager->AddNewBitmapLayer(ColorAuc(0, 0, 0, 255));

@@ -18,9 +18,11 @@
 #include "dialog_about.h"
 #include "dialog_effect_blur.h"
 #include "dialog_effect_glow.h"
+#include "dialog_export_svg.h"
 #include "dialog_feedback.h"
 #include "dialog_new_artwork.h"
 #include "dialog_polygon_filler.h"
+#include "dialog_preferences.h"
 #include "dialog_publish.h"
 #include "dialog_publish_preferences.h"
 #include "dialog_resize_artwork.h"
@@ -34,11 +36,13 @@
 #include "panel_controls.h"
 #include "panel_gradients.h"
 #include "panel_layers.h"
+#include "plugin_photoshop.h"
 #include "psd_layers.h"
 #include "remote_data.h"
 #include "settings.h"
 #include "timer.h"
 #include "user_report.h"
+#include "vector_stroke_commands.h"
 #include "viewport.h"
 
 namespace
@@ -124,6 +128,9 @@ void MainWindow::Construct()
 
   mpArtworkFile = std::make_unique<ArtworkFile>(mpGLWidget);
   mpPsdLayers = std::make_unique<PsdLayers>(mpGLWidget);
+  mpPluginPhotoshop = std::make_unique<PluginPhotoshop>(mpGLWidget);
+  connect(mpPanelLayers, &PanelLayers::ExportLayerToPhotoshop, mpPluginPhotoshop.get(),
+          &PluginPhotoshop::ExportToPhotoshop);
   BRENVIK_TIMING_LINE(timer, "t9");
 
   setCentralWidget(mpGLWidget);
@@ -212,9 +219,11 @@ void MainWindow::createDialogs()
   mpDialogFeedback = new DialogFeedback(this);
   BRENVIK_TIMING_LINE(timer, "DialogUpdateChecker");
   mpDialogPolygonFiller = new DialogPolygonFiller(this);
-  connect(mpDialogPolygonFiller, &QDialog::accepted, this, &MainWindow::DialogPolygonFillerAccepted);
   BRENVIK_TIMING_LINE(timer, "DialogPolygonFiller");
-  // The preferences and SVG export dialogs come with their commands.
+  mpDialogExportSvg = new DialogExportSvg(this);
+  BRENVIK_TIMING_LINE(timer, "DialogExportSvg");
+  mpDialogPreferences = new DialogPreferences(this);
+  BRENVIK_TIMING_LINE(timer, "DialogPreferences");
   mpDialogEffectBlur = new DialogEffectBlur(this);
   mpDialogEffectGlow = new DialogEffectGlow(this);
   BRENVIK_TIMING_LINE(timer, "DialogEffect");
@@ -222,6 +231,7 @@ void MainWindow::createDialogs()
   createFileDialogs();
   UpdateFileDialogsDirectory();
   ConnectDocumentCommands();
+  CreateVectorStrokeCommands();
   BRENVIK_TIMING_LINE(timer, "FileDialogs");
 }
 

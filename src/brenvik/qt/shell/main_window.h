@@ -17,9 +17,11 @@ class AutoSaver;
 class DialogAbout;
 class DialogEffectBlur;
 class DialogEffectGlow;
+class DialogExportSvg;
 class DialogFeedback;
 class DialogNewArtwork;
 class DialogPolygonFiller;
+class DialogPreferences;
 class DialogPublish;
 class DialogPublishPreferences;
 class DialogResizeArtwork;
@@ -30,12 +32,14 @@ class PanelBrushPresets;
 class PanelControls;
 class PanelGradients;
 class PanelLayers;
+class PluginPhotoshop;
 class PsdLayers;
 class QAction;
 class QDockWidget;
 class QFileDialog;
 class QMenu;
 class RemoteData;
+class VectorStrokeCommands;
 
 // The program's only top-level window: four docked panels around the OpenGL
 // canvas, which builds the painting core when the window is first shown. The
@@ -47,8 +51,9 @@ class RemoteData;
 // The code is split by concern: construction, docks, dialogs and window
 // state (main_window.cpp), the painting-core wiring
 // (main_window_core.cpp), the title and unsaved mark
-// (main_window_title.cpp), the menu bar (main_window_menu.cpp) and the
-// document commands (main_window_documents.cpp).
+// (main_window_title.cpp), the menu bar (main_window_menu.cpp), the
+// document commands (main_window_documents.cpp) and the vector-stroke
+// export and render (main_window_vector_export.cpp).
 class MainWindow : public QMainWindow
 {
   Q_OBJECT
@@ -80,6 +85,12 @@ public:
   // exist.
   DocumentCommands* GetDocumentCommands() const { return mpDocumentCommands.get(); }
   DialogNewArtwork* GetDialogNewArtwork() const { return mpDialogNewArtwork; }
+  DialogPreferences* GetDialogPreferences() const { return mpDialogPreferences; }
+  DialogExportSvg* GetDialogExportSvg() const { return mpDialogExportSvg; }
+  DialogPolygonFiller* GetDialogPolygonFiller() const { return mpDialogPolygonFiller; }
+  QFileDialog* GetFileDialogExportSvg() const { return mpFileDialogExportSvg; }
+  VectorStrokeCommands* GetVectorStrokeCommands() const { return mpVectorStrokeCommands.get(); }
+  PluginPhotoshop* GetPluginPhotoshop() const { return mpPluginPhotoshop.get(); }
 
   // The autosave that gets the painter and is asked for leftovers of a
   // crashed run: the process's own unless another is set before the window
@@ -142,9 +153,7 @@ public slots:
   void SaveFile();
   void SaveFile(QString filename, std::function<void()> fOnSaved);
   void SaveFile(QString filename);
-  // The vector-layer outward commands continue here.
-  void DialogPolygonFillerAccepted();
-  void DialogExportSvgAccepted();
+  // The SVG file dialog's choice goes on to the vector-stroke commands.
   void ExportSvgFileDialogAccepted();
   // ------------------------------------------------------------------------
 
@@ -183,6 +192,10 @@ private:
   // and the file dialogs; they connect the dialogs' acceptance themselves.
   void ConnectDocumentCommands();
   void DialogResizeArtworkAccepted_Process();
+  // The SVG export and high-resolution render over their two dialogs
+  // (main_window_vector_export.cpp); they connect the dialogs' acceptance
+  // themselves.
+  void CreateVectorStrokeCommands();
 
   GLWidget* mpGLWidget = nullptr;
   PanelControls* mpPanelControls = nullptr;
@@ -199,6 +212,8 @@ private:
   DialogUpdateChecker* mpDialogUpdateChecker = nullptr;
   DialogFeedback* mpDialogFeedback = nullptr;
   DialogPolygonFiller* mpDialogPolygonFiller = nullptr;
+  DialogPreferences* mpDialogPreferences = nullptr;
+  DialogExportSvg* mpDialogExportSvg = nullptr;
   QFileDialog* mpFileDialogExportCanvas = nullptr;
   QFileDialog* mpFileDialogExportLayer = nullptr;
   QFileDialog* mpFileDialogOpen = nullptr;
@@ -209,9 +224,11 @@ private:
   std::function<void()> mFunAfterSave;
   std::unique_ptr<ArtworkFile> mpArtworkFile;
   std::unique_ptr<PsdLayers> mpPsdLayers;
+  std::unique_ptr<PluginPhotoshop> mpPluginPhotoshop;
   // Before the document commands exist (the constructor's first title).
   QString mCurrentFile;
   std::unique_ptr<DocumentCommands> mpDocumentCommands;
+  std::unique_ptr<VectorStrokeCommands> mpVectorStrokeCommands;
   std::unique_ptr<RemoteData> mpRemoteData;
   AutoSaver* mpAutoSaver = nullptr;
 

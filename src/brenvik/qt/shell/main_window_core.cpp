@@ -10,7 +10,9 @@
 #include "auto_saver.h"
 #include "dialog_effect_blur.h"
 #include "dialog_effect_glow.h"
+#include "dialog_export_svg.h"
 #include "dialog_polygon_filler.h"
+#include "dialog_preferences.h"
 #include "dialog_question.h"
 #include "dialog_update_checker.h"
 #include "glwidget.h"
@@ -53,6 +55,7 @@ void MainWindow::PainterCoreInitialized()
   BRENVIK_TIMING_LINE(timer, "t5");
 
   mpDialogPolygonFiller->mpPainter = pPainter;
+  mpDialogExportSvg->mpPainter = pPainter;
   SetCurrentFile(QString());
   BRENVIK_TIMING_LINE(timer, "t6");
 
@@ -67,6 +70,7 @@ void MainWindow::PainterCoreInitialized()
   connect(pCanvas, &GLWidget::EventReleaseFromGlWidgetChanged, this, &MainWindow::GetEventsReleaseFromGlWidget);
   mpDialogEffectBlur->SetPainter(pPainter);
   mpDialogEffectGlow->SetPainter(pPainter);
+  mpDialogPreferences->SetPainter(pPainter);
   GetAutoSaver().SetPainter(pPainter);
   pCanvas->AddPreLoopEvent([this] { AskToRecoverAutosave(); }, true);
   pCanvas->GetViewport()->AddSafeBoundaryVisibleCallback(

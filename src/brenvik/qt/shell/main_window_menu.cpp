@@ -7,7 +7,9 @@
 
 #include "dialog_about.h"
 #include "dialog_feedback.h"
+#include "dialog_preferences.h"
 #include "dialog_publish.h"
+#include "vector_stroke_commands.h"
 
 // The menu bar with the entries the window itself drives: the editor-tool
 // entries (enabled on vector layers only), the checked "Show Layer", "Show
@@ -45,7 +47,12 @@ void MainWindow::createMenu()
   connect(add(pFile, QT_TR_NOOP("Save &As..."), {QKeySequence(QStringLiteral("Ctrl+Shift+s"))}),
           &QAction::triggered, this, qOverload<>(&MainWindow::SaveFileAs));
   pFile->addSeparator();
+  connect(add(pFile, QT_TR_NOOP("&Export Layer to SVG..."), {}), &QAction::triggered, mpVectorStrokeCommands.get(),
+          qOverload<>(&VectorStrokeCommands::ExportToSvg));
+  pFile->addSeparator();
   connect(add(pFile, QT_TR_NOOP("&Publish..."), {}), &QAction::triggered, mpDialogPublish, &DialogPublish::exec);
+  connect(add(pFile, QT_TR_NOOP("P&references..."), {QKeySequence(QStringLiteral("Ctrl+,"))}), &QAction::triggered,
+          mpDialogPreferences, &DialogPreferences::exec);
   connect(add(pFile, QT_TR_NOOP("&Quit"),
               {QKeySequence::Quit, QKeySequence::Close, QKeySequence(QStringLiteral("Ctrl+w"))}),
           &QAction::triggered, this, &QWidget::close);
@@ -60,6 +67,9 @@ void MainWindow::createMenu()
 
   mpActionShowLayer = add(pLayer, QT_TR_NOOP("&Show Layer"), {});
   mpActionShowLayer->setCheckable(true);
+  pLayer->addSeparator();
+  connect(add(pLayer, QT_TR_NOOP("&Hires render..."), {}), &QAction::triggered, mpVectorStrokeCommands.get(),
+          &VectorStrokeCommands::HiresRender);
 
   mpActionShowSafeBoundary = add(pView, QT_TR_NOOP("&Show Safe Boundary "), {QKeySequence(QStringLiteral("Ctrl+b"))});
   connect(mpActionShowSafeBoundary, &QAction::triggered, this, &MainWindow::SwitchSafeBoundary);

@@ -29,7 +29,9 @@ void MainWindow::DialogResizeArtworkAccepted_Process()
   hooks.mWriteAutosave = [this] { GetAutoSaver().Save(); };
   hooks.mScaleFields = [this] { return mpDialogResizeArtwork->IsScaleMagnets(); };
   hooks.mMarkSavedIncomplete = [this] { mpGLWidget->mIsSavedComplete = false; };
-  hooks.mRefreshTitle = [this] { SetCurrentFile(mCurrentFile); };
+  // The document's own name: mCurrentFile is only the constructor's.
+  hooks.mRefreshTitle = [this] { SetCurrentFile(GetCurrentFile()); };
+  hooks.mRepaintEditableLayers = [this] { mpGLWidget->RepaintAllEditableLayers(); };
   const int width = mpDialogResizeArtwork->GetCanvasWidth();
   const int height = mpDialogResizeArtwork->GetCanvasHeight();
   ArtworkResizer(mpGLWidget, hooks)
