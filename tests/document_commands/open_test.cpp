@@ -199,6 +199,7 @@ TEST_F(DocumentsTest, AFailedOpenChangesNothing)
   {
     QString name;
     QString message;  // %1: the absolute path
+    bool reasonFollows = false;  // the reader's own reason comes after the message
   };
   const Case cases[] = {
     {"nothere.png", "File does not exist: '%1'."},
@@ -207,8 +208,8 @@ TEST_F(DocumentsTest, AFailedOpenChangesNothing)
     {"empty.png", "Unable to open the file '%1'."},
     {"huge.png", "Unable to open the file '%1'.\n\nError: The picture is too large (60000 x 60000 pixels)."},
     {"fake.bva", "Unable to open the file '%1'."},
-    {"layers.psd", "Unable to open the file '%1'.\n\nError: Layered PSD files can not be opened in this version."},
-    {"photo.PSD", "Unable to open the file '%1'.\n\nError: Layered PSD files can not be opened in this version."},
+    {"layers.psd", "Unable to open the file '%1'.\n\nError: ", true},
+    {"photo.PSD", "Unable to open the file '%1'.\n\nError: ", true},
   };
 
   NewArtwork(40, 30, 5, DialogNewArtwork::WHITE);
@@ -222,7 +223,14 @@ TEST_F(DocumentsTest, AFailedOpenChangesNothing)
     mBoxes.Clear();
     const int folderUpdates = mFolderUpdates;
     mpCommands->OpenArtwork_Process(Path(c.name));
-    EXPECT_EQ(BoxTexts(), QStringList{c.message.arg(QFileInfo(Path(c.name)).absoluteFilePath())});
+    const QString message = c.message.arg(QFileInfo(Path(c.name)).absoluteFilePath());
+    if (c.reasonFollows) {
+      ASSERT_EQ(BoxTexts().size(), 1);
+      EXPECT_TRUE(BoxTexts()[0].startsWith(message) && BoxTexts()[0].size() > message.size())
+        << BoxTexts()[0].toStdString();
+    } else {
+      EXPECT_EQ(BoxTexts(), QStringList{message});
+    }
     // The folder is remembered also for a file that does not exist.
     EXPECT_EQ(QSettings().value("open_save_file_path").toString(), QFileInfo(Path(c.name)).absolutePath());
     EXPECT_EQ(mFolderUpdates, folderUpdates + 1);
@@ -293,6 +301,34 @@ TEST_F(DocumentsTest, ADocumentOpensAsItWasSaved)
   EXPECT_TRUE(Saved());
   EXPECT_TRUE(Complete());
   EXPECT_EQ(mTitle, "Brenvik 3 | doc.bva | 60 x 40 pixels");
+}
+
+TEST_F(DocumentsTest, ALayeredPsdOpensWithItsLayers)
+{
+  NewArtwork(60, 40, 0, DialogNewArtwork::WHITE);
+  // Opaque pixels come back exactly; the layers keep their order.
+  LayerAt(0)->GetImage()->GetPixel(10, 12) = P(40, 30, 20, 255);
+  LayerAt(0)->GetImage()->GetPixel(59, 39) = P(255, 0, 0, 255);
+  const std::vector<P> top = Pixels(*LayerAt(0)->GetImage());
+  const std::vector<P> bottom = Pixels(*LayerAt(1)->GetImage());
+  Change();
+  mpCommands->SaveFile(Path("layers.psd"));
+  Tick();
+  ASSERT_TRUE(QFile::exists(Path("layers.psd")));
+  EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join("|").toStdString();
+
+  NewArtwork(20, 20, 0, DialogNewArtwork::BLACK);
+  mpCommands->OpenArtwork_Process(Path("layers.psd"));
+  EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join("|").toStdString();
+  ASSERT_EQ(Layers()->GetLayersCount(), 2);
+  EXPECT_EQ(GetCanvas()->GetWidth(), 60);
+  EXPECT_EQ(GetCanvas()->GetHeight(), 40);
+  EXPECT_TRUE(SamePixels(*LayerAt(0)->GetImage(), top));
+  EXPECT_TRUE(SamePixels(*LayerAt(1)->GetImage(), bottom));
+  // Saved, but a PSD file is not the whole artwork: closing suggests the document.
+  EXPECT_TRUE(Saved());
+  EXPECT_FALSE(Complete());
+  EXPECT_EQ(mpCommands->GetCurrentFile(), Path("layers.psd"));
 }
 
 TEST_F(DocumentsTest, OpenWithANameClosesAndOpensInOneTick)

@@ -233,7 +233,7 @@ TEST_F(DocumentsTest, AFailedSaveKeepsFileFlagsNameAndTitleAndRunsNothing)
     {"full/a.png", 300, 4096, ""},
     // The encoder gives up: JPEG holds at most 65500 pixels a side.
     {"wide.jpg", 70000, 0, ""},
-    {"a.psd", 40, 0, "Layered PSD files can not be written in this version."},
+    {"missing/a.psd", 40, 0, ""},
     {"a.tga", 40, 0, "Pictures of the format \"tga\" can not be written."},
   };
   for (Case const& c : cases) {

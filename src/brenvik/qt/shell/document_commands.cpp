@@ -14,6 +14,7 @@
 
 #include "application_constants.h"
 #include "artwork_file.h"
+#include "psd_layers.h"
 #include "canvas.h"
 #include "canvas_limits.h"
 #include "color_qt.h"
@@ -45,7 +46,8 @@ DocumentCommands::DocumentCommands(PainterQtInterface* pPainter, bool& isSaved, 
     mIsSavedComplete(isSavedComplete),
     mDialogs(dialogs),
     mHooks(std::move(hooks)),
-    mpArtworkFile(std::make_unique<ArtworkFile>(pPainter))
+    mpArtworkFile(std::make_unique<ArtworkFile>(pPainter)),
+    mpPsdLayers(std::make_unique<PsdLayers>(pPainter))
 {
   // The new-artwork dialog connected its own settings slot first.
   if (mDialogs.mpNewArtwork)

@@ -8,6 +8,7 @@
 #include <QString>
 
 class ArtworkFile;
+class PsdLayers;
 class DialogNewArtwork;
 class PainterQtInterface;
 class QFileDialog;
@@ -137,6 +138,9 @@ private:
   // Titled with the file and saved, or, when part of it did not make it,
   // untitled and unsaved.
   void FinishOpen(QString const& filename, bool whole, bool keepsEverything);
+  // A layered PSD file: the autosave is written first, the file is read and
+  // checked whole before the artwork is touched.
+  void OpenPsd(QString const& filename);
   // Both canvas-widget flags.
   void MarkSaved(bool saved, bool complete);
   // Whether the file kept everything the artwork holds; throws what failed.
@@ -149,6 +153,7 @@ private:
   DocumentDialogs mDialogs;
   DocumentWindowHooks mHooks;
   std::unique_ptr<ArtworkFile> mpArtworkFile;
+  std::unique_ptr<PsdLayers> mpPsdLayers;
   QString mCurrentFile;
   std::function<void()> mAfterSave;
 };

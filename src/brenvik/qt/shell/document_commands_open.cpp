@@ -13,6 +13,8 @@
 
 #include "artwork_content.h"
 #include "artwork_file.h"
+#include "auto_saver.h"
+#include "psd_layers.h"
 #include "canvas.h"
 #include "image_qimage.h"
 #include "image_resolution.h"
@@ -78,9 +80,8 @@ void DocumentCommands::OpenArtwork_Process(QString const& filename)
   }
   if (suffix == ArtworkFile::GetExtension()) {
     OpenDocument(filename);
-  } else if (suffix == QLatin1String("psd")) {
-    ShowErrorMessage(UnableToOpen(info.absoluteFilePath()) +
-                     QStringLiteral("\n\nError: Layered PSD files can not be opened in this version."));
+  } else if (suffix == PsdLayers::GetExtension()) {
+    OpenPsd(filename);
   } else {
     OpenPicture(filename);
   }
@@ -125,6 +126,42 @@ void DocumentCommands::OpenDocument(QString const& filename)
     return;
   }
   FinishOpen(filename, complete, true);
+}
+
+void DocumentCommands::OpenPsd(QString const& filename)
+{
+  const QString absolutePath = QFileInfo(filename).absoluteFilePath();
+  // The image library may bring the program down on a hostile file: the
+  // artwork as it is now is kept first.
+  AutoSaver::GetInstance().Save();
+  std::unique_ptr<PsdLayerStack> stack;
+  try {
+    stack = mpPsdLayers->Read(filename);
+  } catch (std::exception const& e) {
+    ShowUnableToOpen(absolutePath, e);
+    return;
+  }
+
+  bool complete = true;
+  try {
+    mpPainter->SetupNewArtwork(
+      stack->GetWidth(), stack->GetHeight(),
+      [this, &stack, &complete] {
+        mpPainter->ChangeLockCount(false);
+        ScopedGuard unmute([this] { mpPainter->ChangeLockCount(true); });
+        if (!mpPsdLayers->AddLayers(*stack)) {
+          complete = false;
+          ShowErrorMessage(QStringLiteral("Unable to load the artwork."));
+        }
+      },
+      false);
+  } catch (std::exception const& e) {
+    ShowUnableToOpen(absolutePath, e);
+    SetupNewArtwork(800, 600, 0, 0);
+    return;
+  }
+  // A PSD file keeps no editable strokes or safe boundary.
+  FinishOpen(filename, complete, false);
 }
 
 void DocumentCommands::OpenPicture(QString const& filename)

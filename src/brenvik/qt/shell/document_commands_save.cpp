@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include "psd_layers.h"
 #include "artwork_file.h"
 #include "canvas.h"
 #include "image_qimage.h"
@@ -36,14 +37,8 @@ bool DocumentCommands::CanSaveInFormat(QString const& suffix)
     return layers->GetLayersCount() == 1 && canvas->mSafeBoundary == 0 && current &&
            current->GetType() == LayerType::BITMAP && CanWritePictureFormat(suffix);
   }
-  if (suffix == QLatin1String("psd")) {
-    for (int position = 0; position < layers->GetLayersCount(); ++position) {
-      Layer* layer = layers->GetLayerAt(position);
-      if (!layer || layer->GetType() != LayerType::BITMAP)
-        return false;
-    }
-    return canvas->mSafeBoundary == 0;
-  }
+  if (suffix == PsdLayers::GetExtension())
+    return mpPsdLayers->KeepsWholeArtwork();
   return false;
 }
 
@@ -89,8 +84,10 @@ bool DocumentCommands::WriteArtwork(QString const& filename, QString const& suff
   // What the writer kept, not what was asked of it.
   if (suffix == ArtworkFile::GetExtension())
     return mpArtworkFile->Save(filename, mpPainter->GetQImageSaveWithSafeBoundary());
-  if (suffix == QLatin1String("psd"))
-    throw std::runtime_error("Layered PSD files can not be written in this version.");
+  if (suffix == PsdLayers::GetExtension()) {
+    mpPsdLayers->Export(filename);
+    return false;
+  }
   Canvas* canvas = mpPainter->GetCanvas();
   QImage* picture = mpPainter->GetQImageSave();
   ImageToQImage(canvas->GetImage(), picture, canvas->GetSafeBox());
