@@ -165,8 +165,14 @@ TEST(Smoke, SaveReopenSaveAs)
     ASSERT_TRUE(program.Started());
     const QString window = WaitForMainWindow(QStringLiteral("^Brenvik 3"));
     ASSERT_FALSE(window.isEmpty());
-    // Across the middle of the canvas, between the docks.
-    Drag(window, QPoint(450, 250), QPoint(800, 420));
+    // Across the middle of the canvas, between the docks. The splash screen
+    // stays over the window for its close time, and a slow machine may still
+    // be building the first artwork: strokes go on until one lands.
+    QThread::msleep(3000);
+    for (int i = 0; i < 3; ++i) {
+      Drag(window, QPoint(450, 250 + 40 * i), QPoint(800, 420 - 40 * i));
+      QThread::msleep(1000);
+    }
     // A new artwork has no file: Save asks for one.
     Keys(window, QStringLiteral("ctrl+s"));
     SaveAs(first);
