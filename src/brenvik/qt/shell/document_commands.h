@@ -141,6 +141,12 @@ private:
   // A layered PSD file: the autosave is written first, the file is read and
   // checked whole before the artwork is touched.
   void OpenPsd(QString const& filename);
+  // Sets up a new artwork of the size and fills it with notifications muted;
+  // complete is false when the fill failed (the user has been told). False
+  // when the artwork could not be set up: the user has been told and the
+  // default canvas made.
+  bool FillNewArtwork(QString const& absolutePath, int width, int height, std::function<bool()> const& fill,
+                      bool& complete);
   // Both canvas-widget flags.
   void MarkSaved(bool saved, bool complete);
   // Whether the file kept everything the artwork holds; throws what failed.

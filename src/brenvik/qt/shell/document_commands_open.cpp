@@ -106,15 +106,28 @@ void DocumentCommands::OpenDocument(QString const& filename)
     return;
   }
 
-  bool complete = true;
+  bool complete = false;
+  if (!FillNewArtwork(absolutePath, size.width(), size.height(),
+                      [this, safeBoundary, &content] {
+                        mpPainter->GetCanvas()->mSafeBoundary = safeBoundary;
+                        return mpArtworkFile->AddContent(content);
+                      },
+                      complete))
+    return;
+  FinishOpen(filename, complete, true);
+}
+
+bool DocumentCommands::FillNewArtwork(QString const& absolutePath, int width, int height,
+                                      std::function<bool()> const& fill, bool& complete)
+{
+  complete = true;
   try {
     mpPainter->SetupNewArtwork(
-      size.width(), size.height(),
-      [this, safeBoundary, &content, &complete] {
-        mpPainter->GetCanvas()->mSafeBoundary = safeBoundary;
+      width, height,
+      [this, &fill, &complete] {
         mpPainter->ChangeLockCount(false);
         ScopedGuard unmute([this] { mpPainter->ChangeLockCount(true); });
-        if (!mpArtworkFile->AddContent(content)) {
+        if (!fill()) {
           complete = false;
           ShowErrorMessage(QStringLiteral("Unable to load the artwork."));
         }
@@ -123,9 +136,9 @@ void DocumentCommands::OpenDocument(QString const& filename)
   } catch (std::exception const& e) {
     ShowUnableToOpen(absolutePath, e);
     SetupNewArtwork(800, 600, 0, 0);
-    return;
+    return false;
   }
-  FinishOpen(filename, complete, true);
+  return true;
 }
 
 void DocumentCommands::OpenPsd(QString const& filename)
@@ -142,24 +155,10 @@ void DocumentCommands::OpenPsd(QString const& filename)
     return;
   }
 
-  bool complete = true;
-  try {
-    mpPainter->SetupNewArtwork(
-      stack->GetWidth(), stack->GetHeight(),
-      [this, &stack, &complete] {
-        mpPainter->ChangeLockCount(false);
-        ScopedGuard unmute([this] { mpPainter->ChangeLockCount(true); });
-        if (!mpPsdLayers->AddLayers(*stack)) {
-          complete = false;
-          ShowErrorMessage(QStringLiteral("Unable to load the artwork."));
-        }
-      },
-      false);
-  } catch (std::exception const& e) {
-    ShowUnableToOpen(absolutePath, e);
-    SetupNewArtwork(800, 600, 0, 0);
+  bool complete = false;
+  if (!FillNewArtwork(absolutePath, stack->GetWidth(), stack->GetHeight(),
+                      [this, &stack] { return mpPsdLayers->AddLayers(*stack); }, complete))
     return;
-  }
   // A PSD file keeps no editable strokes or safe boundary.
   FinishOpen(filename, complete, false);
 }
