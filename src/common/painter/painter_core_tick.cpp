@@ -279,8 +279,12 @@ void PainterCore::FinishPendingStroke()
 
 void PainterCore::ActionBitmapBegin()
 {
+  // Recording a pending bitmap step refreshes the snapshot already; a
+  // second whole-layer copy would only cost time.
+  const bool refreshedByStep = static_cast<bool>(mPendingActionBitmap);
   FinishPendingStroke();
-  UpdateOldSnapPix();
+  if (!refreshedByStep)
+    UpdateOldSnapPix();
 }
 
 void PainterCore::ActionBitmapEnd()
@@ -289,9 +293,8 @@ void PainterCore::ActionBitmapEnd()
   auto* pLayer = dynamic_cast<LayerBitmap*>(mpLayerManager->GetCurrentLayer());
   if (!pLayer)
     return;
-  Image const* pImage = pLayer->GetImage();
   mPendingActionBitmap.reset(new ActionBrushStrokeBitmap(pLayer->GetId(), mpLayerManager.get(), mOldSnapPix.get()));
-  mPendingActionBitmap->ExtendBoundingBox(BoundingBox<int>(0, 0, pImage->GetWidth() - 1, pImage->GetHeight() - 1));
+  mPendingActionBitmap->ExtendBoundingBox(pLayer->GetImage()->GetWholeBox());
   RecordPendingBitmapStep();
 }
 
