@@ -6,9 +6,12 @@
 
 #include <QObject>
 #include <QSemaphore>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "artwork_file.h"
+#include "canvas.h"
 #include "editable_stroke_rig.h"
 #include "image.h"
 #include "palette.h"
@@ -385,5 +388,54 @@ TEST_F(ReRender, RepaintingEveryLayerWithoutStrokesNeverShowsTheDialog)
   EXPECT_FALSE(shown);
   EXPECT_TRUE(closed);
   EXPECT_EQ(0, core.GetLayerManager()->GetCurrentLayerPosition());
+}
+// A stroke saved in a document and opened again re-renders to the raster
+// that was saved with it: everything the replay reads comes back.
+TEST_F(ReRender, ReopenedStrokeReRendersToTheSavedRaster)
+{
+  const std::vector<P> live = PaintLive(mRig.mpLayer, Zigzag(12));
+  PainterCore& core = *mRig.mCore;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("stroke.bva"));
+  ASSERT_TRUE(ArtworkFile(&core).Save(path, core.GetQImageSaveWithSafeBoundary()));
+
+  EditableStrokeRig reopened;
+  ASSERT_TRUE(reopened.Build());
+  PainterCore& other = *reopened.mCore;
+  ArtworkFile file(&other);
+  QSize size;
+  int layerCount = 0;
+  int safeBoundary = 0;
+  ASSERT_TRUE(file.ReadInfo(path, size, layerCount, safeBoundary));
+  bool loaded = false;
+  other.SetupNewArtwork(size.width(), size.height(), [&] {
+    other.GetCanvas()->mSafeBoundary = safeBoundary;
+    loaded = file.Load(path);
+  }, false);
+  ASSERT_TRUE(loaded);
+
+  LayerManager* pLayers = other.GetLayerManager();
+  const int position = core.GetLayerManager()->FindLayerPosition(mRig.mpLayer->GetId());
+  ASSERT_LT(position, pLayers->GetLayersCount());
+  auto* pLayer = dynamic_cast<LayerEditable*>(pLayers->GetLayerAt(position));
+  ASSERT_NE(nullptr, pLayer);
+  ASSERT_TRUE(SamePixels(*pLayer->GetImage(), live)) << "the saved raster did not come back";
+
+  reopened.SelectLayer(pLayer);
+  Scramble(pLayer);
+  reopened.Request(pLayer);
+  ASSERT_TRUE(reopened.WaitIdle());
+  EXPECT_TRUE(SamePixels(*pLayer->GetImage(), live));
+}
+// A new artwork takes the layers away: the point editor lets go of the
+// stroke it was editing before they go, so nothing reads a freed stroke
+// when it is handed the next one.
+TEST_F(ReRender, NewArtworkTakesTheStrokeAwayFromThePointEditor)
+{
+  PainterCore& core = *mRig.mCore;
+  ASSERT_EQ(mRig.mpLayer->GetEditorPath(), core.GetEditor()->GetPath());
+  core.SetupNewArtwork(320, 240, [] {}, false);
+  EXPECT_EQ(nullptr, core.GetEditor()->GetPath());
+  EXPECT_EQ(nullptr, core.GetEditor()->GetPathBox());
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "actions.h"
 #include "brush_manager.h"
 #include "canvas.h"
+#include "editor.h"
 #include "layer_manager.h"
 #include "layers_model.h"
 #include "scoped_guard.h"
@@ -51,6 +52,11 @@ void PainterCore::SetupNewArtwork(int canvasWidth, int canvasHeight, boost::func
   BRENVIK_TIMING_LINE(timer, "t10");
 
   RunInLayersReset([&] {
+    // The point editor works on a stroke that lives in a layer; it lets go
+    // before any layer goes, and the current-layer listener hands it the
+    // new current stroke.
+    if (mpEditor)
+      mpEditor->SetPath(nullptr, nullptr, nullptr);
     if (!keepLayers)
       mpLayerManager->Clear();
     // With kept layers the function brings them to the new size (the image
