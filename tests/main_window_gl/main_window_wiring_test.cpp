@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QString>
 
 #include "dialog_export_svg.h"
@@ -10,6 +11,7 @@
 #include "dialog_resize_artwork.h"
 #include "canvas.h"
 #include "editor_path.h"
+#include "glwidget.h"
 #include "layer_editable.h"
 #include "layer_manager.h"
 #include "main_window_fixture.h"
@@ -154,6 +156,25 @@ TEST_F(MainWindowWiring, LayersPanelExportReachesTheImageEditorLinkOnce)
 
   EXPECT_TRUE(QObject::disconnect(pLayers, &PanelLayers::ExportLayerToPhotoshop, pLink, &PluginPhotoshop::ExportToPhotoshop));
   EXPECT_FALSE(QObject::disconnect(pLayers, &PanelLayers::ExportLayerToPhotoshop, nullptr, nullptr)) << "connected twice";
+}
+
+// The image editor's answer is taken out of its folder when it is read:
+// the picture is placed on the canvas, to be confirmed like an import.
+TEST_F(MainWindowWiring, TheImageEditorsAnswerIsPlacedOnTheCanvas)
+{
+  ASSERT_TRUE(Show());
+  PluginPhotoshop* pLink = mpWindow->GetPluginPhotoshop();
+  ASSERT_TRUE(PluginPhotoshop::EnsureExchangeDir());
+  QImage answer(40, 30, QImage::Format_ARGB32);
+  answer.fill(QColor(10, 200, 30));
+  ASSERT_TRUE(answer.save(PluginPhotoshop::GetReplyFilePath(), "PNG"));
+  GLWidget* pCanvas = mpWindow->GetGLWidget();
+  ASSERT_EQ(nullptr, pCanvas->GetScalableImage());
+
+  pLink->ImportFromPhotoshop_DataAvailable();
+  EXPECT_FALSE(QFile::exists(PluginPhotoshop::GetReplyFilePath()));
+  ASSERT_TRUE(TickUntil([&] { return pCanvas->GetScalableImage() != nullptr; })) << "the answer was dropped";
+  pCanvas->CancelScalableImage();
 }
 
 // After a resize the window re-renders the editable layers (a walk that,

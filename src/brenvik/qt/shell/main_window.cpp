@@ -131,6 +131,9 @@ void MainWindow::Construct()
   mpPluginPhotoshop = std::make_unique<PluginPhotoshop>(mpGLWidget);
   connect(mpPanelLayers, &PanelLayers::ExportLayerToPhotoshop, mpPluginPhotoshop.get(),
           &PluginPhotoshop::ExportToPhotoshop);
+  // The image editor's answer is taken from its folder when it is read, so
+  // it must land somewhere: it is placed like an imported picture.
+  mpPluginPhotoshop->SetImportHandler([this](QImage const& picture) { mpGLWidget->ImportPicture(picture, QString()); });
   BRENVIK_TIMING_LINE(timer, "t9");
 
   setCentralWidget(mpGLWidget);
