@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 
 class LayersView;
@@ -71,9 +73,9 @@ private:
   void RepaintThumbnail(int layerId);
   // Posts a command body into the painting loop.
   void PostCommand(void (PanelLayers::*body)());
-  // Whether a body may restructure the stack now: the stroke re-render
-  // thread is idle. The caller holds the thread's mutex.
-  bool MayRestructure();
+  // Runs a body that restructures the stack, unless a vector layer is being
+  // re-rendered: then the command is dropped.
+  void RunUnlessRepainting(std::function<void()> const& body);
 
   LayersView* mLayersView;
   PainterQtInterface* mPainter = nullptr;

@@ -21,10 +21,17 @@ void PanelLayers::PostCommand(void (PanelLayers::*body)())
   mPainter->AddMainLoopEvent([this, body] { (this->*body)(); }, true);
 }
 
-bool PanelLayers::MayRestructure()
+void PanelLayers::RunUnlessRepainting(std::function<void()> const& body)
 {
+  if (!mPainter)
+    return;
+  // Held for the whole body: the thread cannot start re-rendering a layer
+  // that is being removed or moved.
   StrokeRepaintThread* pThread = mPainter->GetStrokeRepaintThread();
-  return !pThread || !pThread->IsRunning();
+  QMutexLocker lock(pThread ? &pThread->mMutex : nullptr);
+  if (pThread && pThread->IsRunning())
+    return;
+  body();
 }
 
 void PanelLayers::CreateNewBitmapLayer() { PostCommand(&PanelLayers::CreateNewBitmapLayer_Process); }
@@ -37,87 +44,62 @@ void PanelLayers::CollapseLayer() { PostCommand(&PanelLayers::CollapseSelectedLa
 
 void PanelLayers::DeleteLayer() { PostCommand(&PanelLayers::DeleteSelectedLayers_Process); }
 
-namespace
-{
-// A thread that is not there cannot be re-rendering.
-QMutex* RepaintMutex(PainterQtInterface* pPainter)
-{
-  StrokeRepaintThread* pThread = pPainter ? pPainter->GetStrokeRepaintThread() : nullptr;
-  return pThread ? &pThread->mMutex : nullptr;
-}
-} // namespace
-
 void PanelLayers::CreateNewBitmapLayer_Process()
 {
-  if (!mPainter)
-    return;
-  QMutexLocker lock(RepaintMutex(mPainter));
-  if (!MayRestructure())
-    return;
-  mPainter->GetLayersModel()->CreateLayer(LayerType::BITMAP, mPainter->GetLayerManager()->GetCurrentLayerPosition());
-  SelectCurrentLayer();
+  RunUnlessRepainting([this] {
+    mPainter->GetLayersModel()->CreateLayer(LayerType::BITMAP, mPainter->GetLayerManager()->GetCurrentLayerPosition());
+    SelectCurrentLayer();
+  });
 }
 
 void PanelLayers::CreateNewEditableLayer_Process()
 {
-  if (!mPainter)
-    return;
-  QMutexLocker lock(RepaintMutex(mPainter));
-  if (!MayRestructure())
-    return;
-  mPainter->GetLayersModel()->CreateLayer(LayerType::EDITABLE,
-                                          mPainter->GetLayerManager()->GetCurrentLayerPosition());
-  SelectCurrentLayer();
+  RunUnlessRepainting([this] {
+    mPainter->GetLayersModel()->CreateLayer(LayerType::EDITABLE,
+                                            mPainter->GetLayerManager()->GetCurrentLayerPosition());
+    SelectCurrentLayer();
+  });
 }
 
 void PanelLayers::DuplicateSelectedLayer_Process()
 {
-  if (!mPainter)
-    return;
-  QMutexLocker lock(RepaintMutex(mPainter));
-  if (!MayRestructure())
-    return;
-  mLayersView->UpdateSelectedRows();
-  mPainter->GetLayersModel()->DuplicateLayers(mLayersView->GetSelectedRows());
-  SelectCurrentLayer();
+  RunUnlessRepainting([this] {
+    mLayersView->UpdateSelectedRows();
+    mPainter->GetLayersModel()->DuplicateLayers(mLayersView->GetSelectedRows());
+    SelectCurrentLayer();
+  });
 }
 
 void PanelLayers::CollapseSelectedLayers_Process()
 {
-  if (!mPainter)
-    return;
-  QMutexLocker lock(RepaintMutex(mPainter));
-  if (!MayRestructure())
-    return;
-  mLayersView->UpdateSelectedRows();
-  std::vector<int> rows = mLayersView->GetSelectedRows();
-  LayersModel* pModel = mPainter->GetLayersModel();
-  // A single layer merges with the one below it.
-  if (rows.size() == 1 && rows.front() < pModel->rowCount() - 1)
-    rows.push_back(rows.front() + 1);
-  if (rows.size() < 2)
-    return;
-  pModel->CollapseLayers(rows);
-  SelectCurrentLayer();
+  RunUnlessRepainting([this] {
+    mLayersView->UpdateSelectedRows();
+    std::vector<int> rows = mLayersView->GetSelectedRows();
+    LayersModel* pModel = mPainter->GetLayersModel();
+    // A single layer merges with the one below it.
+    if (rows.size() == 1 && rows.front() < pModel->rowCount() - 1)
+      rows.push_back(rows.front() + 1);
+    if (rows.size() < 2)
+      return;
+    pModel->CollapseLayers(rows);
+    SelectCurrentLayer();
+  });
 }
 
 void PanelLayers::DeleteSelectedLayers_Process()
 {
-  if (!mPainter)
-    return;
-  QMutexLocker lock(RepaintMutex(mPainter));
-  if (!MayRestructure())
-    return;
-  mLayersView->UpdateSelectedRows();
-  const std::vector<int> deleted = mPainter->GetLayersModel()->DeleteLayers(mLayersView->GetSelectedRows());
-  if (deleted.empty())
-    return;
-  // The layer that moved up into the topmost deleted row, or the new bottom
-  // layer, becomes current.
-  LayerManager* pManager = mPainter->GetLayerManager();
-  const int first = deleted.front();
-  pManager->SetCurrentLayer(first < pManager->GetLayersCount() ? first : first - 1);
-  SelectCurrentLayer();
+  RunUnlessRepainting([this] {
+    mLayersView->UpdateSelectedRows();
+    const std::vector<int> deleted = mPainter->GetLayersModel()->DeleteLayers(mLayersView->GetSelectedRows());
+    if (deleted.empty())
+      return;
+    // The layer that moved up into the topmost deleted row, or the new bottom
+    // layer, becomes current.
+    LayerManager* pManager = mPainter->GetLayerManager();
+    const int first = deleted.front();
+    pManager->SetCurrentLayer(first < pManager->GetLayersCount() ? first : first - 1);
+    SelectCurrentLayer();
+  });
 }
 
 void PanelLayers::ConvertLayerToBitmap()

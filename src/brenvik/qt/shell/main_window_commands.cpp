@@ -1,6 +1,8 @@
 #include "main_window.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QMenuBar>
 #include <QUrl>
@@ -24,6 +26,16 @@ int CurrentLayerType(GLWidget* pCanvas)
   LayerManager* pManager = pCanvas ? pCanvas->GetLayerManager() : nullptr;
   Layer* pLayer = pManager ? pManager->GetCurrentLayer() : nullptr;
   return pLayer ? static_cast<int>(pLayer->GetType()) : -1;
+}
+
+// The filters work on a bitmap layer's pixels only.
+void ExecOnBitmapLayer(GLWidget* pCanvas, QDialog& filter)
+{
+  if (CurrentLayerType(pCanvas) != LayerType::BITMAP) {
+    ShowInfoMessage(QCoreApplication::translate("MainWindow", "Filters can be applied only on bitmap layers."));
+    return;
+  }
+  filter.exec();
 }
 } // namespace
 
@@ -63,23 +75,9 @@ void MainWindow::SetTiling()
     mpActionTileLayer->setChecked(pHits->mTiling != 0);
 }
 
-void MainWindow::EffectGlow()
-{
-  if (CurrentLayerType(mpGLWidget) != LayerType::BITMAP) {
-    ShowInfoMessage(tr("Filters can be applied only on bitmap layers."));
-    return;
-  }
-  mpDialogEffectGlow->exec();
-}
+void MainWindow::EffectGlow() { ExecOnBitmapLayer(mpGLWidget, *mpDialogEffectGlow); }
 
-void MainWindow::EffectBlur()
-{
-  if (CurrentLayerType(mpGLWidget) != LayerType::BITMAP) {
-    ShowInfoMessage(tr("Filters can be applied only on bitmap layers."));
-    return;
-  }
-  mpDialogEffectBlur->exec();
-}
+void MainWindow::EffectBlur() { ExecOnBitmapLayer(mpGLWidget, *mpDialogEffectBlur); }
 
 void MainWindow::ConvertLayerToBitmap()
 {
