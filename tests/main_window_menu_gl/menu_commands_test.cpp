@@ -4,6 +4,7 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QMenuBar>
+#include <QMutexLocker>
 #include <QPushButton>
 
 #include "actions.h"
@@ -19,6 +20,7 @@
 #include "menu_fixture.h"
 #include "panel_controls.h"
 #include "panel_layers.h"
+#include "stroke_repaint_thread.h"
 #include "viewport.h"
 
 namespace
@@ -155,6 +157,29 @@ TEST_F(MenuCommands, LayerEntriesChangeTheStackAndUndoRedoTakeThemBack)
   SelectRows({0, 1, 2, 3});
   Run("&Delete Layer");
   EXPECT_EQ(1, pManager->GetLayersCount());
+}
+
+// While a vector layer is being re-rendered the stack commands are dropped;
+// later ones work again.
+TEST_F(MenuCommands, StackCommandsAreDroppedWhileAVectorLayerReRenders)
+{
+  ASSERT_TRUE(Show());
+  StrokeRepaintThread* pThread = Canvas()->GetStrokeRepaintThread();
+  const int count = Layers()->GetLayersCount();
+  {
+    QMutexLocker lock(&pThread->mMutex);
+    // The thread's own flag: as seen while a pass runs.
+    pThread->mActive = true;
+  }
+  for (const char* entry : {"&New Layer", "New &Vector Layer", "&Duplicate Layer", "&Merge Layers", "&Delete Layer"})
+    Run(entry);
+  EXPECT_EQ(count, Layers()->GetLayersCount());
+  {
+    QMutexLocker lock(&pThread->mMutex);
+    pThread->mActive = false;
+  }
+  Run("&New Layer");
+  EXPECT_EQ(count + 1, Layers()->GetLayersCount());
 }
 
 // "Show Layer" flips each selected layer on its own and records nothing.
