@@ -41,11 +41,15 @@ int CountText(QMenu* pMenu, const QString& text)
   return count;
 }
 
+// Separators after the menu's own last entry, where the notices go.
 int CountSeparators(QMenu* pMenu)
 {
   int count = 0;
-  for (QAction* pAction : pMenu->actions())
-    count += pAction->isSeparator() ? 1 : 0;
+  bool notices = false;
+  for (QAction* pAction : pMenu->actions()) {
+    notices = notices || pAction->text() == QStringLiteral("&Online brush library...");
+    count += notices && pAction->isSeparator() ? 1 : 0;
+  }
   return count;
 }
 

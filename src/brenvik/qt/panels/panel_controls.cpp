@@ -83,6 +83,14 @@ void PanelControls::BuildToolButtons()
     mEditorButtonGroup->addButton(EditorButton(mode));
   }
   buttonEditorPaint->setChecked(true);
+  connect(buttonEditorPaint, &QPushButton::clicked, this, &PanelControls::on_buttonEditorPaint_clicked);
+  connect(buttonEditorEdit, &QPushButton::clicked, this, &PanelControls::on_buttonEditorEdit_clicked);
+  connect(buttonEditorSoftSelection, &QPushButton::clicked, this,
+          &PanelControls::on_buttonEditorSoftSelection_clicked);
+  connect(buttonEditorAddRemovePoint, &QPushButton::clicked, this,
+          &PanelControls::on_buttonEditorAddRemovePoint_clicked);
+  connect(buttonEditorScaleRotate, &QPushButton::clicked, this, &PanelControls::on_buttonEditorScaleRotate_clicked);
+  connect(buttonEditorDrawStart, &QPushButton::clicked, this, &PanelControls::on_buttonEditorDrawStart_clicked);
   pLayout->addLayout(pEditor);
   pLayout->addStretch(1);
 }
@@ -191,6 +199,26 @@ void PanelControls::SetEditorMod(EditorMods::Enum mode)
     SetEditorButtonsToNone();
   CopyCurrentVectorLayerParamsToPainter();
 }
+
+void PanelControls::ChooseEditorMode(EditorMods::Enum mode)
+{
+  SetEditorButtonsByMod(mode);
+  SetEditorMod(mode);
+  if (Editor* pEditor = mPainter ? mPainter->GetEditor() : nullptr)
+    pEditor->mPressOffStroke = false;
+}
+
+void PanelControls::on_buttonEditorPaint_clicked() { ChooseEditorMode(EditorMods::PAINT); }
+
+void PanelControls::on_buttonEditorEdit_clicked() { ChooseEditorMode(EditorMods::EDIT); }
+
+void PanelControls::on_buttonEditorSoftSelection_clicked() { ChooseEditorMode(EditorMods::SOFT_SELECTION); }
+
+void PanelControls::on_buttonEditorAddRemovePoint_clicked() { ChooseEditorMode(EditorMods::ADD_REMOVE_POINT); }
+
+void PanelControls::on_buttonEditorScaleRotate_clicked() { ChooseEditorMode(EditorMods::SCALE_ROTATE); }
+
+void PanelControls::on_buttonEditorDrawStart_clicked() { ChooseEditorMode(EditorMods::DRAW_START); }
 
 void PanelControls::CopyCurrentVectorLayerParamsToPainter()
 {

@@ -84,6 +84,14 @@ public slots:
   void OnScalableImagePlacedOrCanceled();
   void OnScalableImageStarted();
   void SelectTransform() { SelectTool(TOOL_TRANSFORM); }
+  // The stroke editor's mode buttons (and the Edit menu's tool entries):
+  // modes 0, 2, 3, 4, 5 and 6.
+  void on_buttonEditorPaint_clicked();
+  void on_buttonEditorEdit_clicked();
+  void on_buttonEditorSoftSelection_clicked();
+  void on_buttonEditorAddRemovePoint_clicked();
+  void on_buttonEditorScaleRotate_clicked();
+  void on_buttonEditorDrawStart_clicked();
   // Checks the button of a mode (0, 2 to 6) without touching the editor.
   void SetEditorButtonsByMod(EditorMods::Enum mode) override;
   // Puts the editor into a mode, unless it has no stroke or is in it already.
@@ -97,6 +105,9 @@ public slots:
 private:
   void BuildToolButtons();
   QPushButton* EditorButton(int mode) const;
+  // What a mode button does: checks it, puts the editor into the mode and
+  // forgets a press that missed the stroke.
+  void ChooseEditorMode(EditorMods::Enum mode);
   // The layer at a stack position became current.
   void OnCurrentLayerChanged(int position);
   // The editor gets the current editable layer's stroke, or none.

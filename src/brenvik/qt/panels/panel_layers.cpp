@@ -29,7 +29,13 @@ void PanelLayers::SetPainter(PainterQtInterface* pPainter)
   mLayersView->setModel(pPainter ? pPainter->GetLayersModel() : nullptr);
 }
 
-void PanelLayers::PainterInitializationFinished() { SelectCurrentLayer(); }
+void PanelLayers::PainterInitializationFinished()
+{
+  // The commands work on the selected rows: the selection follows the
+  // current layer.
+  if (LayerManager* pManager = mPainter ? mPainter->GetLayerManager() : nullptr)
+    pManager->AddOnCurrentLayerChanged([this](int) { SelectCurrentLayer(); }, true);
+}
 
 void PanelLayers::PainterArtworkInitialized()
 {

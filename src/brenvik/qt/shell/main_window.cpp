@@ -31,6 +31,7 @@
 #include "file_dialogs_folder.h"
 #include "glwidget.h"
 #include "gradient.h"
+#include "idle_loop_steps.h"
 #include "message_boxes.h"
 #include "panel_brush_presets.h"
 #include "panel_controls.h"

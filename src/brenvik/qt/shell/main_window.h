@@ -28,6 +28,7 @@ class DialogResizeArtwork;
 class DialogUpdateChecker;
 class DocumentCommands;
 class GLWidget;
+class IdleLoopSteps;
 class PanelBrushPresets;
 class PanelControls;
 class PanelGradients;
@@ -52,8 +53,11 @@ class VectorStrokeCommands;
 // state (main_window.cpp), the painting-core wiring
 // (main_window_core.cpp), the title and unsaved mark
 // (main_window_title.cpp), the menu bar (main_window_menu.cpp), the
-// document commands (main_window_documents.cpp) and the vector-stroke
-// export and render (main_window_vector_export.cpp).
+// window's own commands (main_window_commands.cpp), copy and paste
+// (main_window_clipboard.cpp), the diagnostic dumps
+// (main_window_debug.cpp), the document commands
+// (main_window_documents.cpp) and the vector-stroke export and render
+// (main_window_vector_export.cpp).
 class MainWindow : public QMainWindow
 {
   Q_OBJECT
@@ -78,6 +82,7 @@ public:
   QAction* GetActionShowLayer() const { return mpActionShowLayer; }
   QAction* GetActionShowSafeBoundary() const { return mpActionShowSafeBoundary; }
   QAction* GetActionFullscreen() const { return mpActionFullscreen; }
+  QAction* GetActionTileLayer() const { return mpActionTileLayer; }
   QAction* GetActionUpdateNotice() const { return mpActionUpdate; }
   QAction* GetActionUpgradeNotice() const { return mpActionUpgrade; }
   QString GetCurrentFile() const;
@@ -127,6 +132,36 @@ public slots:
   // Window commands reached from the menus.
   void ToggleFullscreen();
   void SwitchSafeBoundary();
+  void TurnDotsOnOff();
+  void TurnCursorOnOff();
+  // The manual, and the per-user data folder, with the desktop's own
+  // applications; nothing is said when they cannot open it.
+  void OpenHelp();
+  void ShowBrushesFolder();
+  void StayOnTop();
+  void ShowMenuBars();
+  // Flips the hit buffer's tiling and checks "Tile Layer" to match.
+  void SetTiling();
+  // The filter dialogs work on bitmap layers only; elsewhere the user is told.
+  void EffectGlow();
+  void EffectBlur();
+  // The selected vector layers become bitmap layers; on a bitmap layer the
+  // user is told.
+  void ConvertLayerToBitmap();
+  // The current layer's artwork (its pixels inside the safe box) to the
+  // clipboard as a picture, and a picture from the clipboard to place.
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  // The painting timer rests while a menu is open.
+  void OnMenuShow();
+  void OnMenuHide();
+
+  // Diagnostics, written to the working folder; no menu entry reaches them.
+  void DebugSaveCurrentLayer();
+  void DebugSaveCanvas();
+  void DebugSaveViewport();
+  void DebugSaveImageOneFrame();
+  void SwitchFillPolygons();
 
   // ---- Document commands -------------------------------------------------
   // Each posts its body into the painting loop's pre-loop queue (run at once
@@ -178,6 +213,10 @@ private:
   void createDialogs();
   void createFileDialogs();
   void createMenu();
+  // Runs a step in the painting loop once no vector layer is being
+  // re-rendered (it reads layer images the re-render writes); nothing before
+  // the painting core exists.
+  void PostIdleStep(std::function<void()> step);
   void RestoreWindowState();
   // Posted by every resize; reads the window's state when it runs.
   void ResizeDeferred();
@@ -236,12 +275,16 @@ private:
   QAction* mpActionShowLayer = nullptr;
   QAction* mpActionShowSafeBoundary = nullptr;
   QAction* mpActionFullscreen = nullptr;
+  QAction* mpActionTileLayer = nullptr;
   // Null until the first notice of their kind.
   QAction* mpActionUpdate = nullptr;
   QAction* mpActionUpgrade = nullptr;
   // Work only on an editable (vector) layer.
   std::vector<QAction*> mEditorToolActions;
   std::vector<QDockWidget*> mDocks;
+  // Menus open right now (a second may open before the first has closed).
+  int mOpenMenus = 0;
+  std::unique_ptr<IdleLoopSteps> mpIdleSteps;
 
   // Set once the artwork has been closed on the way out.
   bool mCloseAllowed = false;

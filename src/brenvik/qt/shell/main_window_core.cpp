@@ -17,6 +17,7 @@
 #include "dialog_update_checker.h"
 #include "glwidget.h"
 #include "gradient.h"
+#include "idle_loop_steps.h"
 #include "layer_bitmap.h"
 #include "layer_manager.h"
 #include "panel_brush_presets.h"
@@ -75,6 +76,8 @@ void MainWindow::PainterCoreInitialized()
   pCanvas->AddPreLoopEvent([this] { AskToRecoverAutosave(); }, true);
   pCanvas->GetViewport()->AddSafeBoundaryVisibleCallback(
     [this](bool visible) { OnSafeBoundaryVisibleChanged(visible); }, true);
+  mpIdleSteps = std::make_unique<IdleLoopSteps>();
+  mpIdleSteps->SetPainter(pPainter);
 }
 
 void MainWindow::OnCurrentLayerChanged(int position)

@@ -25,6 +25,7 @@ void MainWindow::ConnectDocumentCommands()
       mpPanelGradients->SetBgColor(color);
   };
   hooks.mUpdateFileDialogsDirectory = [this] { UpdateFileDialogsDirectory(); };
+  hooks.mImportPicture = [this](QString const& filename) { mpGLWidget->ImportPicture(filename); };
   mpDocumentCommands = std::make_unique<DocumentCommands>(mpGLWidget, mpGLWidget->mIsSaved,
                                                           mpGLWidget->mIsSavedComplete, dialogs, hooks);
   mpDocumentCommands->SetCurrentFile(mCurrentFile);

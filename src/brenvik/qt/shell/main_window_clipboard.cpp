@@ -1,0 +1,38 @@
+#include "main_window.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+
+#include "canvas.h"
+#include "glwidget.h"
+#include "image_qimage.h"
+#include "layer_bitmap.h"
+#include "layer_manager.h"
+#include "message_boxes.h"
+
+void MainWindow::CopyToClipboard()
+{
+  PostIdleStep([this] {
+    auto* pLayer = dynamic_cast<LayerBitmap*>(mpGLWidget->GetLayerManager()->GetCurrentLayer());
+    if (!pLayer)
+      return;
+    // The artwork proper: the safe boundary's margin stays behind. A vector
+    // layer gives its rendered pixels.
+    const QImage picture = ImageToNewQImage(pLayer->GetImage(), mpGLWidget->GetCanvas()->GetSafeBox());
+    if (picture.isNull()) {
+      ShowErrorMessage(tr("Not enough memory to copy the layer."));
+      return;
+    }
+    QGuiApplication::clipboard()->setImage(picture.convertToFormat(QImage::Format_ARGB32));
+  });
+}
+
+void MainWindow::PasteFromClipboard()
+{
+  const QImage picture = QGuiApplication::clipboard()->image();
+  if (picture.isNull())
+    return;
+  // Placed like an imported picture, which checks its size first.
+  mpGLWidget->ImportPicture(picture, QString());
+}

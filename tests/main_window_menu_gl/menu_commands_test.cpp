@@ -1,0 +1,392 @@
+#include <functional>
+#include <vector>
+
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QMutexLocker>
+#include <QPushButton>
+
+#include "actions.h"
+#include "application_paths.h"
+#include "canvas.h"
+#include "editor.h"
+#include "image.h"
+#include "image_one_frame.h"
+#include "layer_bitmap.h"
+#include "layer_editable.h"
+#include "layer_manager.h"
+#include "layers_view.h"
+#include "menu_fixture.h"
+#include "panel_controls.h"
+#include "panel_layers.h"
+#include "stroke_repaint_thread.h"
+#include "viewport.h"
+
+namespace
+{
+class MenuCommands : public MenuFixture
+{
+protected:
+  LayerManager* Layers() { return Canvas()->GetLayerManager(); }
+
+  // Triggers the entry and lets the painting loop run what it posted.
+  void Run(const char* text)
+  {
+    QAction* pEntry = Entry(text);
+    ASSERT_NE(nullptr, pEntry);
+    pEntry->trigger();
+    ASSERT_TRUE(Ticks());
+  }
+
+  QFileDialog* FileDialog(const char* title)
+  {
+    for (QFileDialog* pDialog : mpWindow->findChildren<QFileDialog*>())
+      if (pDialog->windowTitle() == QString::fromLatin1(title))
+        return pDialog;
+    return nullptr;
+  }
+
+  bool Visible(int row)
+  {
+    return static_cast<LayerBitmap*>(Layers()->GetLayerAt(row))
+      ->GetParameters()
+      .GetBool(LayerParameterIds::VISIBLE)
+      ->mValue;
+  }
+
+  void SelectRows(std::vector<int> rows)
+  {
+    LayersView* pView = mpWindow->GetPanelLayers()->GetLayersView();
+    pView->clearSelection();
+    for (int row : rows)
+      pView->selectionModel()->select(pView->model()->index(row, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+
+  // A current vector layer, the topmost.
+  LayerEditable* MakeVectorLayerCurrent()
+  {
+    LayerEditable* pVector = Layers()->AddNewEditableLayer();
+    Layers()->SetCurrentLayer(Layers()->FindLayerPosition(pVector->GetId()));
+    return pVector;
+  }
+};
+
+// Each File entry reaches its command: the dialogs it opens show.
+TEST_F(MenuCommands, FileEntriesReachTheirCommands)
+{
+  ASSERT_TRUE(Show());
+  mDialogs.SetFallback(ModalDialogDriver::Dismiss());
+  struct Sheet
+  {
+    const char* entry;
+    const char* dialog;
+  };
+  // An untitled artwork is saved through the Save-as sheet.
+  for (const Sheet& row : {Sheet{"&Open...", "Open"}, Sheet{"&Save", "Save as"}, Sheet{"Save &As...", "Save as"},
+                           Sheet{"&Import...", "Import"}}) {
+    SCOPED_TRACE(row.entry);
+    QFileDialog* pDialog = FileDialog(row.dialog);
+    ASSERT_NE(nullptr, pDialog);
+    Run(row.entry);
+    EXPECT_TRUE(pDialog->isVisible());
+    pDialog->hide();
+  }
+  struct Modal
+  {
+    const char* entry;
+    const char* dialog;
+  };
+  for (const Modal& row : {Modal{"&New...", "DialogNewArtwork"}, Modal{"&Publish...", "DialogPublish"},
+                           Modal{"P&references...", "DialogPreferences"}, Modal{"Imag&e Size...", "DialogResizeArtwork"},
+                           Modal{"&Send Feedback...", "DialogFeedback"}, Modal{"&About Brenvik", "DialogAbout"}}) {
+    SCOPED_TRACE(row.entry);
+    Run(row.entry);
+    EXPECT_EQ(1, RunsOf(row.dialog));
+  }
+}
+
+// Undo and redo reach the history; the layer entries reach the layers panel.
+TEST_F(MenuCommands, LayerEntriesChangeTheStackAndUndoRedoTakeThemBack)
+{
+  ASSERT_TRUE(Show());
+  LayerManager* pManager = Layers();
+  ASSERT_EQ(2, pManager->GetLayersCount());
+  Layer* pOldRow1 = pManager->GetLayerAt(1);
+
+  // New layer at the current row, above it; current and selected.
+  pManager->SetCurrentLayer(1);
+  Run("&New Layer");
+  ASSERT_EQ(3, pManager->GetLayersCount());
+  EXPECT_EQ(1, pManager->GetCurrentLayerPosition());
+  EXPECT_EQ(LayerType::BITMAP, pManager->GetCurrentLayer()->GetType());
+  EXPECT_EQ(pOldRow1, pManager->GetLayerAt(2));
+  EXPECT_EQ(std::vector<int>{1}, mpWindow->GetPanelLayers()->GetLayersView()->GetSelectedRows());
+
+  Run("&Undo");
+  EXPECT_EQ(2, pManager->GetLayersCount());
+  Run("&Redo");
+  EXPECT_EQ(3, pManager->GetLayersCount());
+
+  Run("New &Vector Layer");
+  ASSERT_EQ(4, pManager->GetLayersCount());
+  EXPECT_EQ(LayerType::EDITABLE, pManager->GetCurrentLayer()->GetType());
+
+  SelectRows({1, 3});
+  Run("&Duplicate Layer");
+  EXPECT_EQ(6, pManager->GetLayersCount());
+  EXPECT_EQ(4, pManager->GetCurrentLayerPosition());
+
+  // A single selected row merges with the one below; the bottom row alone
+  // merges with nothing.
+  SelectRows({5});
+  Run("&Merge Layers");
+  EXPECT_EQ(6, pManager->GetLayersCount());
+  SelectRows({0});
+  Run("&Merge Layers");
+  EXPECT_EQ(5, pManager->GetLayersCount());
+
+  // The bottom row goes; the row above becomes current.
+  SelectRows({4});
+  Run("&Delete Layer");
+  EXPECT_EQ(4, pManager->GetLayersCount());
+  EXPECT_EQ(3, pManager->GetCurrentLayerPosition());
+
+  // Every layer selected: all but the bottom-most go.
+  SelectRows({0, 1, 2, 3});
+  Run("&Delete Layer");
+  EXPECT_EQ(1, pManager->GetLayersCount());
+}
+
+// While a vector layer is being re-rendered the stack commands are dropped;
+// later ones work again.
+TEST_F(MenuCommands, StackCommandsAreDroppedWhileAVectorLayerReRenders)
+{
+  ASSERT_TRUE(Show());
+  StrokeRepaintThread* pThread = Canvas()->GetStrokeRepaintThread();
+  const int count = Layers()->GetLayersCount();
+  {
+    QMutexLocker lock(&pThread->mMutex);
+    // The thread's own flag: as seen while a pass runs.
+    pThread->mActive = true;
+  }
+  for (const char* entry : {"&New Layer", "New &Vector Layer", "&Duplicate Layer", "&Merge Layers", "&Delete Layer"})
+    Run(entry);
+  EXPECT_EQ(count, Layers()->GetLayersCount());
+  {
+    QMutexLocker lock(&pThread->mMutex);
+    pThread->mActive = false;
+  }
+  Run("&New Layer");
+  EXPECT_EQ(count + 1, Layers()->GetLayersCount());
+}
+
+// "Show Layer" flips each selected layer on its own and records nothing.
+TEST_F(MenuCommands, ShowLayerFlipsEachSelectedLayerWithoutAnUndoStep)
+{
+  ASSERT_TRUE(Show());
+  static_cast<LayerBitmap*>(Layers()->GetLayerAt(1))->GetParameters().GetBool(LayerParameterIds::VISIBLE)->mValue =
+    false;
+  const int steps = Canvas()->GetActions()->GetCount();
+  SelectRows({0, 1});
+  Run("&Show Layer");
+  EXPECT_FALSE(Visible(0));
+  EXPECT_TRUE(Visible(1));
+  EXPECT_EQ(steps, Canvas()->GetActions()->GetCount());
+}
+
+TEST_F(MenuCommands, TransformClearAndConvertReachTheirTargets)
+{
+  ASSERT_TRUE(Show());
+  auto* pLayer = static_cast<LayerBitmap*>(Layers()->GetCurrentLayer());
+  pLayer->GetImage()->Fill(ColorAucPremul(10, 20, 30, 255));
+  Run("&Clear Layer");
+  EXPECT_TRUE(pLayer->GetImage()->IsEmpty());
+
+  Run("&Transform Layer");
+  EXPECT_EQ(PanelControls::TOOL_TRANSFORM, mpWindow->GetPanelControls()->mTool);
+  Canvas()->CancelScalableImage();
+  ASSERT_TRUE(Ticks());
+
+  // Converting a bitmap layer only tells the user.
+  const int count = Layers()->GetLayersCount();
+  Run("&Convert to Bitmap");
+  EXPECT_EQ(1, InfoBoxes("Only vector layers can be rasterized."));
+  EXPECT_EQ(count, Layers()->GetLayersCount());
+
+  MakeVectorLayerCurrent();
+  Run("&Convert to Bitmap");
+  EXPECT_EQ(LayerType::BITMAP, Layers()->GetCurrentLayer()->GetType());
+  EXPECT_EQ(1, InfoBoxes("Only vector layers can be rasterized."));
+}
+
+// The filters open their dialogs on a bitmap layer only.
+TEST_F(MenuCommands, FiltersOpenOnBitmapLayersAndTellTheUserElsewhere)
+{
+  ASSERT_TRUE(Show());
+  mDialogs.SetFallback(ModalDialogDriver::Dismiss());
+  Run("&Blur");
+  Run("&Glow");
+  EXPECT_EQ(1, RunsOf("DialogEffectBlur"));
+  EXPECT_EQ(1, RunsOf("DialogEffectGlow"));
+  EXPECT_EQ(0u, mBoxes.Boxes().size());
+
+  MakeVectorLayerCurrent();
+  Run("&Blur");
+  Run("&Glow");
+  EXPECT_EQ(2, InfoBoxes("Filters can be applied only on bitmap layers."));
+  EXPECT_EQ(2u, mDialogs.Runs().size());
+}
+
+// The toggles flip their flag, and each entry's check shows the flag.
+TEST_F(MenuCommands, TogglesFlipTheirFlagAndTheCheckFollows)
+{
+  ASSERT_TRUE(Show());
+  ImageOneFrame* pHits = Canvas()->GetImageOneFrame();
+  Viewport* pViewport = Canvas()->GetViewport();
+  struct Toggle
+  {
+    const char* entry;
+    std::function<bool()> flag;
+  };
+  const std::vector<Toggle> toggles = {
+    {"&Tile Layer", [pHits] { return pHits->mTiling != 0; }},
+    {"&Show Safe Boundary ", [pViewport] { return pViewport->IsSafeBoundaryVisible(); }},
+    {"&Show Cursor ", [this] { return Canvas()->ShowCursorGet(); }},
+    {"&Show Brush &Dots  ", [this] { return Canvas()->ShowDotsGet(); }},
+  };
+  for (const Toggle& toggle : toggles) {
+    SCOPED_TRACE(toggle.entry);
+    QAction* pEntry = Entry(toggle.entry);
+    ASSERT_NE(nullptr, pEntry);
+    const bool before = toggle.flag();
+    EXPECT_EQ(before, pEntry->isChecked());
+    for (bool expected : {!before, before}) {
+      Run(toggle.entry);
+      EXPECT_EQ(expected, toggle.flag());
+      EXPECT_EQ(expected, pEntry->isChecked());
+    }
+  }
+  EXPECT_EQ(mpWindow->GetActionTileLayer(), Entry("&Tile Layer"));
+}
+
+TEST_F(MenuCommands, ZoomEntriesReachTheViewport)
+{
+  ASSERT_TRUE(Show());
+  Viewport* pViewport = Canvas()->GetViewport();
+  Run("Zoom &100%");
+  ASSERT_TRUE(TickUntil([pViewport] { return pViewport->GetScale() == 1.0f; }));
+  Run("Zoom &In");
+  ASSERT_TRUE(TickUntil([pViewport] { return pViewport->GetScale() > 1.0f; }));
+  Run("Zoom &100%");
+  Run("Zoom &Out");
+  ASSERT_TRUE(TickUntil([pViewport] { return pViewport->GetScale() < 1.0f; }));
+}
+
+TEST_F(MenuCommands, WindowEntriesToggleDocksStayOnTopAndFullScreen)
+{
+  ASSERT_TRUE(Show());
+  QDockWidget* pTools = mpWindow->GetDocks().front();
+  ASSERT_TRUE(pTools->isVisible());
+  Run("Tools");
+  EXPECT_FALSE(pTools->isVisible());
+
+  Run("&Stay on top");
+  EXPECT_TRUE(mpWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(mpWindow->isVisible());
+  Run("&Stay on top");
+  EXPECT_FALSE(mpWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(mpWindow->isVisible());
+
+  // Twice returns to the earlier state, unchecked.
+  QAction* pFullscreen = Entry("&Fullscreen");
+  const Qt::WindowStates before = mpWindow->windowState();
+  Run("&Fullscreen");
+  EXPECT_TRUE(mpWindow->windowState().testFlag(Qt::WindowFullScreen));
+  EXPECT_TRUE(pFullscreen->isChecked());
+  Run("&Fullscreen");
+  EXPECT_EQ(before, mpWindow->windowState());
+  EXPECT_FALSE(pFullscreen->isChecked());
+
+  mpWindow->menuBar()->hide();
+  mpWindow->ShowMenuBars();
+  EXPECT_TRUE(mpWindow->menuBar()->isVisible());
+}
+
+// The manual, the data folder itself (not its Brushes folder) and the two
+// web pages go to the desktop.
+TEST_F(MenuCommands, HelpEntriesHandTheirAddressesToTheDesktop)
+{
+  ASSERT_TRUE(Show());
+  Run("&Help");
+  Run("&Show brushes folder...");
+  Run("Brenvik &Website");
+  Run("&Online brush library...");
+  const QList<QUrl> expected = {
+    QUrl::fromLocalFile(GetDataLocation() + QStringLiteral("/Documents/Brenvik_Manual_v.3.2.pdf")),
+    QUrl::fromLocalFile(GetDataLocation()),
+    QUrl(GetProductPageUrl()),
+    QUrl(GetBrushLibraryUrl()),
+  };
+  EXPECT_EQ(expected, mUrls.Opened());
+  EXPECT_TRUE(GetBrushLibraryUrl().endsWith(QStringLiteral("/link_brushes.php")));
+  EXPECT_TRUE(mBoxes.Boxes().empty());
+}
+
+// The six editor entries do nothing on a bitmap layer (their keys
+// included); on a vector layer each selects its mode as its button does.
+TEST_F(MenuCommands, EditorToolsWorkOnVectorLayersOnly)
+{
+  ASSERT_TRUE(Show());
+  mpWindow->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(mpWindow.get()));
+  Editor* pEditor = Canvas()->GetEditor();
+  PanelControls* pTools = mpWindow->GetPanelControls();
+  for (QAction* pAction : mpWindow->GetEditorToolActions())
+    EXPECT_FALSE(pAction->isEnabled());
+  const int mode = pEditor->GetMod();
+  QTest::keyClick(Canvas(), Qt::Key_2);
+  ASSERT_TRUE(Ticks());
+  EXPECT_EQ(mode, pEditor->GetMod());
+  EXPECT_FALSE(pTools->buttonEditorEdit->isChecked());
+
+  MakeVectorLayerCurrent();
+  QTest::keyClick(Canvas(), Qt::Key_2);
+  ASSERT_TRUE(Ticks());
+  EXPECT_EQ(EditorMods::EDIT, pEditor->GetMod());
+  EXPECT_TRUE(pTools->buttonEditorEdit->isChecked());
+
+  struct Tool
+  {
+    const char* entry;
+    int mode;
+    QPushButton* button;
+  };
+  const std::vector<Tool> tools = {
+    {"&Paint Tool", 0, pTools->buttonEditorPaint},
+    {"&Group Edit Tool", 3, pTools->buttonEditorSoftSelection},
+    {"&Add & Remove Tool", 4, pTools->buttonEditorAddRemovePoint},
+    {"&Curve Transform", 5, pTools->buttonEditorScaleRotate},
+    {"&Init Curve Transform", 6, pTools->buttonEditorDrawStart},
+    {"E&dit Tool", 2, pTools->buttonEditorEdit},
+  };
+  for (const Tool& tool : tools) {
+    SCOPED_TRACE(tool.entry);
+    pEditor->mPressOffStroke = true;
+    Run(tool.entry);
+    EXPECT_EQ(tool.mode, pEditor->GetMod());
+    EXPECT_TRUE(tool.button->isChecked());
+    EXPECT_FALSE(pEditor->mPressOffStroke);
+  }
+}
+
+// Quit closes the window, asking first only about unsaved changes.
+TEST_F(MenuCommands, QuitClosesTheWindow)
+{
+  ASSERT_TRUE(Show());
+  Run("&Quit");
+  ASSERT_TRUE(TickUntil([this] { return !mpWindow->isVisible(); }));
+  EXPECT_TRUE(mDialogs.Runs().empty());
+}
+} // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAction>
+#include <QString>
+
+#include "../main_window_gl/main_window_fixture.h"
+
+// The main window's fixture with look-ups of its menu entries and of what
+// the modal-dialog driver and the message-box recorder saw.
+class MenuFixture : public MainWindowFixture
+{
+protected:
+  // The window's action with this text; fails the test when there is none
+  // or more than one.
+  QAction* Entry(const char* text)
+  {
+    QAction* pFound = nullptr;
+    int count = 0;
+    for (QAction* pAction : mpWindow->actions()) {
+      if (pAction->text() == QString::fromUtf8(text)) {
+        pFound = pAction;
+        ++count;
+      }
+    }
+    EXPECT_EQ(1, count) << text;
+    return count == 1 ? pFound : nullptr;
+  }
+
+  int RunsOf(const char* className) const
+  {
+    int count = 0;
+    for (const ModalDialogDriver::Run& run : mDialogs.Runs())
+      count += run.className == QString::fromLatin1(className) ? 1 : 0;
+    return count;
+  }
+
+  int InfoBoxes(const char* text) const
+  {
+    int count = 0;
+    for (const MessageBoxRecorder::Box& box : mBoxes.Boxes())
+      count += box.kind == MessageBoxKind::INFORMATION && box.text == QString::fromUtf8(text) ? 1 : 0;
+    return count;
+  }
+};
