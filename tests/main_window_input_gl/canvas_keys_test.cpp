@@ -366,7 +366,13 @@ TEST_F(CanvasKeys, EscapeStopsARenderThatFillsPolygons)
     SCOPED_TRACE(polygons);
     reached = false;
     release = false;
+    // As the high-resolution render switches it on: muted, so the stroke's
+    // own settings are not touched.
+    ASSERT_TRUE(Ticks());
+    Canvas()->ChangeLockCount(false);
     pPolygons->mValue = polygons;
+    pPolygons->ProcessOnChange();
+    Canvas()->ChangeLockCount(true);
     Canvas()->RepaintEditorFlameStroke(true, pLayer->GetEditorPath(), pLayer->GetId());
     ASSERT_TRUE(TickUntil([&reached] { return reached.load(); }));
 
