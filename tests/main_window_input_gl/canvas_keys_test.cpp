@@ -415,10 +415,10 @@ TEST_F(CanvasKeys, AShiftTheHandTrackerTakesReachesNothingElse)
 
   Press(Qt::Key_Shift, Qt::ShiftModifier);
   EXPECT_TRUE(pLeap->mButtonDown);
-  EXPECT_EQ(Canvas(), pLeap->mpPressWidget);
+  EXPECT_EQ(static_cast<QWidget*>(Canvas()), pLeap->mpPressWidget.data());
   Release(Qt::Key_Shift);
   EXPECT_FALSE(pLeap->mButtonDown);
-  EXPECT_EQ(nullptr, pLeap->mpPressWidget);
+  EXPECT_EQ(nullptr, pLeap->mpPressWidget.data());
   pLeap->mFrame.pointables.clear();
   pLeap->mEnabled = false;
 }

@@ -76,7 +76,7 @@ void LeapMotionController::SimulateMouseRelease(EventOrigin::Enum origin)
   if (!mButtonDown || origin != mPressOrigin)
     return;
   const QPoint pos = QCursor::pos();
-  QWidget* pWidget = mpPressWidget ? mpPressWidget : QApplication::widgetAt(pos);
+  QWidget* pWidget = mpPressWidget ? mpPressWidget.data() : QApplication::widgetAt(pos);
   if (!pWidget) {
     mpPressWidget = nullptr;
     return;

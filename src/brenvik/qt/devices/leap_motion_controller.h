@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include "leap_frame.h"
 
 class QKeyEvent;
-class QWidget;
 
 // Who pressed the simulated left button; only a release of the same origin
 // lets it go.
@@ -44,8 +45,9 @@ public:
 
   QWidget* mpParentWidget;
   bool mButtonDown = false;
-  // The widget that got the simulated press; null while the button is up.
-  QWidget* mpPressWidget = nullptr;
+  // The widget that got the simulated press; null while the button is up,
+  // and when the widget has gone since.
+  QPointer<QWidget> mpPressWidget;
   Leap::Frame mFrame;
   EventOrigin::Enum mPressOrigin = EventOrigin::LEAP_MOTION;
   // 0: the Shift key presses the simulated button; 1: two or more pointables.
