@@ -18,6 +18,7 @@
 #include "metadata_handler.h"
 #include "network_test_util.h"
 #include "panel_brush_presets.h"
+#include "png_header.h"
 #include "remote_data.h"
 #include "scalable_image.h"
 #include "user_report_recorder.h"
@@ -68,44 +69,11 @@ QByteArray Png(QSize size, QColor colour)
   return bytes;
 }
 
-quint32 Crc(QByteArray const& bytes)
-{
-  quint32 crc = 0xffffffffu;
-  for (char c : bytes) {
-    crc ^= static_cast<quint8>(c);
-    for (int k = 0; k < 8; ++k)
-      crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-void AppendBigEndian(QByteArray& bytes, quint32 value)
-{
-  for (int shift = 24; shift >= 0; shift -= 8)
-    bytes.append(static_cast<char>((value >> shift) & 0xff));
-}
-
-void AppendChunk(QByteArray& png, QByteArray const& type, QByteArray const& payload)
-{
-  AppendBigEndian(png, static_cast<quint32>(payload.size()));
-  const QByteArray chunk = type + payload;
-  png.append(chunk);
-  AppendBigEndian(png, Crc(chunk));
-}
-
 // A PNG whose header claims 30000 x 30000 pixels (900 Mi pixels, more than
-// any canvas), with a few bytes of pixel data behind it.
+// any canvas).
 QByteArray HugePngHeader()
 {
-  QByteArray png("\x89PNG\r\n\x1a\n", 8);
-  QByteArray header;
-  AppendBigEndian(header, 30000);
-  AppendBigEndian(header, 30000);
-  header.append("\x08\x06\x00\x00\x00", 5);
-  AppendChunk(png, "IHDR", header);
-  AppendChunk(png, "IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
-  AppendChunk(png, "IEND", QByteArray());
-  return png;
+  return PngHeaderOnly(30000, 30000);
 }
 
 class Drop : public MainWindowFixture
