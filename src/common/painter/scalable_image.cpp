@@ -54,7 +54,16 @@ void ScalableImage::SetImageFromFile(QString const& path)
 {
   mSourceLayer = nullptr;
   QImageReader reader(path);
-  SetImage(ReadCheckedPicture(reader), path);
+  QImage picture;
+  try {
+    picture = ReadCheckedPicture(reader);
+  } catch (PictureTooLarge const&) {
+    throw;
+  } catch (std::runtime_error const&) {
+    // Whatever the decoder's words, to the user it is not a picture.
+    throw std::runtime_error(Tr("Invalid image").toStdString());
+  }
+  SetImage(picture, path);
 }
 
 void ScalableImage::SetImageFromQImage(QImage const& image, QString const& name)
