@@ -416,9 +416,25 @@ TEST_F(CanvasKeys, AShiftTheHandTrackerTakesReachesNothingElse)
   Press(Qt::Key_Shift, Qt::ShiftModifier);
   EXPECT_TRUE(pLeap->mButtonDown);
   EXPECT_EQ(static_cast<QWidget*>(Canvas()), pLeap->mpPressWidget.data());
+  // Only the origin that pressed lets go; a second press does nothing.
+  pLeap->SimulateMouseRelease(EventOrigin::LEAP_MOTION);
+  EXPECT_TRUE(pLeap->mButtonDown);
+  pLeap->SimulateMousePress(EventOrigin::LEAP_MOTION);
+  EXPECT_EQ(EventOrigin::KEYBOARD, pLeap->mPressOrigin);
   Release(Qt::Key_Shift);
   EXPECT_FALSE(pLeap->mButtonDown);
   EXPECT_EQ(nullptr, pLeap->mpPressWidget.data());
+
+  // No widget under the cursor: no press, the button stays up.
+  const QPoint outside(mpWindow->frameGeometry().right() + 3, mpWindow->frameGeometry().bottom() + 3);
+  QCursor::setPos(outside);
+  ASSERT_TRUE(TickUntil([outside] { return QCursor::pos() == outside; }));
+  if (QApplication::widgetAt(outside) == nullptr) {
+    Press(Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_FALSE(pLeap->mButtonDown);
+    EXPECT_EQ(nullptr, pLeap->mpPressWidget.data());
+    Release(Qt::Key_Shift);
+  }
   pLeap->mFrame.pointables.clear();
   pLeap->mEnabled = false;
 }
