@@ -11,6 +11,7 @@
 #include "allocation_failer.h"
 #include "dialog_question.h"
 #include "document_fixture.h"
+#include "png_header.h"
 #include "same_pixels.h"
 
 namespace {
@@ -44,43 +45,6 @@ QImage Picture(QImage::Format format)
   picture.setDotsPerMeterX(11811);  // 300 dpi
   picture.setDotsPerMeterY(11811);
   return picture;
-}
-
-uint32_t Crc32(QByteArray const& bytes)
-{
-  uint32_t crc = 0xffffffffu;
-  for (char ch : bytes) {
-    crc ^= static_cast<unsigned char>(ch);
-    for (int k = 0; k < 8; ++k)
-      crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-void AppendBigEndian(QByteArray& bytes, uint32_t value)
-{
-  for (int shift = 24; shift >= 0; shift -= 8)
-    bytes.append(static_cast<char>((value >> shift) & 0xff));
-}
-
-// A PNG whose header claims width x height; no pixel data follows.
-QByteArray PngHeaderOnly(uint32_t width, uint32_t height)
-{
-  QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
-  QByteArray chunk("IHDR");
-  AppendBigEndian(chunk, width);
-  AppendBigEndian(chunk, height);
-  chunk.append("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA
-  AppendBigEndian(bytes, 13);
-  bytes.append(chunk);
-  AppendBigEndian(bytes, Crc32(chunk));
-  // Empty data and end chunks, so that the header is all a reader can fail on.
-  for (char const* type : {"IDAT", "IEND"}) {
-    AppendBigEndian(bytes, 0);
-    bytes.append(type);
-    AppendBigEndian(bytes, Crc32(QByteArray(type)));
-  }
-  return bytes;
 }
 
 // An uncompressed 24-bit TGA of the test colours, top row first, with the

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 
 #include "actions.h"
@@ -18,6 +19,7 @@
 #include "layers_model.h"
 #include "memory_manager.h"
 #include "painter_interface.h"
+#include "picture_reading.h"
 #include "user_report.h"
 #include "viewport.h"
 
@@ -51,7 +53,17 @@ void ScalableImage::SetImageFromLayer(Layer* pLayer)
 void ScalableImage::SetImageFromFile(QString const& path)
 {
   mSourceLayer = nullptr;
-  SetImage(QImage(path), path);
+  QImageReader reader(path);
+  QImage picture;
+  try {
+    picture = ReadCheckedPicture(reader);
+  } catch (PictureTooLarge const&) {
+    throw;
+  } catch (std::runtime_error const&) {
+    // Whatever the decoder's words, to the user it is not a picture.
+    throw std::runtime_error(Tr("Invalid image").toStdString());
+  }
+  SetImage(picture, path);
 }
 
 void ScalableImage::SetImageFromQImage(QImage const& image, QString const& name)
@@ -64,6 +76,7 @@ void ScalableImage::SetImage(QImage const& image, QString const& name)
 {
   if (image.isNull())
     throw std::runtime_error(Tr("Invalid image").toStdString());
+  CheckPictureSize(image.size());
   // One format the layer copy takes, whatever the file held (indexed,
   // grey, 16 bits per channel).
   auto pCopy = std::make_unique<QImage>(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));

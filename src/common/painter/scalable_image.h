@@ -30,12 +30,14 @@ public:
 
   // Hides the layer while it is placed and takes a copy of its image.
   void SetImageFromLayer(Layer* pLayer);
-  // The picture read from the path, named by it.
+  // The picture read from the path, named by it; its size is checked from
+  // the header before it is decoded.
   void SetImageFromFile(QString const& path);
   void SetImageFromQImage(QImage const& image, QString const& name);
   // Takes a copy, fits it into the canvas (never enlarged), centres it and
   // makes a new box editor. Throws std::runtime_error "Invalid image" for a
-  // null image, std::bad_alloc when the copy cannot be made.
+  // null image, PictureTooLarge for one no canvas could hold, std::bad_alloc
+  // when the copy cannot be made.
   void SetImage(QImage const& image, QString const& name);
 
   // The picture scaled into its box, clipped to the canvas on the screen.

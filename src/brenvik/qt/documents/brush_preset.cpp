@@ -8,11 +8,13 @@
 #include <QByteArray>
 #include <QColor>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTextStream>
 
 #include "brush_flame.h"
 #include "gradient.h"
 #include "metadata_handler.h"
+#include "picture_reading.h"
 
 namespace
 {
@@ -411,8 +413,16 @@ bool BrushPreset::LoadFromFile(const QString& path)
   mMetadata = QString::fromUtf8(handler.GetText());
   if (mMetadata.isEmpty())
     return false;
-  // The toolkit tells the format from the contents.
-  return mPreview.load(path);
+  // The toolkit tells the format from the contents; a preset's picture is
+  // small, and one that claims to be huge is not decoded.
+  try {
+    QImageReader reader(path);
+    mPreview = QPixmap::fromImage(ReadCheckedPicture(reader));
+  } catch (std::exception const&) {
+    mPreview = QPixmap();
+    return false;
+  }
+  return !mPreview.isNull();
 }
 
 bool BrushPreset::SaveToFile(const QString& path) const

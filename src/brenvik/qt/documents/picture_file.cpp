@@ -9,7 +9,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 
-#include "canvas_limits.h"
 #include "file_bytes.h"
 
 namespace {
@@ -24,21 +23,7 @@ std::runtime_error Failure(QString const& text)
 QImage ReadPictureForCanvas(QString const& path)
 {
   QImageReader reader(path);
-  const QSize size = reader.size();
-  if (!size.isValid())
-    throw Failure(reader.errorString());
-  if (!IsCanvasSizeAllowed(size.width(), size.height()))
-    throw PictureTooLarge(QStringLiteral("The picture is too large (%1 x %2 pixels).")
-                            .arg(size.width())
-                            .arg(size.height())
-                            .toUtf8()
-                            .toStdString());
-
-  QImage picture;
-  if (!reader.read(&picture) || picture.isNull())
-    throw Failure(reader.errorString());
-  if (picture.size() != size)
-    throw Failure(QStringLiteral("The picture's size differs from its header."));
+  QImage picture = ReadCheckedPicture(reader);
 
   switch (picture.format()) {
     case QImage::Format_RGB32:

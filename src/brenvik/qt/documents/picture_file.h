@@ -5,16 +5,11 @@
 #include <QImage>
 #include <QString>
 
+#include "picture_reading.h"
+
 // Flat pictures as whole artworks: read through the toolkit's image reader
 // (the format taken from the file's content) and written by its image
 // writer (the format taken from the file's suffix).
-
-// A picture larger than any canvas the program makes.
-class PictureTooLarge : public std::runtime_error
-{
-public:
-  using std::runtime_error::runtime_error;
-};
 
 // Reads the picture for a new canvas: its size is checked from the header
 // before anything is decoded (a canvas of that size must be allowed), and

@@ -7,12 +7,14 @@
 
 #include "color_a.h"
 
+class BrushPresetsModel;
+class BrushPresetsView;
 class Gradient;
 class PainterQtInterface;
 
 // The brush presets panel: the preset library, applying a preset and saving
-// a drawn brush icon as a new one. So far the shell the main window docks and
-// wires, without the library.
+// a drawn brush icon as a new one. So far the library's list, which takes
+// presets imported into it, without applying, saving or deleting them.
 class PanelBrushPresets : public QWidget
 {
   Q_OBJECT
@@ -30,6 +32,10 @@ public:
   void SetPainter(PainterQtInterface* pPainter) { mPainter = pPainter; }
   PainterQtInterface* GetPainter() const { return mPainter; }
   void PainterInitializationFinished();
+
+  // Qt children of the panel.
+  BrushPresetsModel* GetBrushPresetsModel() const { return mpModel; }
+  BrushPresetsView* GetBrushPresetsView() const { return mpView; }
 
   // The colour panel's working gradient, stored with a new preset; not owned.
   Gradient* mpGradient = nullptr;
@@ -49,4 +55,6 @@ public slots:
 
 private:
   PainterQtInterface* mPainter = nullptr;
+  BrushPresetsModel* mpModel = nullptr;
+  BrushPresetsView* mpView = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QString>
@@ -56,8 +57,9 @@ class VectorStrokeCommands;
 // window's own commands (main_window_commands.cpp), copy and paste
 // (main_window_clipboard.cpp), the diagnostic dumps
 // (main_window_debug.cpp), the document commands
-// (main_window_documents.cpp) and the vector-stroke export and render
-// (main_window_vector_export.cpp).
+// (main_window_documents.cpp), the canvas keys (main_window_keys.cpp),
+// drag and drop (main_window_drop.cpp) and the vector-stroke export and
+// render (main_window_vector_export.cpp).
 class MainWindow : public QMainWindow
 {
   Q_OBJECT
@@ -96,6 +98,10 @@ public:
   QFileDialog* GetFileDialogExportSvg() const { return mpFileDialogExportSvg; }
   VectorStrokeCommands* GetVectorStrokeCommands() const { return mpVectorStrokeCommands.get(); }
   PluginPhotoshop* GetPluginPhotoshop() const { return mpPluginPhotoshop.get(); }
+  // The window's HTTP client, which fetches dropped image addresses.
+  RemoteData* GetRemoteData() const { return mpRemoteData.get(); }
+  // The time-out of those downloads in ms; below 1, the client's default.
+  void SetDropDownloadTimeout(int ms) { mDropDownloadTimeoutMs = ms; }
 
   // The autosave that gets the painter and is asked for leftovers of a
   // crashed run: the process's own unless another is set before the window
@@ -200,10 +206,13 @@ protected:
   void resizeEvent(QResizeEvent* pEvent) override;
   void closeEvent(QCloseEvent* pEvent) override;
   void showEvent(QShowEvent* pEvent) override;
+  // Dropped documents open, pictures and image addresses are placed on the
+  // canvas (main_window_drop.cpp).
+  void dragEnterEvent(QDragEnterEvent* pEvent) override;
+  void dropEvent(QDropEvent* pEvent) override;
 
 private slots:
-  // The canvas's key signals; the key handling itself comes with the canvas
-  // keys.
+  // The canvas's keys (main_window_keys.cpp).
   void GetEventsPressFromGlWidget(QKeyEvent event);
   void GetEventsReleaseFromGlWidget(QKeyEvent event);
 
@@ -235,6 +244,13 @@ private:
   // (main_window_vector_export.cpp); they connect the dialogs' acceptance
   // themselves.
   void CreateVectorStrokeCommands();
+  // Escape outside brush-icon mode: leaves full screen, shows the menu bar
+  // and stops a render that fills polygons.
+  void HandleEscape();
+  // A dropped address that is not a local file: downloaded, then offered to
+  // the preset library, else placed as a picture (or the image the drag
+  // carried, when it had one).
+  void DownloadDroppedImage(QString const& address, QImage const& carried);
 
   GLWidget* mpGLWidget = nullptr;
   PanelControls* mpPanelControls = nullptr;
@@ -270,6 +286,7 @@ private:
   std::unique_ptr<VectorStrokeCommands> mpVectorStrokeCommands;
   std::unique_ptr<RemoteData> mpRemoteData;
   AutoSaver* mpAutoSaver = nullptr;
+  int mDropDownloadTimeoutMs = 0;
 
   QMenu* mpHelpMenu = nullptr;
   QAction* mpActionShowLayer = nullptr;

@@ -1,0 +1,443 @@
+// Things dropped onto the main window: synthetic drag-enter and drop
+// events, dropped addresses served from the loopback test server.
+#include <QApplication>
+#include <QBuffer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "../main_window_gl/main_window_fixture.h"
+#include "artwork_file.h"
+#include "brush_presets_model.h"
+#include "drop_data.h"
+#include "http_test_server.h"
+#include "layer_manager.h"
+#include "metadata_handler.h"
+#include "network_test_util.h"
+#include "panel_brush_presets.h"
+#include "png_header.h"
+#include "remote_data.h"
+#include "scalable_image.h"
+#include "user_report_recorder.h"
+
+namespace
+{
+// Mime data as the platform hands over a drop from another program: an
+// encoded picture ("image/png") also counts as the toolkit's image, decoded
+// only when asked for.
+class ForeignMimeData : public QMimeData
+{
+public:
+  bool hasFormat(QString const& format) const override
+  {
+    if (format == QLatin1String("application/x-qt-image"))
+      return HasEncodedImage();
+    return QMimeData::hasFormat(format);
+  }
+  QStringList formats() const override
+  {
+    QStringList list = QMimeData::formats();
+    if (HasEncodedImage())
+      list << QStringLiteral("application/x-qt-image");
+    return list;
+  }
+
+protected:
+  QVariant retrieveData(QString const& format, QVariant::Type type) const override
+  {
+    if (format == QLatin1String("application/x-qt-image") && HasEncodedImage())
+      return QImage::fromData(QMimeData::data(QStringLiteral("image/png")));
+    return QMimeData::retrieveData(format, type);
+  }
+
+private:
+  // The base's own list: its hasFormat asks formats() again.
+  bool HasEncodedImage() const { return QMimeData::formats().contains(QStringLiteral("image/png")); }
+};
+
+QByteArray Png(QSize size, QColor colour)
+{
+  QImage picture(size, QImage::Format_ARGB32);
+  picture.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return bytes;
+}
+
+// A PNG whose header claims 30000 x 30000 pixels (900 Mi pixels, more than
+// any canvas).
+QByteArray HugePngHeader()
+{
+  return PngHeaderOnly(30000, 30000);
+}
+
+class Drop : public MainWindowFixture
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(Show());
+    mpWindow->SetDropDownloadTimeout(300);
+  }
+
+  // Sends drag-enter and drop; returns whether the drop was accepted.
+  bool DropOn(QMimeData& data)
+  {
+    const QPoint at = mpWindow->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(mpWindow.get(), &enter);
+    if (!enter.isAccepted())
+      return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(mpWindow.get(), &drop);
+    return drop.isAccepted();
+  }
+
+  // The picture the drop started placing, once the loop has run it.
+  ScalableImage* Placed()
+  {
+    EXPECT_TRUE(Ticks());
+    return Canvas()->GetScalableImage();
+  }
+
+  QStringList ErrorTexts() const
+  {
+    QStringList texts;
+    for (auto const& box : mBoxes.Boxes())
+      texts << box.text;
+    return texts;
+  }
+
+  QString LocalFile(QString const& name, QByteArray const& bytes)
+  {
+    const QString path = mFiles.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+
+  QTemporaryDir mFiles;
+  UserReportRecorder mReports;
+};
+} // namespace
+
+TEST_F(Drop, DragEnterWantsAddressesOrAnImage)
+{
+  struct Row
+  {
+    char const* what;
+    std::function<void(QMimeData&)> fill;
+    bool accepted;
+  };
+  const Row rows[] = {
+    {"URLs", [](QMimeData& d) { d.setUrls({QUrl(QStringLiteral("http://example.org/a.png"))}); }, true},
+    {"image", [](QMimeData& d) { d.setImageData(QImage(4, 4, QImage::Format_ARGB32)); }, true},
+    {"text only", [](QMimeData& d) { d.setText(QStringLiteral("hello")); }, false},
+    {"HTML only", [](QMimeData& d) { d.setHtml(QStringLiteral("<img src=\"http://example.org/a.png\">")); }, false},
+    {"nothing", [](QMimeData&) {}, false},
+  };
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.what);
+    QMimeData data;
+    row.fill(data);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(mpWindow.get(), &enter);
+    EXPECT_EQ(row.accepted, enter.isAccepted());
+  }
+}
+
+TEST_F(Drop, LocalFiles)
+{
+  // A real document of a size the default canvas is not.
+  ASSERT_TRUE(Ticks());
+  const QString document = mFiles.filePath(QStringLiteral("art.bva"));
+  {
+    ArtworkFile file(Canvas());
+    ASSERT_TRUE(file.Save(document, Canvas()->GetQImageSaveWithSafeBoundary()));
+  }
+  QFile::copy(document, mFiles.filePath(QStringLiteral("ART.BVA")));
+  const QString png = LocalFile(QStringLiteral("blue.png"), Png(QSize(30, 20), Qt::blue));
+  const QString psdCapitals = LocalFile(QStringLiteral("LAYERS.PSD"), QByteArray("8BPS not really"));
+
+  // bva opens as the artwork.
+  QMimeData bva;
+  bva.setUrls({QUrl::fromLocalFile(document)});
+  EXPECT_TRUE(DropOn(bva));
+  ASSERT_TRUE(TickUntil([this, document] { return mpWindow->GetCurrentFile() == document; }));
+  EXPECT_EQ(nullptr, Placed());
+
+  // The suffix in capitals goes to the picture import, which cannot read a
+  // zip; nothing is opened or placed.
+  mReports.mSeen.clear();
+  QMimeData capitals;
+  capitals.setUrls({QUrl::fromLocalFile(mFiles.filePath(QStringLiteral("ART.BVA")))});
+  EXPECT_TRUE(DropOn(capitals));
+  EXPECT_EQ(nullptr, Placed());
+  EXPECT_EQ(document, mpWindow->GetCurrentFile());
+  ASSERT_EQ(1u, mReports.mSeen.size());
+  EXPECT_TRUE(mReports.mSeen[0].text.startsWith(QStringLiteral("Unable to import the file '")));
+
+  QMimeData psd;
+  psd.setUrls({QUrl::fromLocalFile(psdCapitals)});
+  mReports.mSeen.clear();
+  EXPECT_TRUE(DropOn(psd));
+  EXPECT_EQ(nullptr, Placed());
+  ASSERT_EQ(1u, mReports.mSeen.size());
+  EXPECT_EQ(QStringLiteral("PSD file can not be imported as a single layer.\nPlease use \"File -> Open...\" instead."),
+            mReports.mSeen[0].text);
+
+  // A picture is placed, named by its path.
+  QMimeData picture;
+  picture.setUrls({QUrl::fromLocalFile(png)});
+  EXPECT_TRUE(DropOn(picture));
+  ScalableImage* pPlaced = Placed();
+  ASSERT_NE(nullptr, pPlaced);
+  EXPECT_EQ(QSize(30, 20), pPlaced->GetImage()->size());
+  EXPECT_EQ(png, pPlaced->GetName());
+}
+
+TEST_F(Drop, ALowerCasePsdOpensAsAnArtwork)
+{
+  // Not a PSD inside: the open reports it, which shows the open was tried;
+  // the picture import would have said something else.
+  const QString psd = LocalFile(QStringLiteral("layers.psd"), QByteArray("not a psd at all"));
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(psd)});
+  EXPECT_TRUE(DropOn(data));
+  ASSERT_TRUE(Ticks());
+  ASSERT_TRUE(Ticks());
+  EXPECT_EQ(nullptr, Canvas()->GetScalableImage());
+  for (auto const& report : mReports.mSeen)
+    EXPECT_FALSE(report.text.contains(QStringLiteral("PSD file can not be imported")));
+  EXPECT_FALSE(mBoxes.Boxes().empty());
+}
+
+TEST_F(Drop, ImageDataIsPlaced)
+{
+  QMimeData toolkit;
+  toolkit.setImageData(QImage(12, 8, QImage::Format_ARGB32));
+  EXPECT_TRUE(DropOn(toolkit));
+  ScalableImage* pPlaced = Placed();
+  ASSERT_NE(nullptr, pPlaced);
+  EXPECT_EQ(QSize(12, 8), pPlaced->GetImage()->size());
+  Canvas()->CancelScalableImage();
+
+  ForeignMimeData encoded;
+  encoded.setData(QStringLiteral("image/png"), Png(QSize(9, 7), Qt::green));
+  EXPECT_TRUE(DropOn(encoded));
+  pPlaced = Placed();
+  ASSERT_NE(nullptr, pPlaced);
+  EXPECT_EQ(QSize(9, 7), pPlaced->GetImage()->size());
+  EXPECT_TRUE(mBoxes.Boxes().empty());
+}
+
+TEST_F(Drop, OversizedPicturesArePlacedNowhere)
+{
+  // Encoded data whose header is too large: refused before decoding, and
+  // no undo step is given up for it.
+  ForeignMimeData encoded;
+  encoded.setData(QStringLiteral("image/png"), HugePngHeader());
+  EXPECT_FALSE(DropOn(encoded));
+  EXPECT_EQ(nullptr, Placed());
+  EXPECT_EQ(QStringList{QStringLiteral(
+              "Unable to import the image.\n\nError: The picture is too large (30000 x 30000 pixels).")},
+            ErrorTexts());
+
+  // The same as a local file: the picture import refuses it.
+  QMimeData file;
+  file.setUrls({QUrl::fromLocalFile(LocalFile(QStringLiteral("huge.png"), HugePngHeader()))});
+  EXPECT_TRUE(DropOn(file));
+  EXPECT_EQ(nullptr, Placed());
+  ASSERT_EQ(1u, mReports.mSeen.size());
+  EXPECT_TRUE(mReports.mSeen[0].text.endsWith(QStringLiteral("The picture is too large (30000 x 30000 pixels).")));
+}
+
+namespace
+{
+class DropDownload : public Drop
+{
+protected:
+  DropDownload()
+    : mServer([this](HttpTestServer::ReceivedRequest const& request) {
+        const QByteArray target = request.target;
+        if (target.startsWith("/silent"))
+          return HttpTestServer::Response::Silent();
+        if (target.startsWith("/big"))
+          return HttpTestServer::Response::Simple(200, "OK", QByteArray(5000, 'x'));
+        if (target.startsWith("/garbage"))
+          return HttpTestServer::Response::Simple(200, "OK", QByteArray("this is no picture"));
+        if (target.startsWith("/huge"))
+          return HttpTestServer::Response::Simple(200, "OK", HugePngHeader());
+        if (target.startsWith("/presets/"))
+          return HttpTestServer::Response::Simple(200, "OK", mPreset);
+        if (target.startsWith("/missing"))
+          return HttpTestServer::Response::Simple(404, "Not Found", QByteArray());
+        return HttpTestServer::Response::Simple(200, "OK", Png(QSize(21, 13), Qt::yellow));
+      })
+  {
+  }
+
+  void SetUp() override
+  {
+    Drop::SetUp();
+    // A preset: any picture with a text in its "Comment" chunk.
+    const QString path = mFiles.filePath(QStringLiteral("preset.png"));
+    ASSERT_TRUE(MetadataHandler::WritePngWithComment(path, Png(QSize(16, 16), Qt::white), "V|150|C|255|0|0|END"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    mPreset = file.readAll();
+  }
+
+  // The targets the server was asked for.
+  QStringList Targets() const
+  {
+    QStringList targets;
+    for (auto const& request : mServer.Requests())
+      targets << QString::fromLatin1(request.target);
+    return targets;
+  }
+
+  bool WaitForBox() { return WaitUntil([this] { return !mBoxes.Boxes().empty(); }, 3000); }
+  bool WaitForPlacement()
+  {
+    return TickUntil([this] { return Canvas()->GetScalableImage() != nullptr; }, 3000);
+  }
+
+  QByteArray mPreset;
+  HttpTestServer mServer;
+};
+} // namespace
+
+TEST_F(DropDownload, AddressesFoundInTheDrag)
+{
+  const QString host = mServer.Url(QString());
+  struct Row
+  {
+    char const* what;
+    QString html;
+    QString sourcePage;
+    QList<QUrl> urls;
+    char const* target;
+  };
+  const Row rows[] = {
+    {"absolute source, though URLs are listed", "<img src=\"" + host + "/html/a.png\">", QString(),
+     {QUrl(host + "/list/other.png")}, "/html/a.png"},
+    {"relative source with a page", "<img src='pics/b.png'>", host + "/gallery", {}, "/gallery/pics/b.png"},
+    {"rooted source with a page", "<img src=\"/static/c.png\">", host + "/gallery/page.html", {}, "/static/c.png"},
+    {"relative source without a page", "<img src=\"pics/d.png\">", QString(), {QUrl(host + "/list/d.png")},
+     "/list/d.png"},
+    {"rooted source without a page", "<img src=\"/static/e.png\">", QString(), {QUrl(host + "/list/e.png")},
+     "/list/e.png"},
+    {"URL list only", QString(), QString(), {QUrl(host + "/list/f.png"), QUrl(host + "/list/g.png")}, "/list/f.png"},
+  };
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int before = mServer.Requests().size();
+    QMimeData data;
+    if (!row.html.isEmpty())
+      data.setHtml(row.html);
+    if (!row.sourcePage.isEmpty()) {
+      QByteArray page(reinterpret_cast<char const*>(row.sourcePage.utf16()), row.sourcePage.size() * 2);
+      data.setData(QLatin1String(kDragSourcePageFormat), page + QByteArray(2, '\0'));
+    }
+    data.setUrls(row.urls);
+    EXPECT_TRUE(DropOn(data));
+    ASSERT_TRUE(WaitForPlacement());
+    ASSERT_EQ(before + 1, mServer.Requests().size());
+    EXPECT_EQ(QString::fromLatin1(row.target), Targets().last());
+    EXPECT_EQ(QSize(21, 13), Canvas()->GetScalableImage()->GetImage()->size());
+    Canvas()->CancelScalableImage();
+    ASSERT_TRUE(Ticks());
+  }
+  EXPECT_TRUE(mBoxes.Boxes().empty());
+}
+
+TEST_F(DropDownload, ImageDataWithARelativeSourceAndNoPage)
+{
+  QMimeData data;
+  data.setHtml(QStringLiteral("<img src=\"/static/e.png\">"));
+  data.setImageData(QImage(5, 6, QImage::Format_ARGB32));
+  EXPECT_TRUE(DropOn(data));
+  ScalableImage* pPlaced = Placed();
+  ASSERT_NE(nullptr, pPlaced);
+  EXPECT_EQ(QSize(5, 6), pPlaced->GetImage()->size());
+  Settle(50);
+  EXPECT_TRUE(mServer.Requests().isEmpty());
+}
+
+TEST_F(DropDownload, TheCarriedImageIsPlacedAndTheBodyUnused)
+{
+  QMimeData data;
+  data.setUrls({QUrl(mServer.Url(QStringLiteral("/garbage.png")))});
+  data.setImageData(QImage(3, 4, QImage::Format_ARGB32));
+  EXPECT_TRUE(DropOn(data));
+  ASSERT_TRUE(WaitForPlacement());
+  EXPECT_EQ(QSize(3, 4), Canvas()->GetScalableImage()->GetImage()->size());
+  EXPECT_EQ(1, mServer.Requests().size());
+  EXPECT_TRUE(mBoxes.Boxes().empty());
+}
+
+TEST_F(DropDownload, AServedPresetGoesIntoTheLibrary)
+{
+  BrushPresetsModel* pModel = mpWindow->GetPanelBrushPresets()->GetBrushPresetsModel();
+  const int rows = pModel->rowCount();
+  QMimeData data;
+  data.setUrls({QUrl(mServer.Url(QStringLiteral("/presets/hot_ember.png")))});
+  EXPECT_TRUE(DropOn(data));
+  ASSERT_TRUE(WaitUntil([&] { return pModel->rowCount() == rows + 1; }, 3000));
+  const int row = pModel->IndexOfName(QStringLiteral("Hot Ember"));
+  ASSERT_GE(row, 0);
+  EXPECT_TRUE(QFile::exists(pModel->mDir.filePath(QStringLiteral("Hot Ember.png"))));
+  Settle(50);
+  EXPECT_EQ(nullptr, Placed());
+  EXPECT_TRUE(mBoxes.Boxes().empty());
+
+  // The same address again: a second preset, its own file, the first kept.
+  EXPECT_TRUE(DropOn(data));
+  ASSERT_TRUE(WaitUntil([&] { return pModel->rowCount() == rows + 2; }, 3000));
+  EXPECT_GE(pModel->IndexOfName(QStringLiteral("Hot Ember 02")), 0);
+  EXPECT_TRUE(QFile::exists(pModel->mDir.filePath(QStringLiteral("Hot Ember 02.png"))));
+}
+
+TEST_F(DropDownload, Failures)
+{
+  struct Row
+  {
+    char const* what;
+    QString address;
+    QString text;
+    bool requested;
+  };
+  const QString download = QStringLiteral("Unable to download the image.");
+  const Row rows[] = {
+    {"garbage", mServer.Url(QStringLiteral("/garbage.png")), QStringLiteral("Unable to open the image."), true},
+    {"not found", mServer.Url(QStringLiteral("/missing.png")), download, true},
+    {"time-out", mServer.Url(QStringLiteral("/silent.png")), download, true},
+    {"oversized body", mServer.Url(QStringLiteral("/big.png")), download, true},
+    {"oversized picture", mServer.Url(QStringLiteral("/huge.png")),
+     QStringLiteral("Unable to open the image.\n\nError: The picture is too large (30000 x 30000 pixels)."), true},
+    {"ftp", QStringLiteral("ftp://127.0.0.1:%1/a.png").arg(mServer.Port()), download, false},
+    {"data", QStringLiteral("data:image/png;base64,iVBORw0KGgo="), download, false},
+  };
+  mpWindow->GetRemoteData()->SetMaxReplyBytes(1000);
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.what);
+    mBoxes.Clear();
+    const int before = mServer.Requests().size();
+    QMimeData data;
+    data.setUrls({QUrl(row.address)});
+    EXPECT_TRUE(DropOn(data));
+    ASSERT_TRUE(WaitForBox());
+    EXPECT_EQ(QStringList{row.text}, ErrorTexts());
+    EXPECT_EQ(row.requested ? before + 1 : before, mServer.Requests().size());
+    EXPECT_EQ(nullptr, Placed());
+  }
+  mServer.CloseAll();
+}
