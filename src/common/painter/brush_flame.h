@@ -147,13 +147,14 @@ protected:
     int dotEnd;          // floor((j0 + N) / M * 1000), line mode only
     float dotStep;       // 0.001
     float weight;        // W
-    // Chain points are claimed one at a time: F + d x (the counter's value).
-    std::atomic<int>* pNextPoint;
+    bool counters;       // hits go to the thread's gathered sums (mode 2)
   };
 
-  // The body every member of a run's team executes (member 0 is the thread
-  // of the pass).
-  void PaintStringsParallel(PaintRun const& run, int member);
+  // The body every member of a team executes (member 0 is the thread of the
+  // pass), for one run or several at once: the points of every run are
+  // claimed one at a time from `next`, run by run (run r's point k is item
+  // r x points + k). Counter hits are gathered under their run's index.
+  void PaintStringsParallel(PaintRun const* runs, int runCount, std::atomic<int>& next, int member);
 
   Palette* mpPalette;
   LayerManager* mpLayerManager;
@@ -226,11 +227,14 @@ private:
   // One scratch canvas per painting thread, kept across runs (each one is all
   // zero between quads).
   std::vector<PolygonCanvas> mPolygonCanvases;
-  // Gathers the counter hits of a run, per thread, before they are added.
+  // Gathers the counter hits of the runs, per thread, before they are added.
   ParallelHits mParallelHits;
-  // Claim counters of a run's points and of its merge bands, each on a
-  // cache line of its own: every member hits them, and nothing else should
-  // move with them.
+  // Below this many gathered sums a run is merged by the pass's thread alone:
+  // handing the merge to the team would cost more than it saves.
+  static constexpr std::size_t TEAM_MERGE_SUMS = std::size_t(1) << 15;
+  // Claim counters of the points and of the merge bands, each on a cache line
+  // of its own: every member hits them, and nothing else should move with
+  // them.
   struct alignas(64) ClaimCounter
   {
     std::atomic<int> next{0};
