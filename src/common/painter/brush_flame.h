@@ -232,6 +232,8 @@ private:
   // Below this many gathered sums a run is merged by the pass's thread alone:
   // handing the merge to the team would cost more than it saves.
   static constexpr std::size_t TEAM_MERGE_SUMS = std::size_t(1) << 15;
+  // The most sums a run of the last pass gathered.
+  std::size_t mLastRunSums = 0;
   // Claim counters of the points and of the merge bands, each on a cache line
   // of its own: every member hits them, and nothing else should move with
   // them.

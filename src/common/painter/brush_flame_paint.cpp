@@ -305,7 +305,9 @@ void BrushFlame::UpdatePaint()
   // added by one member; a merge worth less than a hand-off is done here.
   auto merge = [this, &frame, &pTeam](int run) {
     const int bands = mParallelHits.GetBandsCount();
-    if (!pTeam || mParallelHits.GetRunSums(run) < TEAM_MERGE_SUMS) {
+    const std::size_t sums = mParallelHits.GetRunSums(run);
+    mLastRunSums = std::max(mLastRunSums, sums);
+    if (!pTeam || bands == 1 || sums < TEAM_MERGE_SUMS) {
       for (int band = 0; band < bands; ++band)
         mParallelHits.Merge(frame, band, run);
       return;
@@ -319,7 +321,12 @@ void BrushFlame::UpdatePaint()
   float sampleSeconds = 0.0f;
   if (gathered) {
     const Timer sampleTimer;
-    mParallelHits.Prepare(members, runCount);
+    // Runs are merged in bands only when the team will merge them: one
+    // bucket per run and member reads much faster on one thread. The last
+    // pass tells, as passes of a stroke are much alike.
+    const bool teamMerges = pTeam && mLastRunSums >= TEAM_MERGE_SUMS;
+    mLastRunSums = 0;
+    mParallelHits.Prepare(members, runCount, teamMerges ? members : 1);
     mNextPoint.next.store(0, std::memory_order_relaxed);
     if (pTeam)
       pTeam->Run(sample(0, runCount));

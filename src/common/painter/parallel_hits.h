@@ -90,10 +90,11 @@ public:
     int mRun = 0;
   };
 
-  // For `runs` runs painted by the given number of threads (and each merged
-  // in as many bands). Every thread starts with run 0 and nothing gathered.
-  void Prepare(int threads, int runs = 1);
-  int GetBandsCount() const { return mThreadsInRun; }
+  // For `runs` runs painted by the given number of threads, each run merged
+  // in `bands` bands (as many as threads when 0). Every thread starts with
+  // run 0 and nothing gathered.
+  void Prepare(int threads, int runs = 1, int bands = 0);
+  int GetBandsCount() const { return mBands; }
   // Sums gathered for a run, over every thread and band (after Finish).
   std::size_t GetRunSums(int run) const;
 
@@ -115,6 +116,7 @@ private:
   std::vector<std::unique_ptr<Thread>> mThreads;
   int mThreadsInRun = 0;
   int mRuns = 0;
+  int mBands = 1;
   // Pixels a band's merge found untouched, one list per band and cache line.
   struct alignas(64) NewPixels
   {
