@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -148,11 +150,19 @@ protected:
     float dotStep;       // 0.001
     float weight;        // W
     bool counters;       // hits go to the thread's gathered sums (mode 2)
+    int claimChunk;      // points a member claims at once
   };
+
+  // Chain points a run goes through: F, F + d, ... below P.
+  static int64_t RunPointsCount(int points, int firstPoint, int pointStep)
+  {
+    const int64_t step = pointStep > 0 ? pointStep : 1;
+    return std::max<int64_t>(0, (static_cast<int64_t>(points) - firstPoint + step - 1) / step);
+  }
 
   // The body every member of a team executes (member 0 is the thread of the
   // pass), for one run or several at once: the points of every run are
-  // claimed one at a time from `next`, run by run (run r's point k is item
+  // claimed a few at a time from `next`, run by run (run r's point k is item
   // r x points + k). Counter hits are gathered under their run's index.
   void PaintStringsParallel(PaintRun const* runs, int runCount, std::atomic<int>& next, int member);
 
@@ -232,6 +242,7 @@ private:
   // Below this many gathered sums a run is merged by the pass's thread alone:
   // handing the merge to the team would cost more than it saves.
   static constexpr std::size_t TEAM_MERGE_SUMS = std::size_t(1) << 15;
+  static constexpr int MAX_CLAIM_CHUNK = 4;
   // The most sums a run of the last pass gathered.
   std::size_t mLastRunSums = 0;
   // Claim counters of the points and of the merge bands, each on a cache line

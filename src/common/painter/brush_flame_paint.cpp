@@ -183,7 +183,7 @@ int BrushFlame::ThreadsForPass(float megaIterations, int substeps, int points, i
   constexpr double kSampleNanoseconds = 6.0;
   constexpr double kQuadNanoseconds = 1500.0;
   constexpr double kWorkPerMember = 100000.0;
-  const double drawn = std::max(0, (points - firstPoint + pointStep - 1) / std::max(1, pointStep));
+  const double drawn = static_cast<double>(RunPointsCount(points, firstPoint, pointStep));
   const double work = drawn * static_cast<double>(megaIterations) * substeps *
                       (polygons ? kQuadNanoseconds : kSampleNanoseconds);
   if (!(work > kWorkPerMember))
@@ -296,6 +296,12 @@ void BrushFlame::UpdatePaint()
   // their own, and every run is then merged into the hit buffer and mixed in
   // its turn. One hand-off per pass instead of three per run.
   const bool gathered = paints && !colorRecords && !svg && runCount > 0;
+  // A few points per claim once every member gets plenty of them.
+  const int64_t jobPoints = RunPointsCount(points, firstPoint, pointStep) * (gathered ? runCount : 1);
+  const int claimChunk =
+    static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(MAX_CLAIM_CHUNK, jobPoints / (members * 16))));
+  for (PaintRun& run : runs)
+    run.claimChunk = claimChunk;
   auto sample = [this, &runs](int runsFrom, int runsCount) {
     return [this, &runs, runsFrom, runsCount](int member) {
       PaintStringsParallel(runs.data() + runsFrom, runsCount, mNextPoint.next, member);

@@ -261,16 +261,23 @@ void BrushFlame::PaintStringsParallel(PaintRun const* runs, int runCount, std::a
   CounterSink counterSink{frame, counters ? &mParallelHits.GetThread(member) : nullptr};
   const int gradientSize = static_cast<int>(palette.mGradientColors.size());
 
-  // Points one at a time, to whichever member is free: their costs differ
+  // Points a few at a time, to whichever member is free: their costs differ
   // widely (a point far from its neighbour paints long lines), and a member
-  // that comes late finds fewer or none left. Runs follow one another
-  // without a wait: a member that finds a run's points taken goes on with
-  // the next run's.
+  // that comes late finds fewer or none left. Neighbouring points paint
+  // over the same pixels, so a member's few share most of its sums. Runs
+  // follow one another without a wait: a member that finds a run's points
+  // taken goes on with the next run's.
   const int64_t step = std::max(1, first.pointStep);
-  const int64_t perRun = std::max<int64_t>(0, (first.pointsCount - first.firstPoint + step - 1) / step);
+  const int64_t perRun = RunPointsCount(first.pointsCount, first.firstPoint, first.pointStep);
   const int64_t items = perRun * runCount;
-  for (;;) {
-    const int64_t item = next.fetch_add(1, std::memory_order_relaxed);
+  const int chunk = std::max(1, first.claimChunk);
+  int64_t item = 0;
+  int64_t claimEnd = 0;
+  for (;; ++item) {
+    if (item >= claimEnd) {
+      item = next.fetch_add(chunk, std::memory_order_relaxed);
+      claimEnd = std::min(items, item + chunk);
+    }
     if (item >= items)
       break;
     const int r = static_cast<int>(item / perRun);
