@@ -19,6 +19,7 @@
 class LayerManager;
 class Palette;
 class SvgWriter;
+class WorkTeam;
 
 // Parameter ids of the flame brush; their qualified names are the parameters'
 // names and the keys of the tablet pressure settings.
@@ -245,6 +246,14 @@ private:
   static constexpr int MAX_CLAIM_CHUNK = 4;
   // The most sums a run of the last pass gathered.
   std::size_t mLastRunSums = 0;
+  // Threads the last pass's team was formed with (0 for none).
+  int mLastTeamThreads = 0;
+  // The team a tick forms for its pass before it steps the chain, so that
+  // the helpers wake meanwhile; null outside a tick. Owned by Update.
+  WorkTeam* mpEarlyTeam = nullptr;
+  // A team of `threads` members for a pass: pinned by mThreadCount, or else
+  // leased from the process's budget.
+  std::unique_ptr<WorkTeam> FormPassTeam(int threads) const;
   // Claim counters of the points and of the merge bands, each on a cache line
   // of its own: every member hits them, and nothing else should move with
   // them.

@@ -191,6 +191,13 @@ int BrushFlame::ThreadsForPass(float megaIterations, int substeps, int points, i
   return static_cast<int>(std::min(1024.0, work / kWorkPerMember));
 }
 
+std::unique_ptr<WorkTeam> BrushFlame::FormPassTeam(int threads) const
+{
+  if (mThreadCount > 0)
+    return std::make_unique<WorkTeam>(mThreadCount);
+  return std::make_unique<WorkTeam>(ThreadBudget::Process().Acquire(threads));
+}
+
 void BrushFlame::UpdatePaint()
 {
   BRENVIK_ASSERT(mpImageOneFrame);
@@ -271,13 +278,20 @@ void BrushFlame::UpdatePaint()
   // Counter hits may come from many threads; colour records are not added
   // atomically, so those runs paint on this thread alone (the mix may still
   // use a team of its own). The team lives for the whole pass.
-  std::unique_ptr<WorkTeam> pTeam;
+  // The team the tick formed ahead is sized by the pass before, which is
+  // near enough.
+  std::unique_ptr<WorkTeam> pOwnTeam;
+  WorkTeam* pTeam = nullptr;
+  mLastTeamThreads = 0;
   if (paints && !colorRecords && runCount > 0) {
-    if (mThreadCount > 0)
-      pTeam = std::make_unique<WorkTeam>(mThreadCount);
-    else
-      pTeam = std::make_unique<WorkTeam>(ThreadBudget::Process().Acquire(
-        ThreadsForPass(mega, substeps, points, firstPoint, pointStep, mDoFillPolygons && !svg)));
+    mLastTeamThreads = mThreadCount > 0 ? mThreadCount
+                                        : ThreadsForPass(mega, substeps, points, firstPoint, pointStep,
+                                                         mDoFillPolygons && !svg);
+    pTeam = mpEarlyTeam;
+    if (!pTeam) {
+      pOwnTeam = FormPassTeam(mLastTeamThreads);
+      pTeam = pOwnTeam.get();
+    }
   }
   const int members = pTeam ? pTeam->GetSize() : 1;
   mPassThreads = members;
