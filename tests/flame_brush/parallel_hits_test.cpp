@@ -5,6 +5,7 @@
 #include <omp.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -56,6 +57,57 @@ TEST(ParallelHits, SameCountersAsSingleHits)
   for (int band = 0; band < hits.GetBandsCount(); ++band)
     hits.Merge(again, band);
   EXPECT_EQ(1, again.GetLength());
+}
+
+// Several runs gathered at once, each thread going back and forth between
+// them as a pass's members do: every run, merged on its own, gives exactly
+// the counters of adding its own hits one by one.
+TEST(ParallelHits, RunsGatheredTogetherMergeApart)
+{
+  Palette palette;
+  const int width = 53;
+  const int height = 41;
+  const int threads = 3;
+  const int runs = 4;
+  ParallelHits hits;
+  // A table left holding sums (a painting body that threw) must not leak
+  // them into the next pass.
+  hits.Prepare(1);
+  hits.GetThread(0).Add(7, 1000u);
+  hits.Prepare(threads, runs);
+
+  std::vector<std::unique_ptr<ImageOneFrame>> direct;
+  for (int r = 0; r < runs; ++r) {
+    direct.push_back(std::make_unique<ImageOneFrame>(width, height, &palette));
+    direct.back()->SetMode(2);
+  }
+  uint32_t s = 12345u;
+  for (int i = 0; i < 30000; ++i) {
+    s = s * 1664525u + 1013904223u;
+    const int t = static_cast<int>((s >> 4) % threads);
+    // Mostly forward, sometimes back to an earlier run.
+    const int r = (i * runs / 30000 + ((s >> 20) % 7 == 0 ? runs - 1 : 0)) % runs;
+    const int32_t q = static_cast<int32_t>((s >> 9) % static_cast<uint32_t>(width * (r + 1) * 7 % (width * height)));
+    const uint32_t w = 1u + (s >> 29);
+    hits.GetThread(t).SetRun(r);
+    hits.GetThread(t).Add(q, w);
+    direct[static_cast<std::size_t>(r)]->AddHitAtIndex(q, static_cast<int32_t>(w));
+  }
+  for (int t = 0; t < threads; ++t)
+    hits.GetThread(t).Finish();
+
+  for (int r = 0; r < runs; ++r) {
+    ImageOneFrame gathered(width, height, &palette);
+    gathered.SetMode(2);
+    EXPECT_LE(static_cast<std::size_t>(direct[static_cast<std::size_t>(r)]->GetLength() - 1), hits.GetRunSums(r));
+    for (int band = 0; band < hits.GetBandsCount(); ++band)
+      hits.Merge(gathered, band, r);
+    ImageOneFrame const& expected = *direct[static_cast<std::size_t>(r)];
+    EXPECT_EQ(expected.GetLength(), gathered.GetLength()) << "run " << r;
+    for (int q = 0; q < width * height; ++q)
+      ASSERT_EQ(expected.mpScene[static_cast<std::size_t>(q)], gathered.mpScene[static_cast<std::size_t>(q)])
+        << "run " << r << ", pixel " << q;
+  }
 }
 
 TEST(ParallelHits, FullListDropsPixelsWithTheirWeight)

@@ -8,7 +8,9 @@
 #include "layer.h"
 #include "layer_manager.h"
 #include "palette.h"
+#include "scoped_guard.h"
 #include "viewport.h"
+#include "work_team.h"
 
 namespace {
 
@@ -274,6 +276,13 @@ void BrushFlame::Update()
   if (mParametersLock == 0)
     RefreshParameters();
   RefreshStrokeScale();
+  // The pass's helpers wake while the chain steps. A stroke's passes are
+  // much alike: the last one tells whether a team is wanted, and how large.
+  std::unique_ptr<WorkTeam> pEarlyTeam;
+  if (IsDrawing() && mLastTeamThreads > 1)
+    pEarlyTeam = FormPassTeam(mLastTeamThreads);
+  mpEarlyTeam = pEarlyTeam.get();
+  const ScopedGuard forgetEarlyTeam([this] { mpEarlyTeam = nullptr; });
   mStrings.Update(TruncateToIntSaturated(mpMouse->pos.x), TruncateToIntSaturated(mpMouse->pos.y),
                   TruncateToIntSaturated(mpMouse->pos_prev.x), TruncateToIntSaturated(mpMouse->pos_prev.y));
   if (IsDrawing()) {

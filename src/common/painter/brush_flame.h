@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,6 +19,7 @@
 class LayerManager;
 class Palette;
 class SvgWriter;
+class WorkTeam;
 
 // Parameter ids of the flame brush; their qualified names are the parameters'
 // names and the keys of the tablet pressure settings.
@@ -147,13 +150,22 @@ protected:
     int dotEnd;          // floor((j0 + N) / M * 1000), line mode only
     float dotStep;       // 0.001
     float weight;        // W
-    // Chain points are claimed one at a time: F + d x (the counter's value).
-    std::atomic<int>* pNextPoint;
+    bool counters;       // hits go to the thread's gathered sums (mode 2)
+    int claimChunk;      // points a member claims at once
   };
 
-  // The body every member of a run's team executes (member 0 is the thread
-  // of the pass).
-  void PaintStringsParallel(PaintRun const& run, int member);
+  // Chain points a run goes through: F, F + d, ... below P.
+  static int64_t RunPointsCount(int points, int firstPoint, int pointStep)
+  {
+    const int64_t step = pointStep > 0 ? pointStep : 1;
+    return std::max<int64_t>(0, (static_cast<int64_t>(points) - firstPoint + step - 1) / step);
+  }
+
+  // The body every member of a team executes (member 0 is the thread of the
+  // pass), for one run or several at once: the points of every run are
+  // claimed a few at a time from `next`, run by run (run r's point k is item
+  // r x points + k). Counter hits are gathered under their run's index.
+  void PaintStringsParallel(PaintRun const* runs, int runCount, std::atomic<int>& next, int member);
 
   Palette* mpPalette;
   LayerManager* mpLayerManager;
@@ -226,11 +238,25 @@ private:
   // One scratch canvas per painting thread, kept across runs (each one is all
   // zero between quads).
   std::vector<PolygonCanvas> mPolygonCanvases;
-  // Gathers the counter hits of a run, per thread, before they are added.
+  // Gathers the counter hits of the runs, per thread, before they are added.
   ParallelHits mParallelHits;
-  // Claim counters of a run's points and of its merge bands, each on a
-  // cache line of its own: every member hits them, and nothing else should
-  // move with them.
+  // Below this many gathered sums a run is merged by the pass's thread alone:
+  // handing the merge to the team would cost more than it saves.
+  static constexpr std::size_t TEAM_MERGE_SUMS = std::size_t(1) << 15;
+  static constexpr int MAX_CLAIM_CHUNK = 4;
+  // The most sums a run of the last pass gathered.
+  std::size_t mLastRunSums = 0;
+  // Threads the last pass's team was formed with (0 for none).
+  int mLastTeamThreads = 0;
+  // The team a tick forms for its pass before it steps the chain, so that
+  // the helpers wake meanwhile; null outside a tick. Owned by Update.
+  WorkTeam* mpEarlyTeam = nullptr;
+  // A team of `threads` members for a pass: pinned by mThreadCount, or else
+  // leased from the process's budget.
+  std::unique_ptr<WorkTeam> FormPassTeam(int threads) const;
+  // Claim counters of the points and of the merge bands, each on a cache line
+  // of its own: every member hits them, and nothing else should move with
+  // them.
   struct alignas(64) ClaimCounter
   {
     std::atomic<int> next{0};

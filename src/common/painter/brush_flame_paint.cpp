@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "brush_flame.h"
 #include "debug_assert.h"
@@ -182,12 +183,19 @@ int BrushFlame::ThreadsForPass(float megaIterations, int substeps, int points, i
   constexpr double kSampleNanoseconds = 6.0;
   constexpr double kQuadNanoseconds = 1500.0;
   constexpr double kWorkPerMember = 100000.0;
-  const double drawn = std::max(0, (points - firstPoint + pointStep - 1) / std::max(1, pointStep));
+  const double drawn = static_cast<double>(RunPointsCount(points, firstPoint, pointStep));
   const double work = drawn * static_cast<double>(megaIterations) * substeps *
                       (polygons ? kQuadNanoseconds : kSampleNanoseconds);
   if (!(work > kWorkPerMember))
     return 1;
   return static_cast<int>(std::min(1024.0, work / kWorkPerMember));
+}
+
+std::unique_ptr<WorkTeam> BrushFlame::FormPassTeam(int threads) const
+{
+  if (mThreadCount > 0)
+    return std::make_unique<WorkTeam>(mThreadCount);
+  return std::make_unique<WorkTeam>(ThreadBudget::Process().Acquire(threads));
 }
 
 void BrushFlame::UpdatePaint()
@@ -229,39 +237,61 @@ void BrushFlame::UpdatePaint()
     frame.mColor[2] = color.B;
   }
 
-  PaintRun run{};
-  run.pColor = &color;
-  run.pointsCount = points;
-  run.firstPoint = firstPoint;
-  run.pointStep = pointStep;
-  run.gradientStep = Palette::GRADIENT_COLORS_COUNT / points;
-  run.invMega = 1.0f / mega;
-  run.invSubsteps = 1.0f / static_cast<float>(substeps);
-  run.substeps = substeps;
-  run.dotStep = 0.001f;
-
-  mPaintedBox = BoundingBox<int>();
-  AddStatistic("count_mega_iterations", mega / static_cast<float>(n));
-
   // Line and fill modes have nothing to give an SVG file: while one is
   // written they paint nothing, so no hits are left in a buffer that no mix
   // would empty.
   const bool svg = mpSvgWriter != nullptr;
   const bool paints = !svg || mDoFillPolygons;
   const bool lineMode = !mDoFill;
+  const bool colorRecords = !mDoFill || (mpPalette->mUseGradient && !mpPalette->mUseGradientTiming);
+
+  // The runs of the pass. The last one may reach beyond M.
+  PaintRun common{};
+  common.pColor = &color;
+  common.pointsCount = points;
+  common.firstPoint = firstPoint;
+  common.pointStep = pointStep;
+  common.gradientStep = Palette::GRADIENT_COLORS_COUNT / points;
+  common.invMega = 1.0f / mega;
+  common.invSubsteps = 1.0f / static_cast<float>(substeps);
+  common.substeps = substeps;
+  common.dotStep = 0.001f;
+  common.counters = !colorRecords;
+  std::vector<PaintRun> runs;
+  if (mega > 0.0f) {
+    for (int j0 = 0; static_cast<float>(j0) < mega; j0 += n) {
+      PaintRun run = common;
+      run.j0 = j0;
+      run.j1 = j0 + n;
+      if (lineMode) {
+        run.dotBegin = TruncateOr(std::floor(static_cast<float>(j0) / mega * 1000.0f), 0);
+        run.dotEnd = TruncateOr(std::floor(static_cast<float>(j0 + n) / mega * 1000.0f), 0);
+      }
+      runs.push_back(run);
+    }
+  }
+  const int runCount = static_cast<int>(runs.size());
+
+  mPaintedBox = BoundingBox<int>();
+  AddStatistic("count_mega_iterations", mega / static_cast<float>(n));
 
   // Counter hits may come from many threads; colour records are not added
   // atomically, so those runs paint on this thread alone (the mix may still
-  // use a team of its own). The team lives for the whole pass: its helpers
-  // wait between runs instead of being woken for every one.
-  const bool colorRecords = !mDoFill || (mpPalette->mUseGradient && !mpPalette->mUseGradientTiming);
-  std::unique_ptr<WorkTeam> pTeam;
-  if (paints && !colorRecords && mega > 0.0f) {
-    if (mThreadCount > 0)
-      pTeam = std::make_unique<WorkTeam>(mThreadCount);
-    else
-      pTeam = std::make_unique<WorkTeam>(ThreadBudget::Process().Acquire(
-        ThreadsForPass(mega, substeps, points, firstPoint, pointStep, mDoFillPolygons && !svg)));
+  // use a team of its own). The team lives for the whole pass.
+  // The team the tick formed ahead is sized by the pass before, which is
+  // near enough.
+  std::unique_ptr<WorkTeam> pOwnTeam;
+  WorkTeam* pTeam = nullptr;
+  mLastTeamThreads = 0;
+  if (paints && !colorRecords && runCount > 0) {
+    mLastTeamThreads = mThreadCount > 0 ? mThreadCount
+                                        : ThreadsForPass(mega, substeps, points, firstPoint, pointStep,
+                                                         mDoFillPolygons && !svg);
+    pTeam = mpEarlyTeam;
+    if (!pTeam) {
+      pOwnTeam = FormPassTeam(mLastTeamThreads);
+      pTeam = pOwnTeam.get();
+    }
   }
   const int members = pTeam ? pTeam->GetSize() : 1;
   mPassThreads = members;
@@ -273,73 +303,105 @@ void BrushFlame::UpdatePaint()
         ResetPolygonCanvas(mPolygonCanvases[static_cast<std::size_t>(t)]);
     }
   }
-  run.pNextPoint = &mNextPoint.next;
+
+  // Runs differ only in colour, fade and weight, which the mix reads and the
+  // counter hits do not (without an SVG file, which takes the weight): the
+  // points of all runs are painted in one job, each run's hits gathered on
+  // their own, and every run is then merged into the hit buffer and mixed in
+  // its turn. One hand-off per pass instead of three per run.
+  const bool gathered = paints && !colorRecords && !svg && runCount > 0;
+  // A few points per claim once every member gets plenty of them.
+  const int64_t jobPoints = RunPointsCount(points, firstPoint, pointStep) * (gathered ? runCount : 1);
+  const int claimChunk =
+    static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(MAX_CLAIM_CHUNK, jobPoints / (members * 16))));
+  for (PaintRun& run : runs)
+    run.claimChunk = claimChunk;
+  auto sample = [this, &runs](int runsFrom, int runsCount) {
+    return [this, &runs, runsFrom, runsCount](int member) {
+      PaintStringsParallel(runs.data() + runsFrom, runsCount, mNextPoint.next, member);
+    };
+  };
+  // Once every member has handed in its sums, each band of the buffer is
+  // added by one member; a merge worth less than a hand-off is done here.
+  auto merge = [this, &frame, &pTeam](int run) {
+    const int bands = mParallelHits.GetBandsCount();
+    const std::size_t sums = mParallelHits.GetRunSums(run);
+    mLastRunSums = std::max(mLastRunSums, sums);
+    if (!pTeam || bands == 1 || sums < TEAM_MERGE_SUMS) {
+      for (int band = 0; band < bands; ++band)
+        mParallelHits.Merge(frame, band, run);
+      return;
+    }
+    mNextBand.next.store(0, std::memory_order_relaxed);
+    pTeam->Run([this, &frame, bands, run](int) {
+      for (int band; (band = mNextBand.next.fetch_add(1, std::memory_order_relaxed)) < bands;)
+        mParallelHits.Merge(frame, band, run);
+    });
+  };
+  float sampleSeconds = 0.0f;
+  if (gathered) {
+    const Timer sampleTimer;
+    // Runs are merged in bands only when the team will merge them: one
+    // bucket per run and member reads much faster on one thread. The last
+    // pass tells, as passes of a stroke are much alike.
+    const bool teamMerges = pTeam && mLastRunSums >= TEAM_MERGE_SUMS;
+    mLastRunSums = 0;
+    mParallelHits.Prepare(members, runCount, teamMerges ? members : 1);
+    mNextPoint.next.store(0, std::memory_order_relaxed);
+    if (pTeam)
+      pTeam->Run(sample(0, runCount));
+    else
+      sample(0, runCount)(0);
+    // Each run's share goes into its time.
+    sampleSeconds = sampleTimer.Elapsed() / static_cast<float>(runCount);
+  }
 
   float mixSeconds = 0.0f;
   float runSeconds = 0.0f;
-  if (mega > 0.0f) {
-    for (int j0 = 0; static_cast<float>(j0) < mega; j0 += n) {
-      const Timer runTimer;
-      ConfigureImageOneFrame();
-      run.j0 = j0;
-      run.j1 = j0 + n;
-      if (lineMode) {
-        run.dotBegin = TruncateOr(std::floor(static_cast<float>(j0) / mega * 1000.0f), 0);
-        run.dotEnd = TruncateOr(std::floor(static_cast<float>(j0 + n) / mega * 1000.0f), 0);
-      } else {
-        run.dotBegin = 0;
-        run.dotEnd = 0;
-      }
-      if (mpPalette->mUseGradient && mpPalette->mUseGradientTiming) {
-        color = mpPalette->TakeTimedGradientColor(n);
-        frame.mColor[0] = color.R;
-        frame.mColor[1] = color.G;
-        frame.mColor[2] = color.B;
-      }
-      AdvanceFade(fadeStep);
-      run.weight = ComputeHitWeight(mega, static_cast<float>(substeps));
-
-      if (paints) {
-        mNextPoint.next.store(0, std::memory_order_relaxed);
-        if (frame.mMode == 2) {
-          mParallelHits.Prepare(members);
-          auto paint = [this, &run](int member) { PaintStringsParallel(run, member); };
-          // Once every member has handed in its sums, each band of the
-          // buffer is added by one member.
-          mNextBand.next.store(0, std::memory_order_relaxed);
-          auto merge = [this, &frame](int) {
-            const int bands = mParallelHits.GetBandsCount();
-            for (int band; (band = mNextBand.next.fetch_add(1, std::memory_order_relaxed)) < bands;)
-              mParallelHits.Merge(frame, band);
-          };
-          if (pTeam) {
-            pTeam->Run(paint);
-            pTeam->Run(merge);
-          } else {
-            paint(0);
-            merge(0);
-          }
-        } else {
-          PaintStringsParallel(run, 0);
-        }
-      }
-
-      if (svg)
-        continue;
-      // A weight below 1 discards the run's hits.
-      frame.mIntensity = TruncateOr(run.weight, run.weight > 0.0f ? std::numeric_limits<int>::max() : 0);
-      const float seconds = runTimer.Elapsed();
-      AddStatistic("timer_brush_flame_mega", seconds);
-      runSeconds += seconds;
-
-      const Timer mixTimer;
-      const BoundingBox<int> box = mMixImageOneFrame(mpImageOneFrame, GetMixMode(), true);
-      const float mixed = mixTimer.Elapsed();
-      AddStatistic("timer_brush_flame_draw_image_one_frame", mixed);
-      mixSeconds += mixed;
-      if (!box.IsEmpty())
-        mPaintedBox.Unite(box);
+  for (int r = 0; r < runCount; ++r) {
+    PaintRun& run = runs[static_cast<std::size_t>(r)];
+    const Timer runTimer;
+    ConfigureImageOneFrame();
+    if (mpPalette->mUseGradient && mpPalette->mUseGradientTiming) {
+      color = mpPalette->TakeTimedGradientColor(n);
+      frame.mColor[0] = color.R;
+      frame.mColor[1] = color.G;
+      frame.mColor[2] = color.B;
     }
+    AdvanceFade(fadeStep);
+    run.weight = ComputeHitWeight(mega, static_cast<float>(substeps));
+
+    if (gathered) {
+      merge(r);
+    } else if (paints) {
+      mNextPoint.next.store(0, std::memory_order_relaxed);
+      if (run.counters) {
+        mParallelHits.Prepare(members);
+        if (pTeam)
+          pTeam->Run(sample(r, 1));
+        else
+          sample(r, 1)(0);
+        merge(0);
+      } else {
+        sample(r, 1)(0);
+      }
+    }
+
+    if (svg)
+      continue;
+    // A weight below 1 discards the run's hits.
+    frame.mIntensity = TruncateOr(run.weight, run.weight > 0.0f ? std::numeric_limits<int>::max() : 0);
+    const float seconds = runTimer.Elapsed() + sampleSeconds;
+    AddStatistic("timer_brush_flame_mega", seconds);
+    runSeconds += seconds;
+
+    const Timer mixTimer;
+    const BoundingBox<int> box = mMixImageOneFrame(mpImageOneFrame, GetMixMode(), true);
+    const float mixed = mixTimer.Elapsed();
+    AddStatistic("timer_brush_flame_draw_image_one_frame", mixed);
+    mixSeconds += mixed;
+    if (!box.IsEmpty())
+      mPaintedBox.Unite(box);
   }
   AddStatistic("timer_brush_flame_update_paint_drawI1F", mixSeconds);
   AddStatistic("timer_brush_flame_update_paint_fillI1F", runSeconds);

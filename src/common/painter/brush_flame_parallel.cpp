@@ -217,8 +217,11 @@ void PaintLines(Sink& sink, int32_t const* kernel, PointCurve const& a, PointCur
 
 }  // namespace
 
-void BrushFlame::PaintStringsParallel(PaintRun const& run, int member)
+void BrushFlame::PaintStringsParallel(PaintRun const* runs, int runCount, std::atomic<int>& next, int member)
 {
+  if (runCount <= 0)
+    return;
+  PaintRun const& first = runs[0];
   ImageOneFrame& frame = *mpImageOneFrame;
   Palette const& palette = *mpPalette;
   const bool polygons = mDoFillPolygons;
@@ -226,7 +229,7 @@ void BrushFlame::PaintStringsParallel(PaintRun const& run, int member)
   const bool halfPixel = polygons || (fill && !mUseAntiAliasing);
   const bool colorPerPoint = palette.mUseGradient && !palette.mUseGradientTiming;
   const bool ribbon = GetFollowMode() == StringsMouseFollowMode::RIBBON;
-  const bool counters = frame.mMode == 2;
+  const bool counters = first.counters;
   const int32_t* kernel = frame.mpSplatKernel.get();
   SvgWriter* pSvg = mpSvgWriter;
   PolygonCanvas* pCanvas = nullptr;
@@ -254,19 +257,34 @@ void BrushFlame::PaintStringsParallel(PaintRun const& run, int member)
                       CatmullRomCoefficients(y[0], y[1], y[2], y[3])};
   };
 
-  ColorAuc color = *run.pColor;
+  ColorAuc color = *first.pColor;
   CounterSink counterSink{frame, counters ? &mParallelHits.GetThread(member) : nullptr};
   const int gradientSize = static_cast<int>(palette.mGradientColors.size());
 
-  // Points one at a time, to whichever member is free: their costs differ
+  // Points a few at a time, to whichever member is free: their costs differ
   // widely (a point far from its neighbour paints long lines), and a member
-  // that comes late finds fewer or none left.
-  for (;;) {
-    const int64_t i64 =
-      run.firstPoint + static_cast<int64_t>(run.pNextPoint->fetch_add(1, std::memory_order_relaxed)) * run.pointStep;
-    if (i64 >= run.pointsCount)
+  // that comes late finds fewer or none left. Neighbouring points paint
+  // over the same pixels, so a member's few share most of its sums. Runs
+  // follow one another without a wait: a member that finds a run's points
+  // taken goes on with the next run's.
+  const int64_t step = std::max(1, first.pointStep);
+  const int64_t perRun = RunPointsCount(first.pointsCount, first.firstPoint, first.pointStep);
+  const int64_t items = perRun * runCount;
+  const int chunk = std::max(1, first.claimChunk);
+  int64_t item = 0;
+  int64_t claimEnd = 0;
+  for (;; ++item) {
+    if (item >= claimEnd) {
+      item = next.fetch_add(chunk, std::memory_order_relaxed);
+      claimEnd = std::min(items, item + chunk);
+    }
+    if (item >= items)
       break;
-    const int i = static_cast<int>(i64);
+    const int r = static_cast<int>(item / perRun);
+    PaintRun const& run = runs[r];
+    if (counters)
+      counterSink.pHits->SetRun(r);
+    const int i = static_cast<int>(run.firstPoint + (item % perRun) * step);
     if (i > 300 || ((fill || polygons) && i <= 0) || i < 0)
       continue;
 

@@ -17,32 +17,54 @@ void ParallelHits::Thread::Finish()
   mUsedCount = 0;
 }
 
-void ParallelHits::Prepare(int threads)
+void ParallelHits::Prepare(int threads, int runs, int bands)
 {
-  BRENVIK_ASSERT(threads > 0);
+  BRENVIK_ASSERT(threads > 0 && runs > 0 && bands >= 0);
   while (mThreads.size() < static_cast<std::size_t>(threads))
     mThreads.push_back(std::make_unique<Thread>());
   mThreadsInRun = threads;
+  mRuns = runs;
+  mBands = bands > 0 ? bands : threads;
+  const std::size_t buckets = static_cast<std::size_t>(mBands) * static_cast<std::size_t>(runs);
   for (int t = 0; t < threads; ++t) {
     Thread& thread = *mThreads[static_cast<std::size_t>(t)];
-    thread.mBands = threads;
-    if (thread.mBuckets.size() < static_cast<std::size_t>(threads))
-      thread.mBuckets.resize(static_cast<std::size_t>(threads));
+    // A painting body that threw may have left sums in the table.
+    for (int i = 0; i < thread.mUsedCount; ++i)
+      thread.mpSlots[thread.mpUsed[i]].q = -1;
+    thread.mUsedCount = 0;
+    thread.mBands = mBands;
+    thread.mRun = 0;
+    if (thread.mBuckets.size() < buckets)
+      thread.mBuckets.resize(buckets);
     for (std::vector<uint64_t>& bucket : thread.mBuckets)
       bucket.clear();
   }
-  if (mNewPixels.size() < static_cast<std::size_t>(threads))
-    mNewPixels.resize(static_cast<std::size_t>(threads));
+  if (mNewPixels.size() < static_cast<std::size_t>(mBands))
+    mNewPixels.resize(static_cast<std::size_t>(mBands));
 }
 
-void ParallelHits::Merge(ImageOneFrame& frame, int band)
+std::size_t ParallelHits::GetRunSums(int run) const
 {
-  BRENVIK_ASSERT(band >= 0 && band < mThreadsInRun);
+  BRENVIK_ASSERT(run >= 0 && run < mRuns);
+  std::size_t sums = 0;
+  for (int t = 0; t < mThreadsInRun; ++t) {
+    Thread const& thread = *mThreads[static_cast<std::size_t>(t)];
+    for (int band = 0; band < mBands; ++band)
+      sums += thread.mBuckets[static_cast<std::size_t>(run * mBands + band)].size();
+  }
+  return sums;
+}
+
+void ParallelHits::Merge(ImageOneFrame& frame, int band, int run)
+{
+  BRENVIK_ASSERT(band >= 0 && band < mBands);
+  BRENVIK_ASSERT(run >= 0 && run < mRuns);
+  const std::size_t bucket = static_cast<std::size_t>(run * mBands + band);
   std::vector<int32_t>& fresh = mNewPixels[static_cast<std::size_t>(band)].mPixels;
   fresh.clear();
   uint32_t* pScene = frame.mpScene.get();
   for (int t = 0; t < mThreadsInRun; ++t) {
-    for (uint64_t const hit : mThreads[static_cast<std::size_t>(t)]->mBuckets[static_cast<std::size_t>(band)]) {
+    for (uint64_t const hit : mThreads[static_cast<std::size_t>(t)]->mBuckets[bucket]) {
       const int32_t q = static_cast<int32_t>(static_cast<uint32_t>(hit));
       uint32_t& cell = pScene[q];
       if (cell == 0)

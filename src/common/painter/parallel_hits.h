@@ -20,6 +20,10 @@ class ImageOneFrame;
 // The counters end up exactly as if every hit had been added on its own (the
 // sums wrap the same way); only the order of the touched-pixel list differs,
 // which the drawing does not depend on.
+//
+// The hits of several runs may be gathered at once: each thread files its
+// sums under the run it is painting (SetRun), and every run is merged on its
+// own, when the hit buffer is ready for it.
 class ParallelHits
 {
 public:
@@ -45,6 +49,16 @@ public:
       slot.w = w;
     }
 
+    // Sums from now on belong to the given run (what the table holds goes to
+    // the run before).
+    void SetRun(int run)
+    {
+      if (run != mRun) {
+        Finish();
+        mRun = run;
+      }
+    }
+
     // Moves every sum still in the table into the buckets.
     void Finish();
 
@@ -61,7 +75,7 @@ public:
 
     void Spill(Slot const& slot)
     {
-      mBuckets[static_cast<std::size_t>(BandOf(slot.q, mBands))].push_back(
+      mBuckets[static_cast<std::size_t>(mRun * mBands + BandOf(slot.q, mBands))].push_back(
         static_cast<uint64_t>(static_cast<uint32_t>(slot.q)) | (static_cast<uint64_t>(slot.w) << 32));
     }
 
@@ -69,16 +83,20 @@ public:
     // The slots in use, so that Finish does not walk the whole table.
     std::unique_ptr<int32_t[]> mpUsed;
     int mUsedCount = 0;
-    // One bucket per band: pixel index in the low word, summed weight in the
-    // high word.
+    // One bucket per run and band (run * bands + band): pixel index in the
+    // low word, summed weight in the high word.
     std::vector<std::vector<uint64_t>> mBuckets;
     int mBands = 1;
+    int mRun = 0;
   };
 
-  // For a run painted by the given number of threads (and merged in as many
-  // bands).
-  void Prepare(int threads);
-  int GetBandsCount() const { return mThreadsInRun; }
+  // For `runs` runs painted by the given number of threads, each run merged
+  // in `bands` bands (as many as threads when 0). Every thread starts with
+  // run 0 and nothing gathered.
+  void Prepare(int threads, int runs = 1, int bands = 0);
+  int GetBandsCount() const { return mBands; }
+  // Sums gathered for a run, over every thread and band (after Finish).
+  std::size_t GetRunSums(int run) const;
 
   // Runs of 16 pixels (64 bytes of counters) stay in one band.
   static int BandOf(int32_t q, int bands)
@@ -88,15 +106,17 @@ public:
   }
   Thread& GetThread(int thread) { return *mThreads[static_cast<std::size_t>(thread)]; }
 
-  // Adds every thread's sums of one band to the counters and lists the pixels
-  // that were untouched, as the hit buffer's adders do (a pixel that no
-  // longer fits into the list is dropped with its weight). Call after every
-  // thread's Finish; different bands may be merged at once.
-  void Merge(ImageOneFrame& frame, int band);
+  // Adds every thread's sums of one band of a run to the counters and lists
+  // the pixels that were untouched, as the hit buffer's adders do (a pixel
+  // that no longer fits into the list is dropped with its weight). Call after
+  // every thread's Finish; different bands of one run may be merged at once.
+  void Merge(ImageOneFrame& frame, int band, int run = 0);
 
 private:
   std::vector<std::unique_ptr<Thread>> mThreads;
   int mThreadsInRun = 0;
+  int mRuns = 0;
+  int mBands = 1;
   // Pixels a band's merge found untouched, one list per band and cache line.
   struct alignas(64) NewPixels
   {
