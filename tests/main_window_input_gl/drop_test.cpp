@@ -336,6 +336,11 @@ TEST_F(DropDownload, AddressesFoundInTheDrag)
     {"rooted source without a page", "<img src=\"/static/e.png\">", QString(), {QUrl(host + "/list/e.png")},
      "/list/e.png"},
     {"URL list only", QString(), QString(), {QUrl(host + "/list/f.png"), QUrl(host + "/list/g.png")}, "/list/f.png"},
+    // Names beyond Latin-1 are fetched by their UTF-8 escapes.
+    {"listed name beyond Latin-1", QString(), QString(), {QUrl(host + QString::fromUtf8("/list/\u0447\u0430\u0439.png"))},
+     "/list/%D1%87%D0%B0%D0%B9.png"},
+    {"source name beyond Latin-1", "<img src=\"" + host + QString::fromUtf8("/html/caf\u00e9 \u4e00.png\">"), QString(), {},
+     "/html/caf%C3%A9%20%E4%B8%80.png"},
   };
   for (Row const& row : rows) {
     SCOPED_TRACE(row.what);

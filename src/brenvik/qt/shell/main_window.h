@@ -40,6 +40,7 @@ class QAction;
 class QDockWidget;
 class QFileDialog;
 class QMenu;
+class QUrl;
 class RemoteData;
 class VectorStrokeCommands;
 
@@ -250,7 +251,7 @@ private:
   // A dropped address that is not a local file: downloaded, then offered to
   // the preset library, else placed as a picture (or the image the drag
   // carried, when it had one).
-  void DownloadDroppedImage(QString const& address, QImage const& carried);
+  void DownloadDroppedImage(QUrl const& url, QImage const& carried);
 
   GLWidget* mpGLWidget = nullptr;
   PanelControls* mpPanelControls = nullptr;

@@ -100,13 +100,17 @@ void MainWindow::dropEvent(QDropEvent* pEvent)
         carried = QImage();
       }
     }
-    DownloadDroppedImage(url.toString(), carried);
+    DownloadDroppedImage(url, carried);
   }
   pEvent->acceptProposedAction();
 }
 
-void MainWindow::DownloadDroppedImage(QString const& address, QImage const& carried)
+void MainWindow::DownloadDroppedImage(QUrl const& url, QImage const& carried)
 {
+  // The library names a preset from the readable address; the client is
+  // given the escaped form, which names beyond Latin-1 survive.
+  const QString address = url.toString();
+  const QString fetched = QString::fromLatin1(url.toEncoded());
   const auto onError = [](int, int) { ShowErrorMessage(QStringLiteral("Unable to download the image.")); };
   const auto onBody = [this, address, carried](QByteArray const& body) {
     if (mpPanelBrushPresets->GetBrushPresetsView()->ImportDownloadedBrush(address, body))
@@ -133,6 +137,6 @@ void MainWindow::DownloadDroppedImage(QString const& address, QImage const& carr
   // Only http and https are fetched; the client refuses any other scheme
   // through the error callback. An address that makes no URL at all would
   // call nothing, so it is reported here.
-  if (!mpRemoteData->Get(address, onBody, onError, mDropDownloadTimeoutMs))
+  if (!mpRemoteData->Get(fetched, onBody, onError, mDropDownloadTimeoutMs))
     onError(0, 0);
 }
