@@ -78,19 +78,14 @@ void PanelControls::BuildToolButtons()
   buttonEditorDrawStart = MakeButton(this, "buttonEditorDrawStart", tr("Init Curve Transform (6)"), 24);
   mEditorButtonGroup = new QButtonGroup(this);
   mEditorButtonGroup->setExclusive(true);
+  // Each button's id is its editor mode.
   for (int mode : {0, 2, 3, 4, 5, 6}) {
     pEditor->addWidget(EditorButton(mode));
-    mEditorButtonGroup->addButton(EditorButton(mode));
+    mEditorButtonGroup->addButton(EditorButton(mode), mode);
   }
   buttonEditorPaint->setChecked(true);
-  connect(buttonEditorPaint, &QPushButton::clicked, this, &PanelControls::on_buttonEditorPaint_clicked);
-  connect(buttonEditorEdit, &QPushButton::clicked, this, &PanelControls::on_buttonEditorEdit_clicked);
-  connect(buttonEditorSoftSelection, &QPushButton::clicked, this,
-          &PanelControls::on_buttonEditorSoftSelection_clicked);
-  connect(buttonEditorAddRemovePoint, &QPushButton::clicked, this,
-          &PanelControls::on_buttonEditorAddRemovePoint_clicked);
-  connect(buttonEditorScaleRotate, &QPushButton::clicked, this, &PanelControls::on_buttonEditorScaleRotate_clicked);
-  connect(buttonEditorDrawStart, &QPushButton::clicked, this, &PanelControls::on_buttonEditorDrawStart_clicked);
+  connect(mEditorButtonGroup, &QButtonGroup::idClicked, this,
+          [this](int mode) { ChooseEditorMode(static_cast<EditorMods::Enum>(mode)); });
   pLayout->addLayout(pEditor);
   pLayout->addStretch(1);
 }

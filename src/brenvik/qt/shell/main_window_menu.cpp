@@ -27,8 +27,7 @@ enum class Check
 {
   NONE,
   CHECKABLE,
-  CHECKED,
-  UNCHECKED // checkable, and unchecked explicitly
+  CHECKED
 };
 
 // One row of a menu: an action, or a separator when text is null.
@@ -183,7 +182,7 @@ void MainWindow::createMenu()
   const std::vector<Entry> window = {
     Separator(),
     Item(QT_TR_NOOP("&Stay on top"), {}, this, [this] { StayOnTop(); }, Check::CHECKABLE),
-    Item(QT_TR_NOOP("&Fullscreen"), {Keys("Ctrl+l")}, this, [this] { ToggleFullscreen(); }, Check::UNCHECKED,
+    Item(QT_TR_NOOP("&Fullscreen"), {Keys("Ctrl+l")}, this, [this] { ToggleFullscreen(); }, Check::CHECKABLE,
            keepIn(mpActionFullscreen)),
   };
 
