@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "actions.h"
 #include "singleton.h"
 
 MemoryManager* MemoryManager::GetInstance()
@@ -18,7 +17,7 @@ void MemoryManager::ForgetActions(Actions const* pActions)
 
 bool MemoryManager::FreeMemory()
 {
-  return mpActions != nullptr && mpActions->FreeOldest();
+  return mpActions != nullptr && mFreeOldest != nullptr && mFreeOldest(*mpActions);
 }
 
 bool RunWithMemoryRetry(std::function<void()> work)

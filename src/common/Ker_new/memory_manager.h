@@ -2,6 +2,8 @@
 
 #include <functional>
 
+// The undo history, known here only by its address: the kernel sits below
+// the painting core and never includes it.
 class Actions;
 
 // Frees memory when an allocation fails by giving up the oldest undo steps,
@@ -9,8 +11,15 @@ class Actions;
 class MemoryManager
 {
 public:
+  // How a history gives up its oldest steps (true when it dropped any).
+  using FreeOldestFunction = bool (*)(Actions&);
+
   // The process-wide instance, created on first use.
   static MemoryManager* GetInstance();
+
+  // The undo history installs this when it is first built, before any
+  // history can be registered.
+  void SetFreeOldest(FreeOldestFunction freeOldest) { mFreeOldest = freeOldest; }
 
   // The painting core registers its undo history right after creating it;
   // building a core again replaces it.
@@ -27,6 +36,7 @@ public:
   bool FreeMemory();
 
   Actions* mpActions = nullptr;
+  FreeOldestFunction mFreeOldest = nullptr;
 };
 
 // Runs work; when it throws std::bad_alloc, frees old undo steps and runs it

@@ -8,6 +8,11 @@
 #include "memory_manager.h"
 #include "user_report.h"
 
+Actions::Actions()
+{
+  MemoryManager::GetInstance()->SetFreeOldest([](Actions& actions) { return actions.FreeOldest(); });
+}
+
 Actions::~Actions()
 {
   MemoryManager::GetInstance()->ForgetActions(this);

@@ -17,7 +17,7 @@ class Actions
 public:
   static constexpr int kMaxActions = 100;
 
-  Actions() = default;
+  Actions();
   // Deletes every step and unregisters from the memory manager.
   virtual ~Actions();
 

@@ -1,0 +1,28 @@
+# Includes run one way: the kernel (Ker_new) includes only itself, the
+# graphics helpers (GX_new) only themselves and the kernel; the painting core
+# above them is never included from below. Run as
+#   cmake -DSRC=<tree>/src/common -P CheckIncludeLayers.cmake
+set(allowed_Ker_new Ker_new)
+set(allowed_GX_new Ker_new GX_new)
+set(failures "")
+foreach(layer Ker_new GX_new)
+  file(GLOB files ${SRC}/${layer}/*.h ${SRC}/${layer}/*.cpp)
+  foreach(f IN LISTS files)
+    file(STRINGS ${f} lines REGEX "^#include \"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+      set(found FALSE)
+      foreach(below IN LISTS allowed_${layer})
+        if(EXISTS ${SRC}/${below}/${header})
+          set(found TRUE)
+        endif()
+      endforeach()
+      if(NOT found)
+        string(APPEND failures "  ${f} includes \"${header}\"\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "Includes that reach above their layer:\n${failures}")
+endif()
