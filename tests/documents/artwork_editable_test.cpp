@@ -19,11 +19,15 @@ using namespace stroke_test;
 
 namespace
 {
-// A painting core with a flame brush, whose parameters a loaded stroke
-// starts from.
-struct FlamePainter : CorePainter
+// The painter that the editable-layer documents are saved from and loaded
+// into: a core with a flame brush, whose parameters a loaded stroke starts
+// from.
+struct EditableDocumentPainter : CorePainter
 {
-  FlamePainter(int width, int height) : CorePainter(width, height) { mpBrushFlame = rig.flame.get(); }
+  EditableDocumentPainter(int width, int height) : CorePainter(width, height)
+  {
+    mpBrushFlame = rig.flame.get();
+  }
   FlameBrushRig rig;
 };
 
@@ -33,7 +37,7 @@ struct Stack
 {
   // Builds the stack in the painter, each layer with its own name,
   // parameters, pixels and (for 'E') stroke.
-  Stack(FlamePainter& painter, std::string const& kinds) : kinds(kinds)
+  Stack(EditableDocumentPainter& painter, std::string const& kinds) : kinds(kinds)
   {
     painter.SetupNewArtwork(8, 6, [&] {
       for (char kind : kinds) {
@@ -138,12 +142,12 @@ TEST(ArtworkEditable, RoundTripInEveryOrder)
   QTemporaryDir dir;
   for (std::string const& kinds : orders) {
     SCOPED_TRACE(kinds);
-    FlamePainter painter(8, 6);
+    EditableDocumentPainter painter(8, 6);
     const Stack stack(painter, kinds);
     const QString path = dir.filePath(QString::fromStdString(kinds) + ".bva");
     EXPECT_TRUE(ArtworkFile(&painter).Save(path, painter.GetQImageSaveWithSafeBoundary()));
 
-    FlamePainter reopened(1, 1);
+    EditableDocumentPainter reopened(1, 1);
     ASSERT_TRUE(OpenDocument(reopened, path));
     stack.ExpectIn(reopened);
     // The box editors are fitted to the loaded stroke.
@@ -165,7 +169,7 @@ TEST(ArtworkEditable, RoundTripInEveryOrder)
 // the stroke inside; bitmap elements keep their one-line form.
 TEST(ArtworkEditable, ElementForm)
 {
-  FlamePainter painter(8, 6);
+  EditableDocumentPainter painter(8, 6);
   const Stack stack(painter, "BEU");
   QTemporaryDir dir;
   const QString path = SaveIn(dir, "form.bva", painter);
@@ -204,7 +208,7 @@ TEST(ArtworkEditable, ElementForm)
 // with its raster.
 TEST(ArtworkEditable, ReaderIgnoringTheTypeGetsBitmapsInPlace)
 {
-  FlamePainter painter(8, 6);
+  EditableDocumentPainter painter(8, 6);
   const Stack stack(painter, "EBE");
   QTemporaryDir dir;
   const QString path = SaveIn(dir, "plain.bva", painter);
@@ -247,7 +251,7 @@ TEST(ArtworkEditable, MalformedStrokeFailsTheOpenAndChangesNothing)
   QTemporaryDir dir;
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);
-    FlamePainter source(8, 6);
+    EditableDocumentPainter source(8, 6);
     const Stack saved(source, "BE");
     const QString path = SaveIn(dir, "bad.bva", source);
     EditDescription(path, [&c](QByteArray xml) {
@@ -255,7 +259,7 @@ TEST(ArtworkEditable, MalformedStrokeFailsTheOpenAndChangesNothing)
       return xml.replace(c.from, c.to);
     });
 
-    FlamePainter current(8, 6);
+    EditableDocumentPainter current(8, 6);
     const Stack before(current, "EB");
     ArtworkFile file(&current);
     EXPECT_FALSE(file.Load(path));
