@@ -7,6 +7,10 @@
 #   scripts/build.sh fuzz     clang build of the fuzz targets with sanitizers (build/fuzz)
 #   scripts/build.sh tsan     the painting core and the *_tsan suites under ThreadSanitizer
 #                             (build/tsan); run them with ctest in build/tsan
+#   scripts/build.sh clang-check
+#                             compiles (no linking) the painting core and the fuzz targets'
+#                             own sources with clang++-14, warnings as errors (build/clang-check),
+#                             so code that only GCC accepts is caught in CI
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kind="${1:-release}"
@@ -27,10 +31,14 @@ case "$kind" in
     args=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
           -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENVIK_SANITIZE=ON -DBRENVIK_FUZZ=ON
           -DBRENVIK_BUILD_TESTS=OFF -DBRENVIK_BUILD_BENCH=OFF) ;;
+  clang-check)
+    args=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+          -DCMAKE_BUILD_TYPE=Debug -DBRENVIK_WERROR=ON -DBRENVIK_FUZZ=ON
+          -DBRENVIK_BUILD_TESTS=OFF -DBRENVIK_BUILD_BENCH=OFF) ;;
   tsan)
     args=(-DCMAKE_BUILD_TYPE=Debug -DBRENVIK_SANITIZE=OFF -DBRENVIK_TSAN=ON -DBRENVIK_WERROR=ON
           -DBRENVIK_BUILD_TESTS=ON -DBRENVIK_BUILD_BENCH=OFF) ;;
-  *) echo "usage: $0 test|release|clang|fuzz|tsan" >&2; exit 2 ;;
+  *) echo "usage: $0 test|release|clang|clang-check|fuzz|tsan" >&2; exit 2 ;;
 esac
 
 dir="${BRENVIK_BUILD_DIR:-$here/build/$kind}"
@@ -39,7 +47,12 @@ cmake -S "$here" -B "$dir" -G Ninja "${args[@]}" >/dev/null
 # file that appeared since the last build: drop their stamps so they look
 # again (they re-parse only what changed).
 find "$dir" -path '*_autogen/timestamp' -delete
-if [ "$kind" = tsan ]; then
+if [ "$kind" = clang-check ]; then
+  # The core as a library (compiling is all it takes), and the fuzz targets'
+  # object files without linking the application.
+  objects=$(cd "$dir" && ninja -t targets all | sed -n 's|^\(fuzz/CMakeFiles/[^:]*\.o\): .*|\1|p')
+  cmake --build "$dir" -j "$jobs" --target brenvik_core -- $objects
+elif [ "$kind" = tsan ]; then
   # Only what the threaded suites need: the core, not the application.
   targets=$(find "$here/tests" -maxdepth 1 -type d -name '*_tsan' -printf 'test_%f ')
   cmake --build "$dir" -j "$jobs" --target $targets

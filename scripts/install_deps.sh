@@ -23,6 +23,9 @@ PACKAGES=(
   librsvg2-bin
   # TIFF and TGA for the document commands; the smoke test types with xdotool.
   qt5-image-formats-plugins xdotool
+  # The test command also compiles the core and the fuzz targets with clang
+  # (scripts/build.sh clang-check); OpenMP for clang's configure step.
+  clang-14 libomp-14-dev
 )
 # The clang test build (scripts/build.sh clang) needs its compiler and OpenMP.
 if [ "${1:-}" = "clang" ]; then

@@ -111,15 +111,18 @@ BRENVIK_INLINE void BlendPixel(ColorAucPremul& bg, ColorAucPremul fg)
 }
 
 // All four bytes of each pixel at opacity o < 1: trunc(double(b x o) + 0.5),
-// in float lanes as the float rule does it.
+// in float lanes as the float rule does it. The lanes go in and out by
+// reference: the AVX paths call this from functions compiled for their own
+// instruction set, and a vector passed by value across that boundary would
+// change the calling convention (clang refuses it). Always inlined, so the
+// code is that of the caller's instruction set either way.
 template <typename F>
-BRENVIK_INLINE typename simd::Lanes<F>::U ScaleLanes(typename simd::Lanes<F>::U px, float o)
+BRENVIK_INLINE void ScaleLanes(typename simd::Lanes<F>::U const& px, float o, typename simd::Lanes<F>::U& out)
 {
   using U = typename simd::Lanes<F>::U;
-  U out = U{};
+  out = U{};
   for (int shift = 0; shift < 32; shift += 8)
     out |= simd::ToUnsigned(ScaleByOpacity(simd::ToFloat((px >> shift) & 0xFFu), o)) << shift;
-  return out;
 }
 
 // A row of lanes at once, with the choices every mode makes: a foreground
@@ -133,7 +136,7 @@ BRENVIK_INLINE void BlendPixels(ColorAucPremul* pBg, ColorAucPremul const* pFg, 
   const U bg = simd::Load<U>(pBg);
   U scaled = fg;
   if (kScale)
-    scaled = ScaleLanes<F>(fg, opacity);
+    ScaleLanes<F>(fg, opacity, scaled);
   U out = Form<Formula>::template Lanes<F>(scaled, bg);
   out = (bg >> 24) == 0u ? scaled : out;
   out = (fg >> 24) == 0u ? bg : out;

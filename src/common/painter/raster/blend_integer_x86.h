@@ -133,8 +133,11 @@ BRENVIK_TARGET_AVX512 BRENVIK_INLINE void BlendPixels16(ColorAucPremul* pBg, Col
     return;
   const __m512i bg = _mm512_loadu_si512(pBg);
   __m512i scaled = fg;
-  if (kScale)
-    scaled = reinterpret_cast<__m512i>(ScaleLanes<simd::F16>(reinterpret_cast<simd::U16>(fg), opacity));
+  if (kScale) {
+    simd::U16 lanes;
+    ScaleLanes<simd::F16>(reinterpret_cast<simd::U16 const&>(fg), opacity, lanes);
+    scaled = reinterpret_cast<__m512i>(lanes);
+  }
   __m512i out = Avx512<Formula>::Blend(scaled, bg);
   out = _mm512_mask_mov_epi32(out, _mm512_testn_epi32_mask(bg, alphaBits), scaled);
   out = _mm512_mask_mov_epi32(out, fgClear, bg);
@@ -153,8 +156,11 @@ BRENVIK_TARGET_AVX2 BRENVIK_INLINE void BlendPixels8(ColorAucPremul* pBg, ColorA
     return;
   const __m256i bg = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(pBg));
   __m256i scaled = fg;
-  if (kScale)
-    scaled = reinterpret_cast<__m256i>(ScaleLanes<simd::F8>(reinterpret_cast<simd::U8>(fg), opacity));
+  if (kScale) {
+    simd::U8 lanes;
+    ScaleLanes<simd::F8>(reinterpret_cast<simd::U8 const&>(fg), opacity, lanes);
+    scaled = reinterpret_cast<__m256i>(lanes);
+  }
   __m256i out = Avx2<Formula>::Blend(scaled, bg);
   out = _mm256_blendv_epi8(out, scaled, _mm256_cmpeq_epi32(_mm256_and_si256(bg, alphaBits), zero));
   out = _mm256_blendv_epi8(out, bg, fgClear);
