@@ -236,9 +236,22 @@ TEST_F(NewArtwork, PendingStepsAreFreed)
 
 TEST_F(NewArtwork, PendingStepsGoWithTheCore)
 {
+  // A stroke step that counts its own end.
+  struct CountedStep : ActionBrushStrokeBitmap
+  {
+    CountedStep(int id, LayerManager* layers, P* snapshot, int* freed)
+      : ActionBrushStrokeBitmap(id, layers, snapshot), mpFreed(freed)
+    {
+    }
+    ~CountedStep() override { ++*mpFreed; }
+    int* mpFreed;
+  };
+  int freed = 0;
   PainterCore& core = *mCore;
   core.mPendingActionBitmap.reset(
-    new ActionBrushStrokeBitmap(LayerAt(0)->GetId(), core.GetLayerManager(), core.mOldSnapPix.get()));
+    new CountedStep(LayerAt(0)->GetId(), core.GetLayerManager(), core.mOldSnapPix.get(), &freed));
+  ASSERT_EQ(freed, 0);
   mCore.mpCore.reset();
+  EXPECT_EQ(freed, 1) << "the core let its pending step go unfreed";
 }
 } // namespace

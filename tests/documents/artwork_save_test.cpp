@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <string>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -6,7 +9,6 @@
 
 #include "artwork_image_encoder.h"
 #include "artwork_test_support.h"
-#include "image_qimage.h"
 #include "layer_editable.h"
 #include "test_files.h"
 
@@ -39,6 +41,42 @@ struct ThreeLayers
 
   CorePainter painter;
 };
+
+// The straight channel stored for a premultiplied channel c of alpha a: the
+// smallest value s that premultiplies back to c (trunc(s x f), f = a / 255 in
+// single precision), so that reading the file gives the layer again; where no
+// value does, the plain division c x 255 / a, limited to 255.
+int StoredChannel(int c, int a)
+{
+  const float f = static_cast<float>(a) / 255.0f;
+  for (int s = 0; s < 256; ++s)
+    if (static_cast<int>(static_cast<float>(s) * f) == c)
+      return s;
+  return std::min(255, c * 255 / a);
+}
+
+// The picture a file holds for an image; alpha 0 is stored as transparent
+// white.
+QImage StoredPicture(Image const& image)
+{
+  QImage picture(image.GetWidth(), image.GetHeight(), QImage::Format_ARGB32);
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      const P p = image.GetPixel(x, y);
+      picture.setPixel(x, y,
+                       p.A == 0 ? qRgba(255, 255, 255, 0)
+                                : qRgba(StoredChannel(p.R, p.A), StoredChannel(p.G, p.A), StoredChannel(p.B, p.A), p.A));
+    }
+  picture.setDotsPerMeterX(2834);
+  picture.setDotsPerMeterY(2834);
+  return picture;
+}
+
+std::string Show(P p)
+{
+  return "(" + std::to_string(p.R) + ", " + std::to_string(p.G) + ", " + std::to_string(p.B) + ", " +
+         std::to_string(p.A) + ")";
+}
 
 QString Temp(QTemporaryDir const& dir, char const* name)
 {
@@ -128,13 +166,22 @@ TEST(ArtworkSave, ImageEntriesAreTheEncoderAndLibraryBytes)
     EXPECT_EQ(archives[1][i].raw, archives[0][i].raw);
   }
 
-  // The PNG of layer 1 is the encoder's output for its straight picture
-  // with both resolutions at 2834 dots per metre.
-  QImage picture(20, 10, QImage::Format_ARGB32);
-  ImageToQImageReversible(BitmapAt(doc.painter, 1)->GetImage(), &picture, BoundingBox<int>());
-  picture.setDotsPerMeterX(2834);
-  picture.setDotsPerMeterY(2834);
-  EXPECT_EQ(archives[0][2].bytes, PngBytes(picture));
+  // Each picture is the encoder's output for the straight picture of its
+  // source, with both resolutions at 2834 dots per metre.
+  Image const* sources[] = {BitmapAt(doc.painter, 0)->GetImage(), BitmapAt(doc.painter, 1)->GetImage(),
+                            BitmapAt(doc.painter, 2)->GetImage(), doc.painter.canvas->GetImage()};
+  for (size_t i = 0; i < 4; ++i) {
+    ZipEntry const& entry = archives[0][i + 1];
+    SCOPED_TRACE(entry.name.toStdString());
+    const QImage expected = StoredPicture(*sources[i]);
+    const QImage decoded = QImage::fromData(entry.bytes, "PNG").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(decoded.size(), expected.size());
+    for (int y = 0; y < expected.height(); ++y)
+      for (int x = 0; x < expected.width(); ++x)
+        ASSERT_EQ(decoded.pixel(x, y), expected.pixel(x, y))
+          << "at " << x << ", " << y << " for the premultiplied " << Show(sources[i]->GetPixel(x, y));
+    EXPECT_EQ(entry.bytes, PngBytes(expected));
+  }
 }
 
 TEST(ArtworkSave, ReplacesAnExistingFileWhole)

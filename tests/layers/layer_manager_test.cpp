@@ -179,17 +179,35 @@ TEST(LayerManager, ParameterRelayFollowsTheStack)
 }
 
 // Layers kept by undo steps may outlive the stack; changing them then is
-// harmless.
+// harmless: the gone stack hears nothing, the layer keeps its pixels and
+// its own listeners, and its parameters still reach its image.
 TEST(LayerManager, LayersOutliveTheirStack)
 {
   LayerManager::LayerHandle kept;
+  int heard = 0;
   {
     StackRig rig(4, 4);
-    rig.manager.AddNewBitmapLayer(ColorAuc());
-    kept = rig.manager.GetLayerHandle(0);
+    LayerBitmap* layer = rig.manager.AddNewBitmapLayer(ColorAuc(255, 0, 0, 128));
+    rig.manager.AddOnLayerParameterChanged([&heard](Parameter*) { ++heard; }, false);
+    kept = rig.manager.GetLayerHandle(layer->GetId());
+    ParameterFloat* opacity = layer->GetParameters().GetFloat(LayerParameterIds::OPACITY);
+    opacity->mValue = 0.3f;
+    opacity->ProcessOnChange();
+    ASSERT_EQ(heard, 1) << "the living stack relays its current layer";
   }
+  ASSERT_EQ(kept.use_count(), 1) << "the step's handle is all that holds the layer";
   auto* layer = static_cast<LayerBitmap*>(kept.get());
   ParameterFloat* opacity = layer->GetParameters().GetFloat(LayerParameterIds::OPACITY);
-  opacity->mValue = 0.1f;
+  int own = 0;
+  opacity->mOnChangeCallbacks.Add([&own](Parameter*) { ++own; });
+  // A change of more than the parameter's step, so that it is announced.
+  opacity->mValue = 0.9f;
   opacity->ProcessOnChange();
+  EXPECT_EQ(heard, 1) << "the gone stack heard the change";
+  EXPECT_EQ(own, 1);
+  EXPECT_EQ(opacity->mValueOnChange, 0.9f);
+  EXPECT_TRUE(layer->UpdateParameters());
+  EXPECT_EQ(layer->GetImage()->mOpacity, 0.9f);
+  EXPECT_EQ(layer->GetId(), 0);
+  EXPECT_EQ(layer->GetImage()->GetPixel(3, 3), P(128, 0, 0, 128));
 }

@@ -289,12 +289,31 @@ TEST(LayersModel, HooksOutliveTheModel)
   StackRig rig(8, 8);
   Actions history;
   LayerBitmap* layer = rig.manager.AddNewBitmapLayer(ColorAuc());
+  ParameterFloat* opacity = layer->GetParameters().GetFloat(LayerParameterIds::OPACITY);
+  ParameterBool* visible = layer->GetParameters().GetBool(LayerParameterIds::VISIBLE);
+  int heard = 0;
+  rig.manager.AddOnLayerParameterChanged([&heard](Parameter*) { ++heard; }, false);
   {
     LayersModel model(&rig.manager, &history);
     model.SetupLayerParameters(layer);
+    QSignalSpy cells(&model, &QAbstractItemModel::dataChanged);
+    opacity->mValue = 0.25f;
+    opacity->ProcessOnChange();
+    ASSERT_EQ(cells.count(), 1) << "the living model shows the change";
   }
-  ParameterFloat* opacity = layer->GetParameters().GetFloat(LayerParameterIds::OPACITY);
+  heard = 0;
+  int thumbnails = 0;
+  layer->GetThumbnail()->AddUpdateCallback([&thumbnails](Box const&) { ++thumbnails; }, false);
   opacity->mValue = 0.5f;
   opacity->ProcessOnChange();
+  visible->mValue = false;
+  visible->ProcessOnChange();
   layer->GetImage()->Update(Box(0, 0, 1, 1));
+  // The layer's other listeners still hear, and nothing was recorded.
+  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(thumbnails, 1);
+  EXPECT_EQ(history.GetCount(), 0);
+  EXPECT_TRUE(layer->UpdateParameters());
+  EXPECT_EQ(layer->GetImage()->mOpacity, 0.5f);
+  EXPECT_FALSE(layer->mVisible);
 }

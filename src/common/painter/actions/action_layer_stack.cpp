@@ -79,9 +79,21 @@ void ActionDeleteLayer::Redo()
 
 ActionDuplicateLayer::ActionDuplicateLayer(std::vector<int> const& positions, LayerManager* pLayerManager,
                                            LayersModel* pLayersModel)
-  : ActionLayerStack(ActionType::ACTION_DUPLICATE_LAYER, pLayerManager, pLayersModel), mPositions(positions)
+  : ActionLayerStack(ActionType::ACTION_DUPLICATE_LAYER, pLayerManager, pLayersModel)
 {
-  HandlesAt(mPositions, mCopies);
+  // Each position is where its copy was placed; a later copy put in at or
+  // above it has pushed it down a row since. The copies are taken from where
+  // they stand now, or redo would put back layers that never left.
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    int now = positions[i];
+    for (std::size_t j = i + 1; j < positions.size(); ++j)
+      if (positions[j] <= now)
+        ++now;
+    if (LayerManager::LayerHandle copy = HandleAt(now)) {
+      mPositions.push_back(positions[i]);
+      mCopies.push_back(std::move(copy));
+    }
+  }
 }
 
 void ActionDuplicateLayer::Undo()
