@@ -10,6 +10,7 @@
 #include "canvas.h"
 #include "color_qt.h"
 #include "editor_path.h"
+#include "float_to_int.h"
 #include "image_one_frame.h"
 #include "image_one_frame_iterator.h"
 #include "layer_editable.h"
@@ -280,16 +281,18 @@ bool StrokeRepaintThread::PaintPass(EditorPath& stroke, Request& request, bool h
 
   std::vector<EditorPoint> const& points = stroke.mPoints;
   const int n = static_cast<int>(points.size());
+  // Saturating: a stroke far off the canvas at a large view scale lies
+  // beyond int.
   auto moveTo = [&mouse, s, ox, oy](EditorPoint const& p) {
     mouse.pos_prev = mouse.pos;
-    mouse.pos = Coord2d<float>(static_cast<float>(static_cast<int>((ox + p.x) * s)),
-                               static_cast<float>(static_cast<int>((oy + p.y) * s)));
+    mouse.pos = Coord2d<float>(static_cast<float>(TruncateToIntSaturated((ox + p.x) * s)),
+                               static_cast<float>(TruncateToIntSaturated((oy + p.y) * s)));
     mouse.moved = mouse.pos != mouse.pos_prev;
   };
   for (int k = 0; k < 2 && k < n; ++k) {
     moveTo(points[static_cast<std::size_t>(k)]);
-    chain.Update(static_cast<int>(mouse.pos.x), static_cast<int>(mouse.pos.y), static_cast<int>(mouse.pos_prev.x),
-                 static_cast<int>(mouse.pos_prev.y));
+    chain.Update(TruncateToIntSaturated(mouse.pos.x), TruncateToIntSaturated(mouse.pos.y),
+                 TruncateToIntSaturated(mouse.pos_prev.x), TruncateToIntSaturated(mouse.pos_prev.y));
     chain.ShiftFrames();
   }
   mouse.button_pressed = 1;

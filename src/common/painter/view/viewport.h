@@ -47,6 +47,9 @@ public:
 
   static constexpr int kScaleStepsCount = 12;
   static constexpr int kScaleIndexOf100 = 4;
+  // The smallest and the largest zoom step.
+  static constexpr float kScaleMin = 0.05f;
+  static constexpr float kScaleMax = 8.0f;
 
   // Views the canvas in the renderer's drawing area. The view image is sized
   // once from the screen; throws std::bad_alloc when it cannot be allocated.
