@@ -300,7 +300,7 @@ TEST_F(ReRender, RequestForAnotherLayerWaitsUntilTheThreadIsIdle)
   gate.Release();
   for (int i = 0; i < 2; ++i)
     ASSERT_TRUE(mRig.WaitIdle());
-  EXPECT_EQ(-1, mRig.Thread().mDeferredLayerId);
+  EXPECT_TRUE(mRig.Thread().mDeferred.empty());
   EXPECT_EQ((std::vector<Finish>{{true, false, false, mRig.mpLayer->GetId()},
                                  {true, false, false, mRig.mpOther->GetId()}}),
             mFinished);

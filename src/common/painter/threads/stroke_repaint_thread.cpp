@@ -113,10 +113,11 @@ void StrokeRepaintThread::RepaintPath(bool highQuality, EditorPath* pPath, int l
   if (auto* pLayer = pLayers ? dynamic_cast<LayerEditable*>(pLayers->GetLayerById(layerId)) : nullptr)
     request->strokeScale = pLayer->GetStrokeAreaScale();
   if (IsActive() && layerId != mLayerId) {
-    if (!mpHeldBackPath)
-      mpHeldBackPath = std::make_unique<EditorPath>(nullptr);
-    *mpHeldBackPath = *pPath;
-    mpHeldBackRequest = std::move(request);
+    HeldBack& held = mHeldBack[layerId];
+    if (!held.path)
+      held.path = std::make_unique<EditorPath>(nullptr);
+    *held.path = *pPath;
+    held.request = std::move(request);
     RequestRepaint(highQuality, layerId, doCreateActionAfterRepaint);
     return;
   }
@@ -126,12 +127,16 @@ void StrokeRepaintThread::RepaintPath(bool highQuality, EditorPath* pPath, int l
   RequestRepaint(highQuality, layerId, doCreateActionAfterRepaint);
 }
 
-void StrokeRepaintThread::TakeHeldBackRequest()
+void StrokeRepaintThread::TakeHeldBackRequest(int layerId)
 {
-  if (!mpHeldBackPath || !mpHeldBackRequest)
+  auto it = mHeldBack.find(layerId);
+  if (it == mHeldBack.end())
     return;
-  *mpPath = *mpHeldBackPath;
-  mpRequest = std::move(mpHeldBackRequest);
+  if (it->second.path && it->second.request) {
+    *mpPath = *it->second.path;
+    mpRequest = std::move(it->second.request);
+  }
+  mHeldBack.erase(it);
 }
 
 bool StrokeRepaintThread::IsExportingSvg()
@@ -163,7 +168,7 @@ bool StrokeRepaintThread::RunPass()
       mpPassRequest = std::move(mpRequest);
     svg = mpPassRequest && mpPassRequest->pSvg;
     mPassExportsSvg = svg;
-    emit RepaintStarted();
+    emit RepaintStarted(layerId);
   }
 
   LayerManager* pLayers = mpPainter->GetLayerManager();

@@ -177,6 +177,8 @@ protected:
   // pixels.
   BoundingBox<int> mCanvasDirtyBox;
   bool mMoving = false;
+  // A pan ended: the next update redraws the whole canvas; guarded by mMutex.
+  bool mRedrawWholeCanvas = false;
   bool mViewChanged = false;
   // Widget pixels to clear to the background at the next update.
   BoundingBox<int> mViewDirtyBox;
