@@ -28,14 +28,18 @@ QString Tr(char const* text)
 void PainterCore::ImportPicture(QString const& fileName)
 {
   AddMainLoopEvent(
-    [this, fileName] { RunWhenRepaintThreadIdle([this, fileName] { ImportPicture_Process(QImage(), fileName, nullptr); }); },
+    [this, fileName] {
+      RunWhenRepaintThreadIdle([this, fileName] { ImportPicture_Process(QImage(), fileName, nullptr); });
+    },
     true);
 }
 
 void PainterCore::ImportPicture(QImage const& image, QString const& name)
 {
   AddMainLoopEvent(
-    [this, image, name] { RunWhenRepaintThreadIdle([this, image, name] { ImportPicture_Process(image, name, nullptr); }); },
+    [this, image, name] {
+      RunWhenRepaintThreadIdle([this, image, name] { ImportPicture_Process(image, name, nullptr); });
+    },
     true);
 }
 
