@@ -623,7 +623,6 @@ TEST(StrokeElement, ReaderCases)
        SetAttribute(doc, QStringLiteral("stroke"), QStringLiteral("viewport_scale"), QStringLiteral("8"));
        SetAttribute(doc, point, QStringLiteral("x"), QStringLiteral("1073741824"));
        SetAttribute(doc, point, QStringLiteral("y"), QStringLiteral("-1073741824"));
-       SetAttribute(doc, QStringLiteral("particle"), QStringLiteral("x"), QStringLiteral("-1073741824"));
        SetAttribute(doc, QStringLiteral("pos"), QStringLiteral("x"), QStringLiteral("1073741824"));
      },
      "",
@@ -631,7 +630,6 @@ TEST(StrokeElement, ReaderCases)
        EXPECT_EQ(p.mViewportScale, 8.0f);
        EXPECT_EQ(p.mPoints.front().x, 1073741824.0f);
        EXPECT_EQ(p.mPoints.front().y, -1073741824.0f);
-       EXPECT_EQ(p.mFirstFrameStrings->mX[0], -1073741824.0f);
        EXPECT_EQ(p.mFirstFrameMouse->pos.x, 1073741824.0f);
      }},
     {"bounds: view scale 0.05", [](QDomDocument& doc) {
@@ -649,9 +647,6 @@ TEST(StrokeElement, ReaderCases)
     {"point y just beyond 2^30", [point](QDomDocument& doc) {
        SetAttribute(doc, point, QStringLiteral("y"), QStringLiteral("-1.0738e9"));
      }, "value '-1.0738e9' out of range for attribute 'y' of <point>", {}},
-    {"particle y -3e9", [](QDomDocument& doc) {
-       SetAttribute(doc, QStringLiteral("particle"), QStringLiteral("y"), QStringLiteral("-3e9"));
-     }, "value '-3e9' out of range for attribute 'y' of <particle>", {}},
     {"pointer position 3e9", [](QDomDocument& doc) {
        SetAttribute(doc, QStringLiteral("pos_press"), QStringLiteral("x"), QStringLiteral("3e9"));
      }, "value '3e9' out of range for attribute 'x' of <pos_press>", {}},

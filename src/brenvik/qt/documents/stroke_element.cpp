@@ -177,9 +177,11 @@ float ReadFloat(QDomElement const& element, QString const& name, float def)
   return std::isfinite(value) ? value : def;
 }
 
-// Positions beyond twice the largest canvas side, or a view scale the view
-// never takes, come from no stroke this program drew; a re-render would carry
-// them into integer pixel positions.
+// Control points and pointer positions beyond twice the largest canvas side,
+// or a view scale the view never takes, come from no stroke this program
+// drew; a re-render would carry them into integer pixel positions. (The
+// chain's particles are not bounded: those past its count hold whatever
+// the chain left there, and are written and read back as they are.)
 constexpr float kCoordinateLimit = static_cast<float>(2 * kMaxCanvasPixels);
 
 // Like ReadFloat, refusing the stroke when the value lies outside [low, high].
@@ -391,8 +393,8 @@ bool StrokeElement::Load(EditorPath* pPath, QDomNode const& node, BrushFlame con
     int i = 0;
     for (QDomElement item = frameElement.firstChildElement(); !item.isNull() && i < StringVec::MAX_PARTICLES;
          item = item.nextSiblingElement(), ++i) {
-      frame.mX[i] = ReadCoordinate(item, QStringLiteral("x"));
-      frame.mY[i] = ReadCoordinate(item, QStringLiteral("y"));
+      frame.mX[i] = ReadFloat(item, QStringLiteral("x"), 0.0f);
+      frame.mY[i] = ReadFloat(item, QStringLiteral("y"), 0.0f);
       frame.mVx[i] = ReadFloat(item, QStringLiteral("vx"), 0.0f);
       frame.mVy[i] = ReadFloat(item, QStringLiteral("vy"), 0.0f);
       frame.mMass[i] = ReadFloat(item, QStringLiteral("m"), 0.0f);
