@@ -17,20 +17,23 @@
 #include "user_report_recorder.h"
 #include "viewport.h"
 
-// GUI paths that run while a re-render pass is under way: the worker is held
-// inside its pass (after it has cleared, painted and composed a few steps)
-// while the GUI thread acts. Under the thread sanitizer any access of the GUI
-// path to what the pass writes is reported; the hold itself orders nothing
-// (relaxed atomics), so the sanitizer sees the two threads as they would run.
+// GUI paths that run while a re-render pass is under way. The worker is held
+// at its first step, after it has cleared the layer and before it takes any
+// lock again; the GUI path runs; then the worker paints on for some steps
+// while the GUI thread waits without touching a lock. Nothing but the GUI
+// path's own locking can then order its accesses against the worker's (the
+// hold uses relaxed atomics, which order nothing), so under the thread
+// sanitizer a path that reads or writes what the pass uses is reported.
 namespace
 {
-// Holds the worker once, at the step the hook first sees, until released.
 struct Hold
 {
   std::atomic<int> state{0};  // 0 not reached, 1 held, 2 released
+  std::atomic<int> step{0};   // the last step the worker began
 
-  void AtStep()
+  void AtStep(int i)
   {
+    step.store(i, std::memory_order_relaxed);
     int expected = 0;
     if (!state.compare_exchange_strong(expected, 1, std::memory_order_relaxed))
       return;
@@ -39,18 +42,28 @@ struct Hold
     while (state.load(std::memory_order_relaxed) != 2 && timer.elapsed() < 60000)
       QThread::yieldCurrentThread();
   }
-  bool WaitHeld()
+  bool WaitHeld() { return WaitFor([this] { return state.load(std::memory_order_relaxed) == 1; }); }
+  // Lets the worker go and waits until it has painted up to the given step
+  // (or ended its pass early).
+  bool ReleaseAndWaitForStep(int i, StrokeRepaintThread& thread)
+  {
+    state.store(2, std::memory_order_relaxed);
+    return WaitFor([this, i, &thread] { return step.load(std::memory_order_relaxed) >= i || !thread.isRunning(); });
+  }
+  void Release() { state.store(2, std::memory_order_relaxed); }
+
+  template <typename Condition>
+  static bool WaitFor(Condition condition)
   {
     QElapsedTimer timer;
     timer.start();
-    while (state.load(std::memory_order_relaxed) != 1) {
+    while (!condition()) {
       if (timer.elapsed() > 60000)
         return false;
       QThread::yieldCurrentThread();
     }
     return true;
   }
-  void Release() { state.store(2, std::memory_order_relaxed); }
 };
 
 class GuiDuringPass : public ::testing::Test
@@ -67,10 +80,7 @@ protected:
     for (int i = 0; i < 40; ++i)
       path.emplace_back(150 + 9 * i, 250 + ((i % 3) - 1) * 20);
     mRig.PaintStroke(path);
-    mRig.Thread().mStepHook = [this](int step, bool) {
-      if (step == 6)
-        mHold.AtStep();
-    };
+    mRig.Thread().mStepHook = [this](int step, bool) { mHold.AtStep(step); };
   }
 
   // Starts a pass of the stroke and waits until the worker is held in it.
@@ -79,6 +89,10 @@ protected:
     mRig.Request(mRig.mpLayer);
     return mHold.WaitHeld();
   }
+  // The worker paints on past the GUI path's accesses.
+  bool PaintOn() { return mHold.ReleaseAndWaitForStep(kPaintedSteps, mRig.Thread()); }
+
+  static constexpr int kPaintedSteps = 16;
 
   void TearDown() override
   {
@@ -110,7 +124,7 @@ TEST_F(GuiDuringPass, PlacingAPictureWaitsForThePass)
   for (int i = 0; i < 3; ++i)
     mRig.mCore.Tick();
   EXPECT_EQ(layersBefore, pLayers->GetLayersCount()) << "placed during the pass";
-  mHold.Release();
+  ASSERT_TRUE(PaintOn());
   ASSERT_TRUE(mRig.WaitIdle());
   mRig.mCore.Tick();
   EXPECT_EQ(nullptr, core.mpScalableImage);
@@ -135,7 +149,7 @@ TEST_F(GuiDuringPass, StartingALayerMoveWaitsForThePass)
   core.StartMovingLayer();
   mRig.mCore.Tick();
   EXPECT_EQ(nullptr, core.mpScalableImage) << "moved during the pass";
-  mHold.Release();
+  ASSERT_TRUE(PaintOn());
   ASSERT_TRUE(mRig.WaitIdle());
   mRig.mCore.Tick();
   EXPECT_NE(nullptr, core.mpScalableImage);
@@ -152,7 +166,7 @@ TEST_F(GuiDuringPass, EndingAPanLeavesTheCanvasImageAlone)
   ASSERT_TRUE(StartHeldPass());
   core.EndMovingViewport();
   EXPECT_FALSE(core.GetViewport()->IsMoving());
-  mHold.Release();
+  ASSERT_TRUE(PaintOn());
   ASSERT_TRUE(mRig.WaitIdle());
   mRig.mCore.Tick();
   EXPECT_FALSE(core.GetViewport()->IsMoving());
@@ -174,7 +188,7 @@ TEST_F(GuiDuringPass, ThumbnailsAreReadFromAFinishedCopy)
   ASSERT_TRUE(StartHeldPass());
   const QVariant shown = pModel->data(pModel->index(row, LayersModel::COLUMN_THUMBNAIL), Qt::DisplayRole);
   EXPECT_TRUE(shown.isValid());
-  mHold.Release();
+  ASSERT_TRUE(PaintOn());
   ASSERT_TRUE(mRig.WaitIdle());
 
   // Once the pass is over the copy is the thumbnail.
