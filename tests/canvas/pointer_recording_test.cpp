@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "actions.h"
+#include "allocation_failer.h"
 #include "brush_manager.h"
 #include "canvas.h"
 #include "headless_core.h"
@@ -346,5 +347,38 @@ TEST_F(PointerRecording, ReplayOfAnotherSizeStartsANewArtworkOfThatSize)
   EXPECT_EQ(240, core.GetCanvas()->GetHeight());
   EXPECT_TRUE(core.mpMouseRecorder->IsReplaying());
   EXPECT_EQ(Coord2d<float>(4.0f, 5.0f), core.GetViewport()->GetOffset());
+}
+// A recording whose canvas cannot be allocated replays nothing: one message,
+// the open artwork as it was, and the periodic update running again.
+TEST_F(PointerRecording, ReplayWhoseCanvasCannotBeAllocatedRestartsTheTimer)
+{
+  PainterCore& core = *mCore;
+  core.StartPeriodicUpdate();
+  ASSERT_TRUE(core.IsPeriodicUpdateActive());
+  const int width = core.GetCanvas()->GetWidth();
+  const int height = core.GetCanvas()->GetHeight();
+  const int layers = core.GetLayerManager()->GetLayersCount();
+  WriteAll(mFile, "3000 2000 0 0 1\n1 1 1 1 0 0 0 0\n");
+  QSignalSpy finished(&core, &PainterCore::ReplayMouseFinished);
+  {
+    AllocationFailer failer;
+    // Any block of the 3000 x 2000 canvas's size.
+    failer.FailAbove(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u);
+    core.ReplayMouse_Process(mFile);
+  }
+  EXPECT_TRUE(core.IsPeriodicUpdateActive());
+  EXPECT_FALSE(core.mpMouseRecorder->IsReplaying());
+  EXPECT_EQ(1, finished.count());
+  ASSERT_EQ(1u, mReports.mSeen.size());
+  EXPECT_EQ(UserReport::Kind::Error, mReports.mSeen[0].kind);
+  EXPECT_TRUE(mReports.mSeen[0].text.startsWith(QStringLiteral("Unable to replay the pointer recording")))
+    << mReports.mSeen[0].text.toStdString();
+  EXPECT_EQ(width, core.GetCanvas()->GetWidth());
+  EXPECT_EQ(height, core.GetCanvas()->GetHeight());
+  EXPECT_EQ(layers, core.GetLayerManager()->GetLayersCount());
+  // Ticks go on as usual; no replay step is left to run.
+  mCore.Tick();
+  EXPECT_EQ(1u, mReports.mSeen.size());
+  EXPECT_EQ(1, finished.count());
 }
 } // namespace

@@ -12,12 +12,14 @@
 
 #include "artwork_file.h"
 #include "canvas.h"
+#include "canvas_limits.h"
 #include "editable_stroke_rig.h"
 #include "image.h"
 #include "palette.h"
 #include "same_pixels.h"
 #include "settings_sandbox.h"
 #include "user_report_recorder.h"
+#include "viewport.h"
 
 namespace
 {
@@ -300,13 +302,116 @@ TEST_F(ReRender, RequestForAnotherLayerWaitsUntilTheThreadIsIdle)
   gate.Release();
   for (int i = 0; i < 2; ++i)
     ASSERT_TRUE(mRig.WaitIdle());
-  EXPECT_EQ(-1, mRig.Thread().mDeferredLayerId);
+  EXPECT_TRUE(mRig.Thread().mDeferred.empty());
   EXPECT_EQ((std::vector<Finish>{{true, false, false, mRig.mpLayer->GetId()},
                                  {true, false, false, mRig.mpOther->GetId()}}),
             mFinished);
   EXPECT_EQ(mRig.mpOther, pLayers->GetCurrentLayer());
   EXPECT_TRUE(SamePixels(*mRig.mpLayer->GetImage(), live));
   EXPECT_TRUE(SamePixels(*mRig.mpOther->GetImage(), liveOther));
+}
+
+// Edits of two other layers' strokes while a third re-renders are all served,
+// in the order their layers were asked for, each with its newest stroke.
+TEST_F(ReRender, RequestsForSeveralOtherLayersAreAllServedInOrder)
+{
+  LayerEditable* pA = mRig.mpLayer;
+  LayerEditable* pB = mRig.mpOther;
+  LayerEditable* pC = mRig.mCore->GetLayerManager()->AddNewEditableLayer();
+  PaintLive(pA, Zigzag(10));
+  PaintLive(pB, {{420, 200}, {430, 230}, {445, 250}, {460, 262}});
+  PaintLive(pC, {{150, 400}, {170, 380}, {200, 390}, {230, 370}});
+  auto shift = [](LayerEditable* pLayer, float dx) {
+    EditorPath* pStroke = pLayer->GetEditorPath();
+    for (EditorPoint& p : pStroke->mPoints)
+      p.x += dx;
+    pStroke->RebuildCurve();
+  };
+  Gate gate;
+  mRig.Thread().mStepHook = [&gate](int step, bool) {
+    if (step == 3)
+      gate.Pass();
+  };
+  mRig.Request(pA);
+  ASSERT_TRUE(gate.WaitReached());
+  shift(pB, 30.0f);
+  mRig.Request(pB);
+  shift(pC, -40.0f);
+  mRig.Request(pC);
+  // A newer edit of B replaces its request and keeps its turn.
+  shift(pB, 25.0f);
+  mRig.Request(pB);
+  gate.Release();
+  for (int i = 0; i < 6 && mFinished.size() < 3; ++i)
+    ASSERT_TRUE(mRig.WaitIdle());
+  ASSERT_TRUE(mRig.WaitIdle());
+  EXPECT_TRUE(mRig.Thread().mDeferred.empty());
+  EXPECT_EQ((std::vector<Finish>{{true, false, false, pA->GetId()},
+                                 {true, false, false, pB->GetId()},
+                                 {true, false, false, pC->GetId()}}),
+            mFinished);
+
+  for (LayerEditable* pLayer : {pA, pB, pC}) {
+    const std::vector<P> served = Pixels(*pLayer->GetImage());
+    Scramble(pLayer);
+    mRig.Request(pLayer);
+    ASSERT_TRUE(mRig.WaitIdle());
+    EXPECT_TRUE(SamePixels(*pLayer->GetImage(), served)) << "layer " << pLayer->GetId();
+  }
+}
+
+// The start of a pass marks and measures the layer it renders, even when
+// another layer has become current before the notice arrives.
+TEST_F(ReRender, StartNoticeFollowsThePassLayerNotTheCurrentOne)
+{
+  PainterCore& core = *mRig.mCore;
+  LayerEditable* pA = mRig.mpLayer;
+  LayerEditable* pB = mRig.mpOther;
+  PaintLive(pB, {{420, 200}, {430, 230}, {445, 250}, {460, 262}});
+  PaintLive(pA, Zigzag(12));
+  const int nA = static_cast<int>(pA->GetEditorPath()->mPoints.size());
+  ASSERT_NE(nA, static_cast<int>(pB->GetEditorPath()->mPoints.size()));
+  core.GetBrushFlame()->mParameters.GetBool(BrushFlameParameterIds::DO_FILL_POLYGONS)->mValue = true;
+  const int polygons = core.GetBrushFlame()->GetPolygonsCountCurrent(-1);
+  std::vector<int> maxima;
+  core.mHooks.progressSetMaximum = [&maxima](int m) { maxima.push_back(m); };
+  core.mHooks.progressStart = [](QString const&) {};
+
+  Gate gate;
+  mRig.Thread().mStepHook = [&gate](int step, bool) {
+    if (step == 3)
+      gate.Pass();
+  };
+  mRig.Request(pA);
+  ASSERT_TRUE(gate.WaitReached());
+  // The notice of the start waits in the queue; B becomes current first.
+  core.GetLayerManager()->SetCurrentLayer(core.GetLayerManager()->FindLayerPosition(pB->GetId()));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(pA->mHighQuality);
+  EXPECT_FALSE(pB->mHighQuality);
+  EXPECT_EQ(std::vector<int>{(nA - 2) * polygons}, maxima);
+  gate.Release();
+  ASSERT_TRUE(mRig.WaitIdle());
+}
+
+// A stroke far out at the largest view scale re-renders: its pointer
+// positions saturate instead of overflowing int.
+TEST_F(ReRender, StrokeAtTheLoadBoundsReRenders)
+{
+  PaintLive(mRig.mpLayer, Zigzag(6));
+  EditorPath* pStroke = mRig.mpLayer->GetEditorPath();
+  // Twice the largest canvas side, the reader's bound.
+  const float far = static_cast<float>(2 * kMaxCanvasPixels);
+  pStroke->mViewportScale = Viewport::kScaleMax;
+  for (std::size_t i = 0; i < pStroke->mPoints.size(); ++i) {
+    pStroke->mPoints[i].x = (i % 2) ? far : -far;
+    pStroke->mPoints[i].y = (i % 3) ? -far : far;
+  }
+  pStroke->RebuildCurve();
+  mRig.Request(mRig.mpLayer);
+  ASSERT_TRUE(mRig.WaitIdle());
+  ASSERT_EQ(1u, mFinished.size());
+  EXPECT_EQ((Finish{true, false, false, mRig.mpLayer->GetId()}), mFinished[0]);
 }
 
 TEST_F(ReRender, StrokeWithoutPointsClearsTheLayerAtOnceAndABitmapLayerIsLeftAlone)

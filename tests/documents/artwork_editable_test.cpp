@@ -247,6 +247,11 @@ TEST(ArtworkEditable, MalformedStrokeFailsTheOpenAndChangesNothing)
      "invalid value 'abc' for parameter 'BrushFlameParameterIds::DO_FILL'"},
     {"unknown parameter", "BrushFlameParameterIds::FADE", "BrushFlameParameterIds::FOG",
      "parameter with name 'BrushFlameParameterIds::FOG' not found"},
+    // Finite but far beyond any canvas or zoom step: a re-render would carry
+    // them into integer pixel positions.
+    {"point x 3e9", "<point x='", "<point x='3e9' was_x='", "value '3e9' out of range for attribute 'x' of <point>"},
+    {"view scale 1e38", "viewport_scale='", "viewport_scale='1e38' was_scale='",
+     "value '1e38' out of range for attribute 'viewport_scale' of <stroke>"},
   };
   QTemporaryDir dir;
   for (Case const& c : cases) {

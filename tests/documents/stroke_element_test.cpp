@@ -615,6 +615,41 @@ TEST(StrokeElement, ReaderCases)
        EXPECT_EQ(f.mX[2], 0.0f) << "particles without an item stay as they were";
        EXPECT_EQ(f.mCount, StringVec::MAX_PARTICLES);
      }},
+    // Positions and the view scale within the reader's bounds: twice the
+    // largest canvas side (2 x 536870911, which reads as 2^30), the zoom
+    // steps 0.05 to 8. Beyond them the stroke is refused.
+    {"bounds: view scale 8, positions at plus and minus 2^30",
+     [point](QDomDocument& doc) {
+       SetAttribute(doc, QStringLiteral("stroke"), QStringLiteral("viewport_scale"), QStringLiteral("8"));
+       SetAttribute(doc, point, QStringLiteral("x"), QStringLiteral("1073741824"));
+       SetAttribute(doc, point, QStringLiteral("y"), QStringLiteral("-1073741824"));
+       SetAttribute(doc, QStringLiteral("pos"), QStringLiteral("x"), QStringLiteral("1073741824"));
+     },
+     "",
+     [](EditorPath const& p) {
+       EXPECT_EQ(p.mViewportScale, 8.0f);
+       EXPECT_EQ(p.mPoints.front().x, 1073741824.0f);
+       EXPECT_EQ(p.mPoints.front().y, -1073741824.0f);
+       EXPECT_EQ(p.mFirstFrameMouse->pos.x, 1073741824.0f);
+     }},
+    {"bounds: view scale 0.05", [](QDomDocument& doc) {
+       SetAttribute(doc, QStringLiteral("stroke"), QStringLiteral("viewport_scale"), QStringLiteral("0.05"));
+     }, "", [](EditorPath const& p) { EXPECT_EQ(p.mViewportScale, 0.05f); }},
+    {"view scale 1e38", [](QDomDocument& doc) {
+       SetAttribute(doc, QStringLiteral("stroke"), QStringLiteral("viewport_scale"), QStringLiteral("1e38"));
+     }, "value '1e38' out of range for attribute 'viewport_scale' of <stroke>", {}},
+    {"view scale 0.04", [](QDomDocument& doc) {
+       SetAttribute(doc, QStringLiteral("stroke"), QStringLiteral("viewport_scale"), QStringLiteral("0.04"));
+     }, "value '0.04' out of range for attribute 'viewport_scale' of <stroke>", {}},
+    {"point x 3e9", [point](QDomDocument& doc) {
+       SetAttribute(doc, point, QStringLiteral("x"), QStringLiteral("3e9"));
+     }, "value '3e9' out of range for attribute 'x' of <point>", {}},
+    {"point y just beyond 2^30", [point](QDomDocument& doc) {
+       SetAttribute(doc, point, QStringLiteral("y"), QStringLiteral("-1.0738e9"));
+     }, "value '-1.0738e9' out of range for attribute 'y' of <point>", {}},
+    {"pointer position 3e9", [](QDomDocument& doc) {
+       SetAttribute(doc, QStringLiteral("pos_press"), QStringLiteral("x"), QStringLiteral("3e9"));
+     }, "value '3e9' out of range for attribute 'x' of <pos_press>", {}},
     {"count beyond the chain", [](QDomDocument& doc) {
        SetAttribute(doc, QStringLiteral("first_frame_string"), QStringLiteral("count"), QStringLiteral("5000"));
      }, "", [](EditorPath const& p) { EXPECT_EQ(p.mFirstFrameStrings->mCount, StringVec::MAX_PARTICLES); }},

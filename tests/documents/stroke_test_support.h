@@ -81,7 +81,8 @@ struct StrokeSample
     path.mStringSeed = 0xFFFFFF85u;
     path.mViewportScale = 1.0f / 3.0f;
 
-    const float xs[] = {0.1f + 0.2f, 1.0f / 3.0f, 123456.789f, 2.0f / 7.0f, 1e-7f, 3.0e38f, -17.25f};
+    // Large values stay within the reader's bound of 2^30 from the origin.
+    const float xs[] = {0.1f + 0.2f, 1.0f / 3.0f, 123456.789f, 2.0f / 7.0f, 1e-7f, 9.8765434e8f, -17.25f};
     for (int i = 0; i < 7; ++i) {
       EditorPoint p;
       p.x = xs[i];

@@ -134,6 +134,27 @@ TEST(AvailableCores, FindsTheTightestLimitOfTheProcessGroups)
     EXPECT_EQ(available_cores::CgroupCpuLimit(Reader(c.files)), c.expected) << c.name;
 }
 
+// Malformed group paths end the walk up the tree: only the mount's top (and,
+// for a path that starts at the root, its own directories) is read.
+TEST(AvailableCores, MalformedGroupPathsEndTheWalk)
+{
+  struct Case
+  {
+    const char* line;
+    std::optional<double> expected;
+  };
+  const Case cases[] = {
+    {"0::a\n", 2.0}, {"0::\n", 2.0}, {"0::a/\n", 2.0}, {"0:://\n", 2.0}, {"0::/a/\n", 0.5}, {"0::a/b\n", 2.0},
+  };
+  for (Case const& c : cases) {
+    const Files files = {{"/proc/self/cgroup", c.line},
+                         {"/proc/self/mountinfo", kV2Mount},
+                         {"/sys/fs/cgroup/cpu.max", "200000 100000\n"},
+                         {"/sys/fs/cgroup/a/cpu.max", "50000 100000\n"}};
+    EXPECT_EQ(available_cores::CgroupCpuLimit(Reader(files)), c.expected) << c.line;
+  }
+}
+
 TEST(AvailableCores, ThisProcessHasAtLeastOne)
 {
   EXPECT_GE(available_cores::AffinityCount(), 1);

@@ -319,9 +319,23 @@ TEST(ViewportPan, MovingStateAndListeners)
   rig->v().EndMoving();
   EXPECT_FALSE(rig->v().IsMoving());
   EXPECT_EQ(calls, 3);
-  // The whole canvas is redrawn with the filter at the next update.
-  EXPECT_TRUE(image->mChanged);
-  EXPECT_EQ(image->mChangedRegion, BoundingBox<int>(0, 0, 939, 739));
+  // The canvas image's damage belongs to whoever paints it (a re-render
+  // pass may be uniting into it); the view keeps its own note.
+  EXPECT_FALSE(image->mChanged);
+  EXPECT_TRUE(image->mChangedRegion.IsEmpty());
+  // The whole canvas is redrawn with the filter at the next update, as for a
+  // change of the whole canvas image.
+  Image& view = *rig->v().GetViewImage();
+  view.mChangedRegion = BoundingBox<int>();
+  rig->v().Update();
+  const BoundingBox<int> redrawn = view.mChangedRegion;
+  EXPECT_FALSE(redrawn.IsEmpty());
+  view.mChangedRegion = BoundingBox<int>();
+  rig->v().Update();
+  EXPECT_TRUE(view.mChangedRegion.IsEmpty()) << "redrawn once";
+  image->Update(BoundingBox<int>(0, 0, 939, 739));
+  rig->v().Update();
+  EXPECT_EQ(view.mChangedRegion, redrawn);
 }
 
 TEST(ViewportBrushIcon, LeavingRestoresTheIntegerOffsets)

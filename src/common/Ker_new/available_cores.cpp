@@ -108,10 +108,15 @@ std::vector<std::string> GroupDirectories(Mount const& mount, std::string const&
   // A group outside what the mount shows (another namespace's view): only
   // the mount's own top can be read.
   std::vector<std::string> dirs;
-  std::string path = relative;
+  // A path that does not start at the root is no group path: the mount's top
+  // only.
+  std::string path = relative.empty() || relative[0] != '/' ? std::string() : relative;
   while (!path.empty() && path != "/") {
     dirs.push_back(mount.point + path);
-    path = path.substr(0, path.find_last_of('/'));
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+      break;
+    path = path.substr(0, slash);
   }
   dirs.push_back(mount.point);
   return dirs;

@@ -17,12 +17,14 @@
 #include "artwork_xml.h"
 #include "bounding_box_editor.h"
 #include "brush_flame.h"
+#include "canvas_limits.h"
 #include "editor_path.h"
 #include "gradient.h"
 #include "layer_editable.h"
 #include "parameter.h"
 #include "parameters.h"
 #include "qt_helpers.h"
+#include "viewport.h"
 
 namespace {
 
@@ -175,6 +177,28 @@ float ReadFloat(QDomElement const& element, QString const& name, float def)
   return std::isfinite(value) ? value : def;
 }
 
+// Control points and pointer positions beyond twice the largest canvas side,
+// or a view scale the view never takes, come from no stroke this program
+// drew; a re-render would carry them into integer pixel positions. (The
+// chain's particles are not bounded: those past its count hold whatever
+// the chain left there, and are written and read back as they are.)
+constexpr float kCoordinateLimit = static_cast<float>(2 * kMaxCanvasPixels);
+
+// Like ReadFloat, refusing the stroke when the value lies outside [low, high].
+float ReadBoundedFloat(QDomElement const& element, QString const& name, float def, float low, float high)
+{
+  const float value = ReadFloat(element, name, def);
+  if (value < low || value > high)
+    throw std::runtime_error("value '" + element.attribute(name).toStdString() + "' out of range for attribute '" +
+                             name.toStdString() + "' of <" + element.tagName().toStdString() + ">");
+  return value;
+}
+
+float ReadCoordinate(QDomElement const& element, QString const& name)
+{
+  return ReadBoundedFloat(element, name, 0.0f, -kCoordinateLimit, kCoordinateLimit);
+}
+
 int ReadInt(QDomElement const& element, QString const& name, int def)
 {
   return StringToInt(element.attribute(name), def);
@@ -188,8 +212,8 @@ bool ReadFlag(QDomElement const& element, QString const& name, bool def)
 // A position's whole parts.
 Coord2d<float> ReadWholePosition(QDomElement const& element)
 {
-  const float y = std::trunc(ReadFloat(element, QStringLiteral("y"), 0.0f));
-  const float x = std::trunc(ReadFloat(element, QStringLiteral("x"), 0.0f));
+  const float y = std::trunc(ReadCoordinate(element, QStringLiteral("y")));
+  const float x = std::trunc(ReadCoordinate(element, QStringLiteral("x")));
   return Coord2d<float>(x, y);
 }
 
@@ -358,7 +382,8 @@ bool StrokeElement::Load(EditorPath* pPath, QDomNode const& node, BrushFlame con
     return true;
   const QDomElement stroke = node.toElement();
 
-  pPath->mViewportScale = ReadFloat(stroke, QStringLiteral("viewport_scale"), 1.0f);
+  pPath->mViewportScale =
+    ReadBoundedFloat(stroke, QStringLiteral("viewport_scale"), 1.0f, Viewport::kScaleMin, Viewport::kScaleMax);
 
   const QDomElement frameElement = RequireChildOrThrow(stroke, QStringLiteral("first_frame_string"),
                                                        "Load(): error: missing <first_frame_string> tag");
@@ -392,8 +417,8 @@ bool StrokeElement::Load(EditorPath* pPath, QDomNode const& node, BrushFlame con
   const QDomElement pointsElement = RequireChild(stroke, QStringLiteral("points"));
   for (QDomElement item = pointsElement.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
     EditorPoint p;
-    p.x = ReadFloat(item, QStringLiteral("x"), 0.0f);
-    p.y = ReadFloat(item, QStringLiteral("y"), 0.0f);
+    p.x = ReadCoordinate(item, QStringLiteral("x"));
+    p.y = ReadCoordinate(item, QStringLiteral("y"));
     p.pressure = ReadFloat(item, QStringLiteral("pressure"), 0.0f);
     p.is_snap = ReadFlag(item, QStringLiteral("is_snap"), true);
     p.is_helper = ReadFlag(item, QStringLiteral("is_helper"), false);

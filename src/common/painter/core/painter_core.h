@@ -282,6 +282,10 @@ public:
   // Runs body unless the repaint thread runs, holding its mutex; returns
   // whether it ran. The gate of the tablet bodies.
   bool RunWhileRepaintThreadIdle(std::function<void()> const& body);
+  // Runs body at once when the repaint thread is idle, otherwise in the first
+  // tick that finds it idle: for commands that must not be dropped, such as
+  // placing a picture.
+  void RunWhenRepaintThreadIdle(std::function<void()> const& body);
   void Undo_Process();
   void Redo_Process();
   void ZoomIn();
@@ -315,7 +319,7 @@ public:
   // stroke, without a repaint.
   void CopyPaintParametersToEditorPath();
   // Receivers of the repaint thread's signals (GUI thread).
-  void StrokeRepaintThreadStarted();
+  void StrokeRepaintThreadStarted(int layerId);
   void StrokeRepaintThreadProgress(int i, int iMax, int id, bool quality);
   void StrokeRepaintThreadFinished(bool highQuality, bool doCreateActionAfterRepaint, bool doRestart, int layerId);
   // Feeds the next recorded pointer sample while a replay runs.

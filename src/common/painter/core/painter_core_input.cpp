@@ -50,6 +50,21 @@ bool PainterCore::RunWhileRepaintThreadIdle(std::function<void()> const& body)
   return true;
 }
 
+void PainterCore::RunWhenRepaintThreadIdle(std::function<void()> const& body)
+{
+  bool idle = false;
+  {
+    QMutexLocker lock(&mStrokeRepaintThread.mMutex);
+    idle = !mStrokeRepaintThread.IsRunning();
+  }
+  // Only the GUI thread starts the thread, so it stays idle while body runs;
+  // body runs without the mutex, as it may report to the user.
+  if (idle)
+    body();
+  else
+    AddMainLoopEvent([this, body] { RunWhenRepaintThreadIdle(body); }, false);
+}
+
 void PainterCore::Undo()
 {
   mEvents.undo.Set([this] { Undo_Process(); });

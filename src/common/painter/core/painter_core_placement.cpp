@@ -23,14 +23,24 @@ QString Tr(char const* text)
 }
 } // namespace
 
+// Placement inserts and hides layers and composes the canvas, all of which a
+// re-render pass reads and writes: its steps wait for the thread to be idle.
 void PainterCore::ImportPicture(QString const& fileName)
 {
-  AddMainLoopEvent([this, fileName] { ImportPicture_Process(QImage(), fileName, nullptr); }, true);
+  AddMainLoopEvent(
+    [this, fileName] {
+      RunWhenRepaintThreadIdle([this, fileName] { ImportPicture_Process(QImage(), fileName, nullptr); });
+    },
+    true);
 }
 
 void PainterCore::ImportPicture(QImage const& image, QString const& name)
 {
-  AddMainLoopEvent([this, image, name] { ImportPicture_Process(image, name, nullptr); }, true);
+  AddMainLoopEvent(
+    [this, image, name] {
+      RunWhenRepaintThreadIdle([this, image, name] { ImportPicture_Process(image, name, nullptr); });
+    },
+    true);
 }
 
 void PainterCore::ImportPicture_Process(QImage const& image, QString const& name, Layer* pLayer)
@@ -74,17 +84,19 @@ void PainterCore::ImportPicture_Process(QImage const& image, QString const& name
 
 void PainterCore::StartMovingLayer()
 {
-  Layer* pLayer = mpLayerManager ? mpLayerManager->GetCurrentLayer() : nullptr;
-  if (!pLayer)
-    return;
-  if (pLayer->GetType() == LayerType::EDITABLE) {
-    mpEditor->SetMod(EditorMods::SCALE_ROTATE);
-    return;
-  }
-  if (pLayer->GetType() != LayerType::BITMAP)
-    return;
-  ImportPicture_Process(QImage(), QString(), pLayer);
-  mpLayerManager->RenderCurrentLayer();
+  RunWhenRepaintThreadIdle([this] {
+    Layer* pLayer = mpLayerManager ? mpLayerManager->GetCurrentLayer() : nullptr;
+    if (!pLayer)
+      return;
+    if (pLayer->GetType() == LayerType::EDITABLE) {
+      mpEditor->SetMod(EditorMods::SCALE_ROTATE);
+      return;
+    }
+    if (pLayer->GetType() != LayerType::BITMAP)
+      return;
+    ImportPicture_Process(QImage(), QString(), pLayer);
+    mpLayerManager->RenderCurrentLayer();
+  });
 }
 
 void PainterCore::PlaceScalableImage()
@@ -99,23 +111,27 @@ void PainterCore::CancelScalableImage()
 
 void PainterCore::PlaceScalableImage_Process()
 {
-  if (mpScalableImage) {
-    // Deleted whatever Ok does.
-    std::unique_ptr<ScalableImage> pPicture = std::move(mpScalableImage);
-    pPicture->Ok();
-  }
-  mpBrushManager->mEnabled = true;
-  if (mFunPtr_SelectCurrentLayer)
-    mFunPtr_SelectCurrentLayer();
-  emit ScalableImagePlaced();
+  RunWhenRepaintThreadIdle([this] {
+    if (mpScalableImage) {
+      // Deleted whatever Ok does.
+      std::unique_ptr<ScalableImage> pPicture = std::move(mpScalableImage);
+      pPicture->Ok();
+    }
+    mpBrushManager->mEnabled = true;
+    if (mFunPtr_SelectCurrentLayer)
+      mFunPtr_SelectCurrentLayer();
+    emit ScalableImagePlaced();
+  });
 }
 
 void PainterCore::CancelScalableImage_Process()
 {
-  if (mpScalableImage) {
-    std::unique_ptr<ScalableImage> pPicture = std::move(mpScalableImage);
-    pPicture->Cancel();
-  }
-  mpBrushManager->mEnabled = true;
-  emit ScalableImageCanceled();
+  RunWhenRepaintThreadIdle([this] {
+    if (mpScalableImage) {
+      std::unique_ptr<ScalableImage> pPicture = std::move(mpScalableImage);
+      pPicture->Cancel();
+    }
+    mpBrushManager->mEnabled = true;
+    emit ScalableImageCanceled();
+  });
 }

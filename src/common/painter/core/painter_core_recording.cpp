@@ -3,12 +3,16 @@
 // tick by tick as live input would be.
 #include "painter_core.h"
 
+#include <new>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QTimer>
 
 #include "canvas.h"
+#include "canvas_limits.h"
+#include "image.h"
 #include "mouse_recorder.h"
 #include "user_report.h"
 #include "viewport.h"
@@ -69,8 +73,29 @@ void PainterCore::ReplayMouse_Process(QString const& fileName)
   }
   if (mMainLoopTimer)
     mMainLoopTimer->stop();
-  if (recorder.mCanvasWidth != mpCanvas->GetWidth() || recorder.mCanvasHeight != mpCanvas->GetHeight())
-    SetupNewArtwork(recorder.mCanvasWidth, recorder.mCanvasHeight, [] {}, false);
+  if (recorder.mCanvasWidth != mpCanvas->GetWidth() || recorder.mCanvasHeight != mpCanvas->GetHeight()) {
+    try {
+      // A canvas that cannot be had is found before the open artwork is
+      // touched.
+      if (!IsCanvasSizeAllowed(recorder.mCanvasWidth, recorder.mCanvasHeight))
+        throw std::bad_alloc();
+      {
+        const Image probe(recorder.mCanvasWidth, recorder.mCanvasHeight);
+      }
+      SetupNewArtwork(recorder.mCanvasWidth, recorder.mCanvasHeight, [] {}, false);
+    } catch (std::exception const& e) {
+      // Nothing replays; the painting goes on with the timer.
+      UserReport::Error(Tr("Unable to replay the pointer recording '%1'.\n\nError: %2")
+                          .arg(QDir::current().absoluteFilePath(fileName), ExceptionText(e)));
+      recorder.mState = MouseRecorder::IDLE;
+      recorder.mSamples.clear();
+      if (mMainLoopTimer)
+        mMainLoopTimer->start();
+      mReplayFinished = true;
+      emit ReplayMouseFinished();
+      return;
+    }
+  }
   mpViewport->SetScaleAndOffset(mpViewport->GetScale(),
                                 Coord2d<float>(recorder.mViewOffsetX, recorder.mViewOffsetY));
   mpViewport->SetScale(recorder.mViewScale);

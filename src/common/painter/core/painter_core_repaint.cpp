@@ -127,9 +127,10 @@ void PainterCore::RepaintAllEditableLayers_Next()
     mHooks.progressClose();
 }
 
-void PainterCore::StrokeRepaintThreadStarted()
+void PainterCore::StrokeRepaintThreadStarted(int layerId)
 {
-  LayerEditable* pLayer = AsEditable(mpLayerManager ? mpLayerManager->GetCurrentLayer() : nullptr);
+  // The layer the pass renders, not whichever is current by now.
+  LayerEditable* pLayer = AsEditable(mpLayerManager ? mpLayerManager->GetLayerById(layerId) : nullptr);
   if (!pLayer)
     return;
   const bool polygons = FillsPolygons(mpBrushFlame.get());

@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include "allocation_check.h"
+#include "image_qimage.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ void LayerBitmap::Init(int width, int height)
   mParameters.Add(new ParameterEnumTarget<ColorMixMode::Enum>(&mBlendingMode, Ids::BLENDING_MODE,
                                                               "LayerParameterIds::BLENDING_MODE", ColorMixMode::NORMAL));
 
+  // Registered before any listener of the thumbnail, so the copy is new when
+  // they hear of the change.
+  mpThumbnail->AddUpdateCallback([this](BoundingBox<int> const&) { PublishThumbnail(); }, false);
   mpImage->AddUpdateCallback([this](BoundingBox<int> const&) { UpdateThumbnail(); }, true);
   mName = "Layer " + std::to_string(mId + 1);
 }
@@ -209,6 +213,19 @@ void LayerBitmap::UpdateThumbnail()
     }
   }
   mpThumbnail->Update(mpThumbnail->GetWholeBox());
+}
+
+void LayerBitmap::PublishThumbnail()
+{
+  QImage copy = ImageToNewQImage(mpThumbnail.get(), BoundingBox<int>());
+  std::lock_guard<std::mutex> lock(mThumbnailShownMutex);
+  mThumbnailShown.swap(copy);
+}
+
+QImage LayerBitmap::GetThumbnailShown() const
+{
+  std::lock_guard<std::mutex> lock(mThumbnailShownMutex);
+  return mThumbnailShown;
 }
 
 bool LayerBitmap::UpdateParameters()

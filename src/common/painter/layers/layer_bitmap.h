@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
+
+#include <QImage>
 
 #include "color_mix_mode.h"
 #include "image.h"
@@ -58,6 +61,9 @@ public:
 
   Image* GetImage() const { return mpImage.get(); }
   Image* GetThumbnail() const { return mpThumbnail.get(); }
+  // A finished copy of the thumbnail for the GUI thread, which may ask while
+  // the repaint thread rewrites the thumbnail itself.
+  QImage GetThumbnailShown() const;
   Parameters<LayerParameterIds::Enum>& GetParameters() { return mParameters; }
 
   std::unique_ptr<Image> mpImage;
@@ -68,4 +74,12 @@ public:
   bool mVisible = true;
   std::string mName;
   Parameters<LayerParameterIds::Enum> mParameters;
+
+private:
+  // Copies the thumbnail once it is complete; every thumbnail report runs it
+  // first.
+  void PublishThumbnail();
+
+  mutable std::mutex mThumbnailShownMutex;
+  QImage mThumbnailShown;
 };

@@ -106,7 +106,7 @@ QVariant LayersModel::data(QModelIndex const& index, int role) const
       const int decile = GetProgressDecile(layer->GetId());
       if (decile >= 0)
         return ProgressPixmap(decile, mProgressQuality);
-      return QPixmap::fromImage(ImageToNewQImage(layer->GetThumbnail(), BoundingBox<int>()));
+      return QPixmap::fromImage(layer->GetThumbnailShown());
     }
     break;
   case COLUMN_NAME:

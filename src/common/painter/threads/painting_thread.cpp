@@ -1,5 +1,7 @@
 #include "painting_thread.h"
 
+#include <algorithm>
+
 #include <QMutexLocker>
 
 #include "image.h"
@@ -26,8 +28,12 @@ void PaintingThread::RequestRepaint(bool, int layerId, bool doCreateActionAfterR
   if (running && layerId != mLayerId) {
     // The running pass keeps its layer; this one waits for the thread to
     // become idle. A newer request for that layer replaces it.
-    mDeferredLayerId = layerId;
-    mDeferredDoCreateAction = doCreateActionAfterRepaint;
+    auto it = std::find_if(mDeferred.begin(), mDeferred.end(),
+                           [layerId](DeferredRequest const& d) { return d.layerId == layerId; });
+    if (it != mDeferred.end())
+      it->doCreateAction = doCreateActionAfterRepaint;
+    else
+      mDeferred.push_back(DeferredRequest{layerId, doCreateActionAfterRepaint});
     return;
   }
   if (running && !mRestart)
@@ -47,12 +53,12 @@ void PaintingThread::RequestRepaint(bool, int layerId, bool doCreateActionAfterR
 bool PaintingThread::StartDeferred()
 {
   QMutexLocker lock(&mMutex);
-  if (IsActive() || mDeferredLayerId < 0)
+  if (IsActive() || mDeferred.empty())
     return false;
-  const int layerId = mDeferredLayerId;
-  mDeferredLayerId = -1;
-  TakeHeldBackRequest();
-  RequestRepaint(true, layerId, mDeferredDoCreateAction);
+  const DeferredRequest next = mDeferred.front();
+  mDeferred.pop_front();
+  TakeHeldBackRequest(next.layerId);
+  RequestRepaint(true, next.layerId, next.doCreateAction);
   return true;
 }
 

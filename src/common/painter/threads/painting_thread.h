@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+
 #include "thread_base.h"
 
 class PainterQtInterface;
@@ -8,9 +10,9 @@ class PainterQtInterface;
 // which quality, and whether its end records an undo step.
 //
 // A pass keeps the layer it started on. A request for another layer while
-// the thread runs is held back (mDeferredLayerId) and started by
-// StartDeferred once the thread is idle, so the current layer never changes
-// under a running pass.
+// the thread runs is held back (mDeferred, one entry per layer) and started
+// by StartDeferred once the thread is idle, so the current layer never
+// changes under a running pass.
 class PaintingThread : public ThreadBase
 {
   Q_OBJECT
@@ -34,8 +36,8 @@ public:
   // Reports the whole layer changed, composes it whole, then whatever changed
   // layer parameters ask for.
   void RenderLayer(int layerId);
-  // Serves a request that was held back for another layer, once the thread
-  // is idle; returns whether it started one.
+  // Serves the oldest request that was held back for another layer, once
+  // the thread is idle; returns whether it started one.
   bool StartDeferred();
 
   PainterQtInterface* mpPainter;
@@ -43,18 +45,26 @@ public:
   bool mHighQuality = false;
   int mLayerId = 0;
   bool mDoCreateActionAfterRepaint = true;
-  // A request for another layer than the running one; -1 when none.
-  int mDeferredLayerId = -1;
-  bool mDeferredDoCreateAction = true;
+  // Requests for other layers than the running one, in the order their
+  // layers were first asked for; a newer request for a layer replaces its
+  // entry in place. Guarded by mMutex.
+  struct DeferredRequest
+  {
+    int layerId = -1;
+    bool doCreateAction = true;
+  };
+  std::deque<DeferredRequest> mDeferred;
 
 signals:
-  void RepaintStarted();
+  // layerId: the layer the pass renders.
+  void RepaintStarted(int layerId);
   // layerId: the layer the pass rendered, so the receiver need not guess it
   // from the current layer.
   void RepaintFinished(bool highQuality, bool doCreateActionAfterRepaint, bool doRestart, int layerId);
   void Progress(int i, int iMax, int id, bool highQuality);
 
 protected:
-  // Hands what was kept of a held-back request to the next pass.
-  virtual void TakeHeldBackRequest() {}
+  // Hands what was kept of the held-back request for the layer to the next
+  // pass.
+  virtual void TakeHeldBackRequest(int /*layerId*/) {}
 };

@@ -10,6 +10,7 @@
 #include "canvas.h"
 #include "color_qt.h"
 #include "editor_path.h"
+#include "float_to_int.h"
 #include "image_one_frame.h"
 #include "image_one_frame_iterator.h"
 #include "layer_editable.h"
@@ -112,10 +113,11 @@ void StrokeRepaintThread::RepaintPath(bool highQuality, EditorPath* pPath, int l
   if (auto* pLayer = pLayers ? dynamic_cast<LayerEditable*>(pLayers->GetLayerById(layerId)) : nullptr)
     request->strokeScale = pLayer->GetStrokeAreaScale();
   if (IsActive() && layerId != mLayerId) {
-    if (!mpHeldBackPath)
-      mpHeldBackPath = std::make_unique<EditorPath>(nullptr);
-    *mpHeldBackPath = *pPath;
-    mpHeldBackRequest = std::move(request);
+    HeldBack& held = mHeldBack[layerId];
+    if (!held.path)
+      held.path = std::make_unique<EditorPath>(nullptr);
+    *held.path = *pPath;
+    held.request = std::move(request);
     RequestRepaint(highQuality, layerId, doCreateActionAfterRepaint);
     return;
   }
@@ -125,12 +127,16 @@ void StrokeRepaintThread::RepaintPath(bool highQuality, EditorPath* pPath, int l
   RequestRepaint(highQuality, layerId, doCreateActionAfterRepaint);
 }
 
-void StrokeRepaintThread::TakeHeldBackRequest()
+void StrokeRepaintThread::TakeHeldBackRequest(int layerId)
 {
-  if (!mpHeldBackPath || !mpHeldBackRequest)
+  auto it = mHeldBack.find(layerId);
+  if (it == mHeldBack.end())
     return;
-  *mpPath = *mpHeldBackPath;
-  mpRequest = std::move(mpHeldBackRequest);
+  if (it->second.path && it->second.request) {
+    *mpPath = *it->second.path;
+    mpRequest = std::move(it->second.request);
+  }
+  mHeldBack.erase(it);
 }
 
 bool StrokeRepaintThread::IsExportingSvg()
@@ -162,7 +168,7 @@ bool StrokeRepaintThread::RunPass()
       mpPassRequest = std::move(mpRequest);
     svg = mpPassRequest && mpPassRequest->pSvg;
     mPassExportsSvg = svg;
-    emit RepaintStarted();
+    emit RepaintStarted(layerId);
   }
 
   LayerManager* pLayers = mpPainter->GetLayerManager();
@@ -280,16 +286,18 @@ bool StrokeRepaintThread::PaintPass(EditorPath& stroke, Request& request, bool h
 
   std::vector<EditorPoint> const& points = stroke.mPoints;
   const int n = static_cast<int>(points.size());
+  // Saturating: a stroke far off the canvas at a large view scale lies
+  // beyond int.
   auto moveTo = [&mouse, s, ox, oy](EditorPoint const& p) {
     mouse.pos_prev = mouse.pos;
-    mouse.pos = Coord2d<float>(static_cast<float>(static_cast<int>((ox + p.x) * s)),
-                               static_cast<float>(static_cast<int>((oy + p.y) * s)));
+    mouse.pos = Coord2d<float>(static_cast<float>(TruncateToIntSaturated((ox + p.x) * s)),
+                               static_cast<float>(TruncateToIntSaturated((oy + p.y) * s)));
     mouse.moved = mouse.pos != mouse.pos_prev;
   };
   for (int k = 0; k < 2 && k < n; ++k) {
     moveTo(points[static_cast<std::size_t>(k)]);
-    chain.Update(static_cast<int>(mouse.pos.x), static_cast<int>(mouse.pos.y), static_cast<int>(mouse.pos_prev.x),
-                 static_cast<int>(mouse.pos_prev.y));
+    chain.Update(TruncateToIntSaturated(mouse.pos.x), TruncateToIntSaturated(mouse.pos.y),
+                 TruncateToIntSaturated(mouse.pos_prev.x), TruncateToIntSaturated(mouse.pos_prev.y));
     chain.ShiftFrames();
   }
   mouse.button_pressed = 1;

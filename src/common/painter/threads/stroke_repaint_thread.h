@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "bounding_box.h"
@@ -60,7 +61,7 @@ public:
 
 protected:
   void run() override;
-  void TakeHeldBackRequest() override;
+  void TakeHeldBackRequest(int layerId) override;
 
 private:
   struct RepaintTools;
@@ -78,9 +79,14 @@ private:
   std::unique_ptr<Request> mpRequest;
   // The snapshot the running pass uses; the worker's own.
   std::unique_ptr<Request> mpPassRequest;
-  // The stroke and snapshot of a request held back for another layer.
-  std::unique_ptr<EditorPath> mpHeldBackPath;
-  std::unique_ptr<Request> mpHeldBackRequest;
+  // The stroke and snapshot of each request held back for another layer,
+  // by layer id; guarded by mMutex.
+  struct HeldBack
+  {
+    std::unique_ptr<EditorPath> path;
+    std::unique_ptr<Request> request;
+  };
+  std::map<int, HeldBack> mHeldBack;
   // Whether the pass that runs writes an SVG file; guarded by mMutex.
   bool mPassExportsSvg = false;
 };

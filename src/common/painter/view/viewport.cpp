@@ -311,11 +311,10 @@ void Viewport::EndMoving()
   {
     QMutexLocker lock(&mMutex);
     mMoving = false;
-    // The next update redraws the whole visible canvas with the filter.
-    if (mpCanvas) {
-      Image* image = mpCanvas->GetImage();
-      image->Update(image->GetWholeBox());
-    }
+    // The next update redraws the whole visible canvas with the filter. The
+    // canvas image's changed region is not ours to write here: a re-render
+    // pass may be uniting into it.
+    mRedrawWholeCanvas = true;
   }
   mMovingChangedCallbacks.Process();
 }

@@ -47,6 +47,9 @@ public:
 
   static constexpr int kScaleStepsCount = 12;
   static constexpr int kScaleIndexOf100 = 4;
+  // The smallest and the largest zoom step.
+  static constexpr float kScaleMin = 0.05f;
+  static constexpr float kScaleMax = 8.0f;
 
   // Views the canvas in the renderer's drawing area. The view image is sized
   // once from the screen; throws std::bad_alloc when it cannot be allocated.
@@ -174,6 +177,8 @@ protected:
   // pixels.
   BoundingBox<int> mCanvasDirtyBox;
   bool mMoving = false;
+  // A pan ended: the next update redraws the whole canvas; guarded by mMutex.
+  bool mRedrawWholeCanvas = false;
   bool mViewChanged = false;
   // Widget pixels to clear to the background at the next update.
   BoundingBox<int> mViewDirtyBox;

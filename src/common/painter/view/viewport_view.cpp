@@ -57,6 +57,10 @@ void Viewport::Update()
   const int ch = canvasImage->GetHeight();
 
   mCanvasDirtyBox = mMoving ? BoundingBox<int>(0, 0, cw, ch) : canvasImage->mChangedRegion;
+  if (mRedrawWholeCanvas && !mMoving) {
+    mRedrawWholeCanvas = false;
+    mCanvasDirtyBox = canvasImage->GetWholeBox();
+  }
   if (!mCanvasDirtyBox.IsEmpty()) {
     // To scaled pixels: the first pixel truncated, the extent rounded up.
     BoundingBox<int>& b = mCanvasDirtyBox;
