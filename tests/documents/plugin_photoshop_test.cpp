@@ -178,8 +178,9 @@ TEST_F(ExchangeFolderTest, BadAnswersAreLeftInPlace)
     plugin.ImportFromPhotoshop();
     EXPECT_TRUE(imported.empty()) << c.name;
     ASSERT_EQ(size_t(c.boxes), boxes.Boxes().size()) << c.name << ": said once";
-    if (c.boxes > 0)
+    if (c.boxes > 0) {
       EXPECT_EQ(MessageBoxKind::CRITICAL, boxes.Boxes()[0].kind) << c.name;
+    }
     QFile left(PluginPhotoshop::GetReplyFilePath());
     ASSERT_TRUE(left.open(QIODevice::ReadOnly)) << c.name;
     EXPECT_EQ(c.bytes, left.readAll()) << c.name;

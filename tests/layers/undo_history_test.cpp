@@ -334,8 +334,9 @@ TEST_F(History, SavedPositionFollowsUndoRedoAndIsLostWithItsSteps)
     states.clear();
     c.run(*this);
     EXPECT_EQ(actions.IsAtSavedPosition(), c.atSaved);
-    if (!states.empty())
+    if (!states.empty()) {
       EXPECT_EQ(states.back(), c.atSaved) << "the listeners hear the last state";
+    }
   }
 
   // Saved with an empty history, then more than a hundred steps: the first

@@ -210,7 +210,7 @@ TEST_F(CrashRecovery, NoLeftoverAsksNothing)
 // it stays through an orderly exit and is offered again at the next start.
 TEST_F(CrashRecovery, ALeftoverThatDoesNotOpenIsOfferedAgainAtTheNextStart)
 {
-  const QByteArray unreadable("PK\x03\x04 cut short by the crash", 30);
+  const QByteArray unreadable = QByteArrayLiteral("PK\x03\x04 cut short by the crash");
   {
     QFile file(mLeftover);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

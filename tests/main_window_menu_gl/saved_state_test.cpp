@@ -121,11 +121,14 @@ TEST_F(SavedState, APsdOpenWritesTheWindowsAutosave)
   ASSERT_TRUE(TickUntil([&] { return QFileInfo::exists(psd); }, 60000));
   ASSERT_TRUE(Ticks());
   ASSERT_FALSE(QFileInfo::exists(mSaver.GetFilePath()));
+  Run("&New Layer");
+  ASSERT_EQ(3, Canvas()->GetLayerManager()->GetLayersCount());
 
-  // The PSD file does not keep everything: the close question, answered No.
+  // The close question, answered No.
   mDialogs.SetFallback(ModalDialogDriver::AnswerQuestion(DialogQuestion::No));
   mpWindow->OpenArtwork(psd);
-  ASSERT_TRUE(TickUntil([&] { return mpWindow->GetCurrentFile() == psd && Canvas()->mIsSaved; }, 60000));
+  ASSERT_TRUE(TickUntil([&] { return Canvas()->GetLayerManager()->GetLayersCount() == 2 && Canvas()->mIsSaved; },
+                        60000));
   EXPECT_TRUE(QFileInfo::exists(mSaver.GetFilePath()));
   EXPECT_TRUE(mSaver.GetFilePath().startsWith(mAutoSaveDir.path()));
   EXPECT_FALSE(QFileInfo::exists(GetDataLocation() + QStringLiteral("/AutoSave")));
