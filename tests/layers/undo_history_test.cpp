@@ -339,6 +339,25 @@ TEST_F(History, SavedPositionFollowsUndoRedoAndIsLostWithItsSteps)
     }
   }
 
+  // Undo and redo tell the listeners where they stand.
+  Add(20);
+  actions.MarkSavedPosition();
+  states.clear();
+  actions.Undo();
+  actions.Redo();
+  EXPECT_EQ(states, (std::vector<bool>{false, true}));
+
+  // The one place for a change kept unrecorded tells the listeners at once.
+  Add(20);
+  actions.MarkSavedPosition();
+  states.clear();
+  {
+    UserReportRecorder reports;
+    actions.ClearAfterFailure(std::bad_alloc());
+  }
+  EXPECT_EQ(states, std::vector<bool>{false});
+  EXPECT_FALSE(actions.IsAtSavedPosition());
+
   // Saved with an empty history, then more than a hundred steps: the first
   // one is gone, and undoing everything no longer reaches the saved state.
   actions.Clear();
