@@ -96,7 +96,11 @@ protected:
     SetStroke(10, true);
 
     VectorStrokeCommands::Seams seams;
-    seams.autoSave = [this] { ++mAutoSaves; };
+    seams.autoSave = [this] {
+      ++mAutoSaves;
+      mIdleAtAutoSave = mRepaintIdle;
+    };
+    seams.isRepaintIdle = [this] { return mRepaintIdle; };
     seams.showSvgFileDialog = [this] { ++mFileDialogs; };
     seams.stopRunningPass = [this] {
       ++mStops;
@@ -177,6 +181,8 @@ protected:
   std::unique_ptr<VectorStrokeCommands> mpCommands;
   Answers mAnswers;
   int mAutoSaves = 0;
+  bool mRepaintIdle = true;
+  bool mIdleAtAutoSave = false;
   int mFileDialogs = 0;
   int mStops = 0;
   bool mWriterAtStop = false;
@@ -242,6 +248,33 @@ TEST_F(VectorStrokeCommandsTest, ChecksAndLineModeQuestion)
     EXPECT_EQ(mPainter.mMainLoopEvents.size(), posted ? 1u : 0u);
     mPainter.mMainLoopEvents.clear();
   }
+}
+
+// The autosave reads every layer: while a re-render writes into one, the
+// export's checks, autosave and dialogs wait for a tick that finds it idle.
+TEST_F(VectorStrokeCommandsTest, ExportWaitsForAnIdleReRenderBeforeTheAutosave)
+{
+  mRepaintIdle = false;
+  mpCommands->ExportToSvg();
+  EXPECT_EQ(mAutoSaves, 0);
+  EXPECT_TRUE(mAnswers.shown.empty());
+  ASSERT_EQ(mPainter.mPreLoopEvents.size(), 1u);
+
+  // A tick while it still runs: posted again.
+  auto retry = mPainter.mPreLoopEvents.front();
+  mPainter.mPreLoopEvents.clear();
+  retry();
+  EXPECT_EQ(mAutoSaves, 0);
+  ASSERT_EQ(mPainter.mPreLoopEvents.size(), 1u);
+
+  mRepaintIdle = true;
+  retry = mPainter.mPreLoopEvents.front();
+  mPainter.mPreLoopEvents.clear();
+  retry();
+  EXPECT_EQ(mAutoSaves, 1);
+  EXPECT_TRUE(mIdleAtAutoSave);
+  EXPECT_EQ(mAnswers.shown, std::vector<std::string>{"export"});
+  EXPECT_TRUE(mPainter.mPreLoopEvents.empty());
 }
 
 // Cancelling the detail or the file dialog writes and posts nothing.

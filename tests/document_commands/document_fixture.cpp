@@ -35,6 +35,7 @@ void DocumentsTest::SetUp()
   hooks.mUpdateFileDialogsDirectory = [this] { ++mFolderUpdates; };
   hooks.mImportPicture = [this](QString const& path) { mImported.push_back(path); };
   hooks.mShowFileDialog = [this](QFileDialog& dialog) { mShown.push_back(&dialog); };
+  hooks.mWriteAutosave = [this] { ++mAutosaves; };
   mpCommands = std::make_unique<DocumentCommands>(&*mCore, mCore->mIsSaved, mCore->mIsSavedInArtworkFormat, dialogs,
                                                   hooks);
   // As the core's initialisation does.

@@ -76,4 +76,5 @@ protected:
   std::vector<QFileDialog*> mShown;
   std::vector<QString> mImported;
   int mFolderUpdates = 0;
+  int mAutosaves = 0;
 };

@@ -282,7 +282,9 @@ TEST_F(DocumentsTest, ALayeredPsdOpensWithItsLayers)
   EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join("|").toStdString();
 
   NewArtwork(20, 20, 0, DialogNewArtwork::BLACK);
+  EXPECT_EQ(mAutosaves, 0);
   mpCommands->OpenArtwork_Process(Path("layers.psd"));
+  EXPECT_EQ(mAutosaves, 1) << "the window's autosave, before the file is read";
   EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join("|").toStdString();
   ASSERT_EQ(Layers()->GetLayersCount(), 2);
   EXPECT_EQ(GetCanvas()->GetWidth(), 60);

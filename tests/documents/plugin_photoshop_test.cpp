@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -146,30 +147,81 @@ TEST_F(ExchangeFolderTest, AnswerIsReadBackAndTaken)
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-TEST_F(ExchangeFolderTest, BadAnswersAreRefusedAndTaken)
+// An answer is taken only once it decodes: one that does not yet (it may
+// still be being written) is left in place without a word; one refused for
+// good is reported once and left too. Nothing unread is deleted.
+TEST_F(ExchangeFolderTest, BadAnswersAreLeftInPlace)
 {
   // Beyond the layer-image cap of a 4 x 3 canvas (1 Mi pixels).
   QImage huge(2048, 1024, QImage::Format_Mono);
   huge.fill(0);
+  QImage small(2, 2, QImage::Format_ARGB32);
+  small.fill(qRgba(1, 2, 3, 255));
+  const QByteArray whole = Png(small);
   const struct
   {
     const char* name;
     QByteArray bytes;
+    int boxes;
   } cases[] = {
-    {"not a picture", QByteArray("plain words")},
-    {"empty", QByteArray()},
-    {"too many pixels", Png(huge)},
+    {"not a picture", QByteArray("plain words"), 0},
+    {"empty", QByteArray(), 0},
+    {"a picture cut short", whole.left(whole.size() - 20), 0},
+    {"a picture without its end", whole.left(whole.size() - 12), 0},
+    {"too many pixels", Png(huge), 1},
   };
   ASSERT_TRUE(PluginPhotoshop::EnsureExchangeDir());
   for (auto const& c : cases) {
     boxes.Clear();
     ASSERT_TRUE(host.Answer(c.bytes)) << c.name;
     plugin.ImportFromPhotoshop();
+    plugin.ImportFromPhotoshop();
     EXPECT_TRUE(imported.empty()) << c.name;
-    ASSERT_EQ(1u, boxes.Boxes().size()) << c.name;
-    EXPECT_EQ(MessageBoxKind::CRITICAL, boxes.Boxes()[0].kind) << c.name;
-    EXPECT_FALSE(QFileInfo::exists(PluginPhotoshop::GetReplyFilePath())) << c.name;
+    ASSERT_EQ(size_t(c.boxes), boxes.Boxes().size()) << c.name << ": said once";
+    if (c.boxes > 0) {
+      EXPECT_EQ(MessageBoxKind::CRITICAL, boxes.Boxes()[0].kind) << c.name;
+    }
+    QFile left(PluginPhotoshop::GetReplyFilePath());
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly)) << c.name;
+    EXPECT_EQ(c.bytes, left.readAll()) << c.name;
   }
+}
+
+// An answer written in three parts with pauses, as a plug-in that ignores the
+// rename rule would: nothing is taken before the last part, and the whole
+// picture is taken once, through the folder watch.
+TEST_F(ExchangeFolderTest, AnAnswerWrittenInPartsIsTakenOnceWhole)
+{
+  Export();
+  host.Take();
+  QImage answer(6, 3, QImage::Format_ARGB32);
+  answer.fill(qRgba(40, 50, 60, 255));
+  answer.setPixel(5, 2, qRgba(200, 0, 0, 255));
+  const QByteArray bytes = Png(answer);
+  const int third = bytes.size() / 3;
+  const QList<QByteArray> parts = {bytes.left(third), bytes.mid(third, third), bytes.mid(2 * third)};
+
+  QFile file(PluginPhotoshop::GetReplyFilePath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(parts[i].size(), file.write(parts[i]));
+    ASSERT_TRUE(file.flush());
+    // The watch sees the file appear and grow; a look now finds it partial.
+    QCoreApplication::processEvents();
+    plugin.ImportFromPhotoshop();
+    EXPECT_TRUE(imported.empty()) << "part " << i + 1;
+    EXPECT_TRUE(QFileInfo::exists(PluginPhotoshop::GetReplyFilePath())) << "part " << i + 1;
+    QTest::qWait(50);
+  }
+  ASSERT_EQ(parts[2].size(), file.write(parts[2]));
+  file.close();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !imported.empty(); }, 60000));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(1u, imported.size());
+  EXPECT_EQ(QSize(6, 3), imported[0].size());
+  EXPECT_EQ(qRgba(200, 0, 0, 255), imported[0].pixel(5, 2));
+  EXPECT_FALSE(QFileInfo::exists(PluginPhotoshop::GetReplyFilePath()));
+  EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(ExchangeFolderTest, LinksAreNeverFollowed)

@@ -1,3 +1,5 @@
+#include <functional>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -278,4 +280,111 @@ TEST_F(History, MemoryReliefSparesTheCurrentStep)
   EXPECT_EQ(static_cast<Probe*>(actions.GetUndoAction())->mId, 9);
   EXPECT_EQ(static_cast<Probe*>(actions.Redo())->mId, 10);
   EXPECT_EQ(static_cast<Probe*>(actions.Redo())->mId, 11);
+}
+
+// The artwork is unchanged exactly when the history stands where it stood at
+// the last save; a step that no longer leads back there (merged into, dropped
+// as a redo step or as one of the oldest) makes the saved state unreachable,
+// as does a change the history could not record.
+TEST_F(History, SavedPositionFollowsUndoRedoAndIsLostWithItsSteps)
+{
+  std::vector<bool> states;
+  actions.AddStateCallback([&states](bool atSaved) { states.push_back(atSaved); });
+  struct Case
+  {
+    const char* what;
+    std::function<void(History&)> run;
+    bool atSaved;
+  };
+  const std::vector<Case> cases = {
+    {"saved, nothing since", [](History&) {}, true},
+    {"saved, one step", [](History& h) { h.Add(10); }, false},
+    {"saved, step, undo", [](History& h) { h.Add(10); h.actions.Undo(); }, true},
+    {"saved, undo", [](History& h) { h.actions.Undo(); }, false},
+    {"saved, undo, redo", [](History& h) { h.actions.Undo(); h.actions.Redo(); }, true},
+    {"saved, undo, new step, undo", [](History& h) { h.actions.Undo(); h.Add(10); h.actions.Undo(); }, false},
+    {"saved, merged into, undo, redo",
+     [](History& h) {
+       static_cast<Probe*>(h.actions.GetUndoAction())->mMergeable = true;
+       h.Add(10);
+       h.actions.Undo();
+       h.actions.Redo();
+     },
+     false},
+    {"saved two back, redo steps dropped", [](History& h) {
+       h.actions.Undo();
+       h.actions.Undo();
+       h.Add(10);
+       h.actions.Undo();
+     }, false},
+    {"unrecorded change, undo, redo", [](History& h) {
+       h.actions.ClearAfterFailure(std::bad_alloc());
+       h.Add(10);
+       h.actions.Undo();
+     }, false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    UserReportRecorder reports;
+    actions.Clear();
+    Add(1);
+    Add(2);
+    Add(3);
+    actions.MarkSavedPosition();
+    states.clear();
+    c.run(*this);
+    EXPECT_EQ(actions.IsAtSavedPosition(), c.atSaved);
+    if (!states.empty()) {
+      EXPECT_EQ(states.back(), c.atSaved) << "the listeners hear the last state";
+    }
+  }
+
+  // Undo and redo tell the listeners where they stand.
+  Add(20);
+  actions.MarkSavedPosition();
+  states.clear();
+  actions.Undo();
+  actions.Redo();
+  EXPECT_EQ(states, (std::vector<bool>{false, true}));
+
+  // The one place for a change kept unrecorded tells the listeners at once.
+  Add(20);
+  actions.MarkSavedPosition();
+  states.clear();
+  {
+    UserReportRecorder reports;
+    actions.ClearAfterFailure(std::bad_alloc());
+  }
+  EXPECT_EQ(states, std::vector<bool>{false});
+  EXPECT_FALSE(actions.IsAtSavedPosition());
+
+  // Saved with an empty history, then more than a hundred steps: the first
+  // one is gone, and undoing everything no longer reaches the saved state.
+  actions.Clear();
+  actions.MarkSavedPosition();
+  EXPECT_TRUE(actions.IsAtSavedPosition());
+  for (int id = 0; id <= Actions::kMaxActions; ++id)
+    Add(id);
+  while (actions.Undo() != nullptr) {
+  }
+  EXPECT_FALSE(actions.IsAtSavedPosition());
+
+  // Saved at the third step; memory relief drops the two oldest, and the
+  // saved state is still the third step's.
+  actions.Clear();
+  for (int id = 0; id < 12; ++id)
+    Add(id);
+  while (actions.GetCurrentIndex() > 2)
+    actions.Undo();
+  actions.MarkSavedPosition();
+  for (int i = 0; i < 7; ++i)
+    actions.Redo();
+  MemoryManager::GetInstance()->SetActions(&actions);
+  EXPECT_TRUE(MemoryManager::GetInstance()->FreeMemory());
+  MemoryManager::GetInstance()->SetActions(nullptr);
+  EXPECT_FALSE(actions.IsAtSavedPosition());
+  while (actions.GetCurrentIndex() > 0)
+    actions.Undo();
+  EXPECT_EQ(static_cast<Probe*>(actions.GetUndoAction())->mId, 2);
+  EXPECT_TRUE(actions.IsAtSavedPosition());
 }

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QSettings>
 
@@ -168,6 +169,8 @@ TEST_F(CrashRecovery, YesOpensTheAutosaveUntitledAndUnsaved)
   EXPECT_FALSE(Canvas()->mIsSavedComplete);
   EXPECT_TRUE(mpWindow->GetCurrentFile().isEmpty());
   EXPECT_FALSE(mpWindow->windowTitle().contains(QStringLiteral("AutoSave")));
+  // The file dialogs do not open in the hidden autosave folder.
+  EXPECT_FALSE(QSettings().value(QStringLiteral("open_save_file_path")).toString().startsWith(mCrashedDir.path()));
 
   // Closing it now asks to save.
   mDialogs.Queue(ModalDialogDriver::AnswerQuestion(DialogQuestion::Cancel));
@@ -201,6 +204,40 @@ TEST_F(CrashRecovery, NoLeftoverAsksNothing)
   ASSERT_TRUE(Show());
   ASSERT_TRUE(Ticks());
   EXPECT_TRUE(mDialogs.Runs().empty());
+}
+
+// A leftover that does not open is the only copy of the crashed run's work:
+// it stays through an orderly exit and is offered again at the next start.
+TEST_F(CrashRecovery, ALeftoverThatDoesNotOpenIsOfferedAgainAtTheNextStart)
+{
+  const QByteArray unreadable = QByteArrayLiteral("PK\x03\x04 cut short by the crash");
+  {
+    QFile file(mLeftover);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(unreadable.size(), file.write(unreadable));
+  }
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    {
+      AutoSaver saver(mCrashedDir.path());
+      Make().SetAutoSaver(&saver);
+      mDialogs.Queue(ModalDialogDriver::AnswerQuestion(DialogQuestion::Yes));
+      const std::size_t runs = mDialogs.Runs().size();
+      mBoxes.Clear();
+      ASSERT_TRUE(Show());
+      ASSERT_TRUE(TickUntil([&] { return mDialogs.Runs().size() == runs + 1 && !mBoxes.Boxes().empty(); }, 60000));
+      EXPECT_TRUE(mBoxes.Boxes()[0].text.startsWith(QStringLiteral("Unable to open the file")))
+        << mBoxes.Boxes()[0].text.toStdString();
+      EXPECT_FALSE(QSettings().value(QStringLiteral("open_save_file_path")).toString().startsWith(mCrashedDir.path()));
+      // An orderly exit: the window closes, the saver ends.
+      mpWindow->close();
+      ASSERT_TRUE(TickUntil([this] { return !mpWindow->isVisible(); }, 60000));
+      mpWindow.reset();
+    }
+    QFile file(mLeftover);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the leftover went with the failed open";
+    EXPECT_EQ(unreadable, file.readAll());
+  }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QFont>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QGLFormat>
 #include <QLocale>
 #include <QSettings>
@@ -23,6 +26,8 @@
 #include "app_location_file.h"
 #include "application.h"
 #include "application_paths.h"
+#include "auto_saver.h"
+#include "core_painter.h"
 #include "critical_error.h"
 #include "general_style.h"
 #include "message_box_recorder.h"
@@ -412,4 +417,53 @@ TEST_F(StartupTest, WithoutAMainWindowTheRunEndsWhenTheSplashScreenCloses)
   EXPECT_EQ(FindSplash(), nullptr);
   EXPECT_TRUE(QFileInfo::exists(GetAppLocationFilePath()));
   EXPECT_TRUE(mBoxes.Boxes().empty());
+}
+
+namespace {
+// This suite's executable run again as a program that writes its autosave and
+// then dies of a fatal error (StartupTest.FatalErrorChild, skipped unless
+// asked for): the process's own end, static objects and all, is what counts.
+char const* const kFatalChildData = "BRENVIK_STARTUP_FATAL_CHILD_DATA";
+char const* const kChildPrefix = "child: ";
+} // namespace
+
+TEST_F(StartupTest, FatalErrorChild)
+{
+  const QByteArray data = qgetenv(kFatalChildData);
+  if (data.isEmpty())
+    GTEST_SKIP() << "runs only as a helper process";
+  // The parent's data folder, which outlives this process.
+  qputenv("XDG_DATA_HOME", data);
+  CorePainter painter(32, 24);
+  WindowHooks hooks;
+  hooks.onParseArgs = [&painter](QWidget& w) {
+    AutoSaver::GetInstance().SetPainter(&painter);
+    AutoSaver::GetInstance().Save();
+    std::cout << kChildPrefix << AutoSaver::GetInstance().GetFilePath().toStdString() << std::endl;
+    QTimer::singleShot(0, &w, [] { throw critical_error("Could not allocate enough memory for a new canvas."); });
+  };
+  EXPECT_EQ(Run(Args(), hooks), 1);
+  AutoSaver::GetInstance().SetPainter(nullptr);
+}
+
+// A resize writes the autosave and may then end the program through a fatal
+// error: the file outlives the process and the next start offers it.
+TEST_F(StartupTest, AnAutosaveOutlivesAFatalErrorAndIsOfferedAtTheNextStart)
+{
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(kFatalChildData, mFiles.path());
+  child.setProcessEnvironment(environment);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=StartupTest.FatalErrorChild"});
+  ASSERT_TRUE(child.waitForFinished(60000));
+  const QString output = QString::fromUtf8(child.readAllStandardOutput());
+  const int at = output.indexOf(QLatin1String(kChildPrefix));
+  ASSERT_GE(at, 0) << output.toStdString() << child.readAllStandardError().toStdString();
+  const QString autosave = output.mid(at + int(qstrlen(kChildPrefix))).section(QLatin1Char('\n'), 0, 0).trimmed();
+  ASSERT_TRUE(autosave.startsWith(mFiles.path())) << autosave.toStdString();
+  ASSERT_TRUE(QFileInfo::exists(autosave)) << "the autosave went with the fatal error";
+
+  AutoSaver next(QFileInfo(autosave).path());
+  EXPECT_TRUE(next.Exists());
+  EXPECT_EQ(next.GetLeftoverFilePaths(), QStringList({autosave}));
 }

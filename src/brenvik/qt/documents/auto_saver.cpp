@@ -157,12 +157,15 @@ void AutoSaver::Save()
 
 void AutoSaver::Remove()
 {
+  const bool keep = mKeepForNextStart;
+  mKeepForNextStart = false;
   if (mOwn.lock) {
-    QFile::remove(mOwn.path);
+    if (!keep)
+      QFile::remove(mOwn.path);
     mOwn.lock.reset();  // unlocks, which deletes the lock file
   }
   for (Owned& leftover : mLeftovers) {
-    if (leftover.answered)
+    if (leftover.answered && !keep)
       QFile::remove(leftover.path);
     leftover.lock.reset();
   }

@@ -22,6 +22,9 @@ class QLockFile;
 // no other offers it), offers it for the recovery question and never writes
 // over it; once the question about it was answered, that instance's orderly
 // end deletes it. An instance never touches a file another live one holds.
+//
+// A process that ends through a fatal error (any non-zero exit) is no
+// orderly end: it keeps every file, so the next start offers its autosave.
 class AutoSaver
 {
 public:
@@ -60,9 +63,14 @@ public:
   // is dropped (the operation that asked goes on).
   void Save();
 
+  // The process is ending through a fatal error: the next Remove deletes
+  // nothing and only releases the locks, so the next start offers the files.
+  void KeepForNextStart() { mKeepForNextStart = true; }
+
   // Deletes this instance's file and the leftovers whose question was
   // answered, each with its lock, releases the other leftovers, and removes
-  // the folder when that leaves it empty. Nothing else is touched.
+  // the folder when that leaves it empty. Nothing else is touched. After
+  // KeepForNextStart it only releases the locks (once).
   void Remove();
 
 private:
@@ -84,6 +92,7 @@ private:
   QString mDirectory;
   PainterQtInterface* mpPainter = nullptr;
   bool mLookedForLeftovers = false;
+  bool mKeepForNextStart = false;
   std::vector<Owned> mLeftovers;
   Owned mOwn;
 };

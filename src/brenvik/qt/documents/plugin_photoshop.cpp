@@ -35,14 +35,14 @@ bool IsLinked(QString const& path)
 
 // The whole file, when it is a regular file reached without following a
 // link and no larger than maxBytes; an empty array otherwise.
-QByteArray ReadPlainFile(QString const& path, qint64 maxBytes, QString* pError)
+QByteArray ReadPlainFile(QString const& path, qint64 maxBytes, QString* pError, struct stat* pInfo)
 {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     *pError = PluginPhotoshop::tr("The answer of the image editor cannot be opened.");
     return {};
   }
-  struct stat info{};
+  struct stat& info = *pInfo;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes) {
     ::close(fd);
     *pError = PluginPhotoshop::tr("The answer of the image editor is not a picture this artwork can take.");
@@ -61,6 +61,32 @@ QByteArray ReadPlainFile(QString const& path, qint64 maxBytes, QString* pError)
     return {};
   }
   return bytes;
+}
+
+// A PNG ends with its IEND chunk: without it, the file is still being written.
+bool IsCutShortPng(QByteArray const& bytes)
+{
+  static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+  static const QByteArray end("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+  return bytes.startsWith(signature) && !bytes.endsWith(end);
+}
+
+// Which file was read, so a refusal is said once and only that file is taken.
+QString FileIdentity(struct stat const& info)
+{
+  return QStringLiteral("%1:%2:%3:%4.%5")
+    .arg(qulonglong(info.st_dev))
+    .arg(qulonglong(info.st_ino))
+    .arg(qlonglong(info.st_size))
+    .arg(qlonglong(info.st_mtim.tv_sec))
+    .arg(qlonglong(info.st_mtim.tv_nsec));
+}
+
+bool IsStillThere(QString const& path, struct stat const& read)
+{
+  struct stat now{};
+  return ::lstat(QFile::encodeName(path).constData(), &now) == 0 && now.st_dev == read.st_dev &&
+         now.st_ino == read.st_ino;
 }
 } // namespace
 
@@ -188,22 +214,45 @@ void PluginPhotoshop::ImportFromPhotoshop_DataAvailable()
   const int64_t width = pCanvas->GetWidth();
   const int64_t height = pCanvas->GetHeight();
   QString error;
-  const QByteArray bytes = ReadPlainFile(path, ArtworkLimits::MaxLayerImageBytes(width, height), &error);
-  // Taken either way, so a bad answer is not read again at every change.
-  QFile::remove(path);
+  struct stat info{};
+  const QByteArray bytes = ReadPlainFile(path, ArtworkLimits::MaxLayerImageBytes(width, height), &error, &info);
   QImage picture;
   if (error.isEmpty()) {
     const QSize claimed = ReadImageHeaderSize(bytes);
-    if (!claimed.isValid() || int64_t(claimed.width()) * claimed.height() > ArtworkLimits::MaxLayerImagePixels(width, height) ||
-        !picture.loadFromData(bytes))
+    if (claimed.isValid() && int64_t(claimed.width()) * claimed.height() > ArtworkLimits::MaxLayerImagePixels(width, height))
       error = tr("The answer of the image editor is not a picture this artwork can take.");
+    else if (!claimed.isValid() || IsCutShortPng(bytes) || !picture.loadFromData(bytes))
+      picture = QImage();
   }
-  if (!error.isEmpty()) {
-    ShowErrorMessage(error);
+  if (!error.isEmpty() || picture.isNull()) {
+    // Never taken unread: an answer that does not decode yet may still be
+    // being written; it is looked at again when it changes.
+    WatchReply();
+    const QString identity = error.isEmpty() ? QString() : FileIdentity(info) + error;
+    if (!error.isEmpty() && identity != mRefusedAnswer) {
+      mRefusedAnswer = identity;
+      ShowErrorMessage(error);
+    }
     return;
+  }
+  mRefusedAnswer.clear();
+  // Only the file that was read: a newer answer renamed over it stays.
+  if (IsStillThere(path, info)) {
+    mWatcher.removePath(path);
+    QFile::remove(path);
   }
   if (mImportHandler)
     mImportHandler(picture);
+}
+
+void PluginPhotoshop::WatchReply()
+{
+  const QString dir = GetExchangeDir();
+  if (!mWatcher.directories().contains(dir))
+    mWatcher.addPath(dir);
+  const QString reply = GetReplyFilePath();
+  if (QFileInfo::exists(reply) && !IsLinked(reply) && !mWatcher.files().contains(reply))
+    mWatcher.addPath(reply);
 }
 
 void PluginPhotoshop::OnTimeout()

@@ -17,6 +17,12 @@ class PainterQtInterface;
 // "photoshop2brenvik.dat", which the program reads back and removes. When the
 // sent file is still there after the answer time, the host is taken to be
 // not running and the user is told.
+//
+// Both sides write their file whole under another name in the folder and then
+// rename it into place, so a file under the exchange name is complete. An
+// answer that does not decode yet is left where it is and read again when it
+// or the folder changes; only a decoded answer is removed. An answer refused
+// for good (a link, more pixels than a layer takes) is reported once and left.
 class PluginPhotoshop : public QObject
 {
   Q_OBJECT
@@ -59,9 +65,13 @@ public slots:
 private:
   void WriteCurrentLayer();
   void Watch();
+  // Watches the folder and the waiting answer, for its next change.
+  void WatchReply();
 
   PainterQtInterface* mpPainter;
   QTimer mAnswerTimer;
   QFileSystemWatcher mWatcher;
   ImportHandler mImportHandler;
+  // The refused answer last reported (file and reason), said only once.
+  QString mRefusedAnswer;
 };

@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QString>
 
+#include "actions.h"
 #include "application_constants.h"
 #include "canvas.h"
 #include "canvas_limits.h"
@@ -114,6 +115,10 @@ void ArtworkResizer::Attempt(Before const& before, int width, int height, int sa
         swapAll();
         swapped = true;
         mpPainter->SetIsSaved(false);
+        // The history starts again here: undoing back to it is no return to
+        // what was saved.
+        if (Actions* pActions = mpPainter->GetActions())
+          pActions->MarkUnrecordedChange();
         if (mHooks.mMarkSavedIncomplete)
           mHooks.mMarkSavedIncomplete();
         mpPainter->GetCanvas()->mSafeBoundary = safeBoundary;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "actions.h"
 #include "application_constants.h"
 #include "artwork_file.h"
 #include "psd_layers.h"
@@ -125,6 +126,19 @@ void DocumentCommands::OnArtworkChanged()
     return;
   MarkSaved(false, false);
   if (wasSaved)
+    SetCurrentFile(mCurrentFile);
+}
+
+void DocumentCommands::OnSavedStateChanged(bool atSavedPosition)
+{
+  if (!mpPainter)
+    return;
+  const bool wasSaved = mIsSaved;
+  if (atSavedPosition)
+    MarkSaved(true, mCompleteAtSavedPosition);
+  else
+    MarkSaved(false, false);
+  if (wasSaved != mIsSaved)
     SetCurrentFile(mCurrentFile);
 }
 
@@ -282,6 +296,11 @@ void DocumentCommands::MarkSaved(bool saved, bool complete)
   mpPainter->SetIsSaved(saved);
   mIsSaved = saved;
   mIsSavedComplete = complete;
+  if (!saved)
+    return;
+  mCompleteAtSavedPosition = complete;
+  if (Actions* actions = mpPainter->GetActions())
+    actions->MarkSavedPosition();
 }
 
 void DocumentCommands::ImportFile()

@@ -40,6 +40,8 @@ struct DocumentWindowHooks
   std::function<void(QString const&)> mImportPicture;
   // Shows a file dialog without waiting (window-modal); empty: open().
   std::function<void(QFileDialog&)> mShowFileDialog;
+  // Writes the window's crash-recovery autosave; empty: none is written.
+  std::function<void()> mWriteAutosave;
 };
 
 // The commands that replace, close, write or add to the artwork, and the
@@ -82,6 +84,9 @@ public:
   // The undo history recorded an action: unsaved from now on; the title
   // gains its mark on the first change only.
   void OnArtworkChanged();
+  // The undo history moved (undo, redo) or a change was kept unrecorded:
+  // saved exactly when it stands where it stood at the last save or open.
+  void OnSavedStateChanged(bool atSavedPosition);
 
   // Asks whether to save when the artwork holds unsaved work, then runs
   // fOnClosed; Cancel or a dismissed question runs nothing.
@@ -102,6 +107,9 @@ public:
   void OpenArtwork(QString const& filename = QString());
   void OpenDialogAccepted();
   void OpenArtwork_Process(QString const& filename);
+  // Opens a crash-recovery autosave: its folder is not remembered for the
+  // file dialogs, and fOnOpened runs only when the whole file was opened.
+  void OpenRecovery(QString const& filename, std::function<void()> fOnOpened);
 
   void ImportFile();
   void ImportFile_Process();
@@ -133,14 +141,18 @@ private:
   void RememberFolder(QString const& filePath);
   void ShowFileDialog(QFileDialog& dialog);
   bool IsLayered();
-  void OpenDocument(QString const& filename);
-  void OpenPicture(QString const& filename);
+  // fOnOpened (may be empty) runs once the whole file was opened.
+  void OpenFile(QString const& filename, std::function<void()> const& fOnOpened);
+  // Each true when the whole file was opened.
+  bool OpenDocument(QString const& filename);
+  bool OpenPicture(QString const& filename);
   // Titled with the file and saved, or, when part of it did not make it,
   // untitled and unsaved.
-  void FinishOpen(QString const& filename, bool whole, bool keepsEverything);
-  // A layered PSD file: the autosave is written first, the file is read and
-  // checked whole before the artwork is touched.
-  void OpenPsd(QString const& filename);
+  bool FinishOpen(QString const& filename, bool whole, bool keepsEverything);
+  // A layered PSD file: once the re-render is idle (else posted again for
+  // the next tick, fOnOpened with it) the autosave is written, then the
+  // file is read and checked whole before the artwork is touched.
+  void OpenPsd(QString const& filename, std::function<void()> const& fOnOpened);
   // Sets up a new artwork of the size and fills it with notifications muted;
   // complete is false when the fill failed (the user has been told). False
   // when the artwork could not be set up: the user has been told and the
@@ -162,4 +174,6 @@ private:
   std::unique_ptr<PsdLayers> mpPsdLayers;
   QString mCurrentFile;
   std::function<void()> mAfterSave;
+  // mIsSavedComplete as it was at the saved position, for a return to it.
+  bool mCompleteAtSavedPosition = true;
 };

@@ -11,9 +11,9 @@
 #include <QImage>
 #include <QSize>
 
+#include "actions.h"
 #include "artwork_content.h"
 #include "artwork_file.h"
-#include "auto_saver.h"
 #include "psd_layers.h"
 #include "canvas.h"
 #include "image_qimage.h"
@@ -71,6 +71,20 @@ void DocumentCommands::OpenArtwork_Process(QString const& filename)
   if (!mpPainter)
     return;
   RememberFolder(filename);
+  OpenFile(filename, {});
+}
+
+void DocumentCommands::OpenRecovery(QString const& filename, std::function<void()> fOnOpened)
+{
+  if (!mpPainter)
+    return;
+  // The autosave folder is no place for the file dialogs: a file saved there
+  // under an autosave's name would be deleted at exit.
+  CloseArtwork([this, filename, fOnOpened] { Post([this, filename, fOnOpened] { OpenFile(filename, fOnOpened); }); });
+}
+
+void DocumentCommands::OpenFile(QString const& filename, std::function<void()> const& fOnOpened)
+{
   const QFileInfo info(filename);
   const QString suffix = info.suffix().toLower();
   if (!info.exists()) {
@@ -78,16 +92,16 @@ void DocumentCommands::OpenArtwork_Process(QString const& filename)
       QCoreApplication::translate("MainWindow", "File does not exist: '%1'.").arg(info.absoluteFilePath()));
     return;
   }
-  if (suffix == ArtworkFile::GetExtension()) {
-    OpenDocument(filename);
-  } else if (suffix == PsdLayers::GetExtension()) {
-    OpenPsd(filename);
-  } else {
-    OpenPicture(filename);
+  if (suffix == PsdLayers::GetExtension()) {
+    OpenPsd(filename, fOnOpened);
+    return;
   }
+  const bool opened = suffix == ArtworkFile::GetExtension() ? OpenDocument(filename) : OpenPicture(filename);
+  if (opened && fOnOpened)
+    fOnOpened();
 }
 
-void DocumentCommands::OpenDocument(QString const& filename)
+bool DocumentCommands::OpenDocument(QString const& filename)
 {
   const QString absolutePath = QFileInfo(filename).absoluteFilePath();
   QSize size;
@@ -98,12 +112,12 @@ void DocumentCommands::OpenDocument(QString const& filename)
     if (!mpArtworkFile->ReadInfo(filename, size, layerCount, safeBoundary) ||
         !mpArtworkFile->ReadContent(filename, size.width(), size.height(), content)) {
       ShowErrorMessage(UnableToOpen(absolutePath));
-      return;
+      return false;
     }
   } catch (std::exception const& e) {
     // Nothing of the artwork was touched yet.
     ShowUnableToOpen(absolutePath, e);
-    return;
+    return false;
   }
 
   bool complete = false;
@@ -113,8 +127,8 @@ void DocumentCommands::OpenDocument(QString const& filename)
                         return mpArtworkFile->AddContent(content);
                       },
                       complete))
-    return;
-  FinishOpen(filename, complete, true);
+    return false;
+  return FinishOpen(filename, complete, true);
 }
 
 bool DocumentCommands::FillNewArtwork(QString const& absolutePath, int width, int height,
@@ -141,12 +155,16 @@ bool DocumentCommands::FillNewArtwork(QString const& absolutePath, int width, in
   return true;
 }
 
-void DocumentCommands::OpenPsd(QString const& filename)
+void DocumentCommands::OpenPsd(QString const& filename, std::function<void()> const& fOnOpened)
 {
+  // The autosave reads every layer, which a running re-render writes into.
+  if (!WaitForIdleRepaint([this, filename, fOnOpened] { OpenPsd(filename, fOnOpened); }))
+    return;
   const QString absolutePath = QFileInfo(filename).absoluteFilePath();
   // The image library may bring the program down on a hostile file: the
   // artwork as it is now is kept first.
-  AutoSaver::GetInstance().Save();
+  if (mHooks.mWriteAutosave)
+    mHooks.mWriteAutosave();
   std::unique_ptr<PsdLayerStack> stack;
   try {
     stack = mpPsdLayers->Read(filename);
@@ -160,10 +178,11 @@ void DocumentCommands::OpenPsd(QString const& filename)
                       [this, &stack] { return mpPsdLayers->AddLayers(*stack); }, complete))
     return;
   // A PSD file keeps no editable strokes or safe boundary.
-  FinishOpen(filename, complete, false);
+  if (FinishOpen(filename, complete, false) && fOnOpened)
+    fOnOpened();
 }
 
-void DocumentCommands::OpenPicture(QString const& filename)
+bool DocumentCommands::OpenPicture(QString const& filename)
 {
   const QString absolutePath = QFileInfo(filename).absoluteFilePath();
   QImage picture;
@@ -171,13 +190,13 @@ void DocumentCommands::OpenPicture(QString const& filename)
     picture = ReadPictureForCanvas(filename);
   } catch (PictureTooLarge const& e) {
     ShowUnableToOpen(absolutePath, e);
-    return;
+    return false;
   } catch (std::bad_alloc const& e) {
     ShowUnableToOpen(absolutePath, e);
-    return;
+    return false;
   } catch (std::exception const&) {
     ShowErrorMessage(UnableToOpen(absolutePath));
-    return;
+    return false;
   }
 
   bool placed = false;
@@ -199,22 +218,26 @@ void DocumentCommands::OpenPicture(QString const& filename)
   } catch (std::exception const& e) {
     ShowUnableToOpen(absolutePath, e);
     SetupNewArtwork(800, 600, 0, 0);
-    return;
+    return false;
   }
   if (!placed)
     ShowErrorMessage(QStringLiteral("Unable to load the artwork."));
-  FinishOpen(filename, placed, false);
+  return FinishOpen(filename, placed, false);
 }
 
-void DocumentCommands::FinishOpen(QString const& filename, bool whole, bool keepsEverything)
+bool DocumentCommands::FinishOpen(QString const& filename, bool whole, bool keepsEverything)
 {
   if (!whole) {
     // Part of the file is missing: it must not pass for the file, or a Save
-    // would overwrite the whole of it with the part.
+    // would overwrite the whole of it with the part. Nor may an undo back
+    // to the opened state pass for it.
     MarkSaved(false, false);
+    if (Actions* actions = mpPainter->GetActions())
+      actions->MarkUnrecordedChange();
     SetCurrentFile(QString());
-    return;
+    return false;
   }
   MarkSaved(true, keepsEverything);
   SetCurrentFile(filename);
+  return true;
 }

@@ -14,6 +14,7 @@
 #include "dialog_polygon_filler.h"
 #include "dialog_preferences.h"
 #include "dialog_question.h"
+#include "document_commands.h"
 #include "dialog_update_checker.h"
 #include "glwidget.h"
 #include "gradient.h"
@@ -35,6 +36,10 @@ void MainWindow::PainterCoreInitialized()
   Timer timer;
 
   pCanvas->GetActions()->AddCallback([this](Action* pAction) { OnArtworkChanged(pAction); });
+  pCanvas->GetActions()->AddStateCallback([this](bool atSavedPosition) {
+    if (mpDocumentCommands)
+      mpDocumentCommands->OnSavedStateChanged(atSavedPosition);
+  });
   BRENVIK_TIMING_LINE(timer, "t1");
 
   mpPanelControls->mPainter = pPainter;
@@ -124,15 +129,19 @@ void MainWindow::AskToRecoverAutosave()
     const int answer = question.GetResult();
     if (answer == 0)
       return;
-    saver.SetLeftoverAnswered(path);
     if (answer == DialogQuestion::Yes) {
-      // Runs at once: this is itself a pre-loop body.
-      OpenArtwork(path);
-      mpGLWidget->SetIsSaved(false);
-      mpGLWidget->mIsSavedComplete = false;
-      SetCurrentFile(QString());
+      // Answered only once it is open: a leftover that did not open stays for
+      // the next start, the only copy of the crashed run's work.
+      AutoSaver* pSaver = &saver;
+      mpDocumentCommands->OpenRecovery(path, [this, pSaver, path] {
+        pSaver->SetLeftoverAnswered(path);
+        // Untitled and changed: what was recovered is saved nowhere yet.
+        mpGLWidget->GetActions()->MarkUnrecordedChange();
+        SetCurrentFile(QString());
+      });
       return;
     }
+    saver.SetLeftoverAnswered(path);
   }
 }
 

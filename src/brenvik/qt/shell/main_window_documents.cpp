@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "auto_saver.h"
 #include "dialog_new_artwork.h"
 #include "document_commands.h"
 #include "glwidget.h"
@@ -26,6 +27,7 @@ void MainWindow::ConnectDocumentCommands()
   };
   hooks.mUpdateFileDialogsDirectory = [this] { UpdateFileDialogsDirectory(); };
   hooks.mImportPicture = [this](QString const& filename) { mpGLWidget->ImportPicture(filename); };
+  hooks.mWriteAutosave = [this] { GetAutoSaver().Save(); };
   mpDocumentCommands = std::make_unique<DocumentCommands>(mpGLWidget, mpGLWidget->mIsSaved,
                                                           mpGLWidget->mIsSavedComplete, dialogs, hooks);
   mpDocumentCommands->SetCurrentFile(mCurrentFile);

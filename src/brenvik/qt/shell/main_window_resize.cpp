@@ -6,6 +6,7 @@
 #include "dialog_resize_artwork.h"
 #include "glwidget.h"
 #include "safe_boundary_percent.h"
+#include "stroke_repaint_idle.h"
 
 void MainWindow::ResizeArtwork()
 {
@@ -25,6 +26,11 @@ void MainWindow::DialogResizeArtworkAccepted()
 
 void MainWindow::DialogResizeArtworkAccepted_Process()
 {
+  // The autosave reads every layer, which a running re-render writes into.
+  if (!IsStrokeRepaintIdle(mpGLWidget)) {
+    mpGLWidget->AddPreLoopEvent([this] { DialogResizeArtworkAccepted_Process(); }, false);
+    return;
+  }
   ArtworkResizerHooks hooks;
   hooks.mWriteAutosave = [this] { GetAutoSaver().Save(); };
   hooks.mScaleFields = [this] { return mpDialogResizeArtwork->IsScaleMagnets(); };

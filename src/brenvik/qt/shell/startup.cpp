@@ -16,6 +16,7 @@
 #include "app_resources.h"
 #include "application.h"
 #include "application_constants.h"
+#include "auto_saver.h"
 #include "critical_error.h"
 #include "general_style.h"
 #include "message_boxes.h"
@@ -84,7 +85,22 @@ QString NoOpenGLMessage()
     .arg(GetProductTitle());
 }
 
+namespace {
+int RunStartupSteps(Application& app, const QStringList& arguments, const StartupOptions& options);
+} // namespace
+
 int RunStartup(Application& app, const QStringList& arguments, const StartupOptions& options)
+{
+  const int code = RunStartupSteps(app, arguments, options);
+  // A fatal error is no orderly end: what the autosave kept is offered at the
+  // next start.
+  if (code != 0)
+    AutoSaver::GetInstance().KeepForNextStart();
+  return code;
+}
+
+namespace {
+int RunStartupSteps(Application& app, const QStringList& arguments, const StartupOptions& options)
 {
   StepTimer timer;
   InitAppResources();
@@ -182,3 +198,4 @@ int RunStartup(Application& app, const QStringList& arguments, const StartupOpti
     return 1;
   }
 }
+} // namespace

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QMutexLocker>
+#include <QPointer>
 
 #include "application_constants.h"
 #include "brush_flame.h"
@@ -19,6 +20,7 @@
 #include "message_boxes.h"
 #include "painter_interface.h"
 #include "scoped_guard.h"
+#include "stroke_repaint_idle.h"
 #include "stroke_repaint_thread.h"
 #include "svg_writer.h"
 
@@ -81,6 +83,17 @@ bool VectorStrokeCommands::CheckStroke(QString const& notVector, QString const& 
 
 void VectorStrokeCommands::ExportToSvg()
 {
+  const bool idle = mSeams.isRepaintIdle ? mSeams.isRepaintIdle() : IsStrokeRepaintIdle(mpPainter);
+  if (!idle) {
+    QPointer<VectorStrokeCommands> self(this);
+    mpPainter->AddPreLoopEvent(
+      [self] {
+        if (self)
+          self->ExportToSvg();
+      },
+      false);
+    return;
+  }
   if (!CheckStroke(tr("Please select a vector layer first."),
                    tr("Would you like to export filled brush stroke? SVG export does not currently support the "
                       "line mode."),

@@ -38,6 +38,8 @@ public:
     // bodies never change the flame brush or attach a writer under a pass.
     // Empty: StopRunningStrokeRepaint.
     std::function<void()> stopRunningPass;
+    // Whether the stroke re-render is idle. Empty: IsStrokeRepaintIdle.
+    std::function<bool()> isRepaintIdle;
   };
 
   // None owned. The dialogs' accepted() signals are connected to the slots
@@ -57,7 +59,8 @@ public:
 
 public slots:
   // "&Export Layer to SVG...": checks, autosave, line-mode question, export
-  // dialog.
+  // dialog; while a re-render runs, all of it waits for the next tick that
+  // finds it idle (the autosave reads what the pass writes).
   void ExportToSvg();
   void DialogExportSvgAccepted();
   // The SVG file dialog's selection: the first name, as typed.

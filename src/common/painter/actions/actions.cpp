@@ -27,12 +27,18 @@ void Actions::AddAction(Action* pAction)
   if (!action || !action->IsValid() || mRecordingLock > 0)
     return;
 
+  // The saved state among the dropped redo steps is gone for good.
+  if (mSavedIndex > mCurrent)
+    mSavedReachable = false;
   while (mCurrent < GetCount() - 1)
     mActions.pop_back();
 
   if (mCurrent >= 0) {
     Action* current = mActions[static_cast<size_t>(mCurrent)].get();
     if (current->GetType() == action->GetType() && current->IsMergableWith(action.get())) {
+      // The merged step no longer leads back to what was saved at it.
+      if (mSavedIndex == mCurrent)
+        mSavedReachable = false;
       current->MergeWith(action.get());
       action.reset();
       mCallbacks.Process(current);
@@ -49,7 +55,38 @@ void Actions::AddAction(Action* pAction)
   if (GetCount() > kMaxActions) {
     mActions.erase(mActions.begin());
     --mCurrent;
+    DropOldest(1);
   }
+}
+
+void Actions::DropOldest(int count)
+{
+  mSavedIndex -= count;
+  if (mSavedIndex < -1)
+    mSavedReachable = false;
+}
+
+void Actions::NotifyState()
+{
+  mStateCallbacks.Process(IsAtSavedPosition());
+}
+
+void Actions::MarkSavedPosition()
+{
+  ClampCurrent();
+  mSavedIndex = mCurrent;
+  mSavedReachable = true;
+}
+
+void Actions::MarkUnrecordedChange()
+{
+  mSavedReachable = false;
+  NotifyState();
+}
+
+void Actions::AddStateCallback(std::function<void(bool)> listener)
+{
+  mStateCallbacks.Add(std::move(listener));
 }
 
 void Actions::ClampCurrent()
@@ -74,6 +111,7 @@ Action* Actions::Undo()
   // Relative to the index at this moment: freeing memory inside the step may
   // have moved it down.
   --mCurrent;
+  NotifyState();
   return action;
 }
 
@@ -92,6 +130,7 @@ Action* Actions::Redo()
     UserReport::Exception(e, QObject::tr("Unable to redo your action."));
     return nullptr;
   }
+  NotifyState();
   return action;
 }
 
@@ -123,6 +162,7 @@ void Actions::Clear()
   std::vector<std::unique_ptr<Action>> old;
   old.swap(mActions);
   mCurrent = -1;
+  mSavedReachable = false;
   while (!old.empty())
     old.pop_back();
 }
@@ -131,6 +171,7 @@ void Actions::ClearAfterFailure(std::exception const& e)
 {
   Clear();
   UserReport::Exception(e, QObject::tr("Your last change could not be recorded, so the undo history was cleared."));
+  MarkUnrecordedChange();
 }
 
 void Actions::SetRecording(bool on)
@@ -153,6 +194,7 @@ bool Actions::FreeOldest()
     return false;
   mActions.erase(mActions.begin(), mActions.begin() + k);
   mCurrent -= k;
+  DropOldest(k);
   return true;
 }
 

@@ -47,9 +47,20 @@ public:
   // Deletes every step; the recording lock and the listeners stay.
   void Clear();
   // The hook for a step that could not be completed (in practice memory ran
-  // out while storing it): the whole history goes and the user is told once,
-  // with the reason.
+  // out while storing it): the whole history goes, the user is told once,
+  // with the reason, and the change counts as unrecorded.
   void ClearAfterFailure(std::exception const& e);
+
+  // The artwork as it stands now is the saved one (saved, opened, made new):
+  // it is unchanged exactly while the history stands at this position.
+  void MarkSavedPosition();
+  bool IsAtSavedPosition() const { return mSavedReachable && mSavedIndex == mCurrent; }
+  // The one place for a change that is kept but that no step records: the
+  // saved position can no longer be reached, and the state listeners hear.
+  void MarkUnrecordedChange();
+  // Called with IsAtSavedPosition after every undo, redo and unrecorded
+  // change (a recorded step reaches the listeners of AddCallback).
+  void AddStateCallback(std::function<void(bool)> listener);
 
   // false locks recording, true releases one lock (never below none); calls
   // nest. Prefer RecordingLock, which cannot leave recording off.
@@ -73,11 +84,19 @@ public:
 protected:
   // A current index past the end is brought back to the last step.
   void ClampCurrent();
+  // The count oldest steps are gone: the saved position moves with them,
+  // and is lost when it stood before one of them.
+  void DropOldest(int count);
+  void NotifyState();
 
   std::vector<std::unique_ptr<Action>> mActions;
   int mCurrent = -1;
   int mRecordingLock = 0;
   Callbacks<Action*> mCallbacks;
+  // Cleared history and unrecorded changes leave the saved state unreachable.
+  bool mSavedReachable = false;
+  int mSavedIndex = -1;
+  Callbacks<bool> mStateCallbacks;
 };
 
 // Keeps recording locked for its scope, also when the scope is left by an

@@ -31,6 +31,7 @@ void PainterCore::SetupNewArtwork(int canvasWidth, int canvasHeight, boost::func
   RecordingLock recordingOff(mpActions.get());
   mIsSaved = true;
   mIsSavedInArtworkFormat = true;
+  mpActions->MarkSavedPosition();
   // Steps of the old artwork that never reached the history.
   mPendingActionBitmap.reset();
   mPendingActionEditable.reset();
