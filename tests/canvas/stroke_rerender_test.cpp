@@ -360,6 +360,35 @@ TEST_F(ReRender, RequestsForSeveralOtherLayersAreAllServedInOrder)
   }
 }
 
+// A request held back for another layer goes with the artwork: the new stack
+// numbers its layers from 0 again, so a stale request would re-render a
+// stranger with the old layer's stroke.
+TEST_F(ReRender, HeldBackRequestsGoWithTheArtwork)
+{
+  PaintLive(mRig.mpOther, {{420, 200}, {430, 230}, {445, 250}, {460, 262}});
+  PaintLive(mRig.mpLayer, Zigzag(10));
+  const int otherId = mRig.mpOther->GetId();
+  Gate gate;
+  mRig.Thread().mStepHook = [&gate](int step, bool) {
+    if (step == 3)
+      gate.Pass();
+  };
+  mRig.Request(mRig.mpLayer);
+  ASSERT_TRUE(gate.WaitReached());
+  mRig.Request(mRig.mpOther);
+  ASSERT_EQ(1u, mRig.Thread().mDeferred.size());
+  gate.Release();
+  // Stops the pass; its finish notice still waits in the queue.
+  mRig.mCore->SetupNewArtwork(64, 48, [] {});
+  EXPECT_TRUE(mRig.Thread().mDeferred.empty());
+  mFinished.clear();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(mRig.WaitIdle());
+  QCoreApplication::processEvents();
+  for (Finish const& f : mFinished)
+    EXPECT_NE(otherId, f.layerId) << "a request of the old artwork was served";
+}
+
 // The start of a pass marks and measures the layer it renders, even when
 // another layer has become current before the notice arrives.
 TEST_F(ReRender, StartNoticeFollowsThePassLayerNotTheCurrentOne)

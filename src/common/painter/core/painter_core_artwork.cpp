@@ -22,6 +22,7 @@ void PainterCore::SetupNewArtwork(int canvasWidth, int canvasHeight, boost::func
   mArtworkInitialized = false;
   // No re-render may write into layers that are about to go.
   mStrokeRepaintThread.Stop();
+  mStrokeRepaintThread.ForgetHeldBack();
   BRENVIK_TIMING_LINE(timer, "t2");
 
   mpActions->Clear();

@@ -62,6 +62,13 @@ bool PaintingThread::StartDeferred()
   return true;
 }
 
+void PaintingThread::ForgetHeldBack()
+{
+  QMutexLocker lock(&mMutex);
+  mDeferred.clear();
+  DropHeldBackRequests();
+}
+
 bool PaintingThread::FinishPass()
 {
   QMutexLocker lock(&mMutex);

@@ -39,6 +39,10 @@ public:
   // Serves the oldest request that was held back for another layer, once
   // the thread is idle; returns whether it started one.
   bool StartDeferred();
+  // Drops every request held back for another layer: their layers are about
+  // to go with the artwork, and a new stack numbers its layers from 0 again,
+  // so a stale request would paint into a stranger.
+  void ForgetHeldBack();
 
   PainterQtInterface* mpPainter;
   // Quality of the pass that runs or is to run: true full, false preview.
@@ -67,4 +71,6 @@ protected:
   // Hands what was kept of the held-back request for the layer to the next
   // pass.
   virtual void TakeHeldBackRequest(int /*layerId*/) {}
+  // Drops what was kept of every held-back request; called under mMutex.
+  virtual void DropHeldBackRequests() {}
 };

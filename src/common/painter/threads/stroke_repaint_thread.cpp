@@ -139,6 +139,11 @@ void StrokeRepaintThread::TakeHeldBackRequest(int layerId)
   mHeldBack.erase(it);
 }
 
+void StrokeRepaintThread::DropHeldBackRequests()
+{
+  mHeldBack.clear();
+}
+
 bool StrokeRepaintThread::IsExportingSvg()
 {
   QMutexLocker lock(&mMutex);

@@ -62,6 +62,7 @@ public:
 protected:
   void run() override;
   void TakeHeldBackRequest(int layerId) override;
+  void DropHeldBackRequests() override;
 
 private:
   struct RepaintTools;
