@@ -66,20 +66,28 @@ std::vector<QImage> MakeScratches(QImage* scratch, int width, int height, int th
   return pictures;
 }
 
-void WriteRawEntry(QuaZip& zip, QString const& name, QDateTime const& time, EncodedImageEntry const& entry,
-                   char const* failText)
+// The text, with the system's reason on a second line when the file has one.
+std::runtime_error FileFailure(char const* text, QSaveFile const& file)
+{
+  if (file.error() == QFileDevice::NoError || file.errorString().isEmpty())
+    return std::runtime_error(text);
+  return std::runtime_error((QString::fromUtf8(text) + QLatin1Char('\n') + file.errorString()).toStdString());
+}
+
+void WriteRawEntry(QuaZip& zip, QSaveFile const& file, QString const& name, QDateTime const& time,
+                   EncodedImageEntry const& entry, char const* failText)
 {
   QuaZipNewInfo info(name);
   info.dateTime = time;
   info.uncompressedSize = static_cast<ulong>(entry.size);
-  QuaZipFile file(&zip);
-  if (!file.open(QIODevice::WriteOnly, info, nullptr, entry.crc, Z_DEFLATED, Z_DEFAULT_COMPRESSION, true))
-    throw std::runtime_error(kCanNotAddImage);
-  if (file.write(entry.deflated) != entry.deflated.size())
-    throw std::runtime_error(failText);
-  file.close();
-  if (file.getZipError() != ZIP_OK)
-    throw std::runtime_error(failText);
+  QuaZipFile zipped(&zip);
+  if (!zipped.open(QIODevice::WriteOnly, info, nullptr, entry.crc, Z_DEFLATED, Z_DEFAULT_COMPRESSION, true))
+    throw FileFailure(kCanNotAddImage, file);
+  if (zipped.write(entry.deflated) != entry.deflated.size())
+    throw FileFailure(failText, file);
+  zipped.close();
+  if (zipped.getZipError() != ZIP_OK)
+    throw FileFailure(failText, file);
 }
 }  // namespace
 
@@ -130,7 +138,7 @@ bool ArtworkFile::Save(QString const& path, QImage* scratch)
   const QDateTime now = QDateTime::currentDateTime();
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
-    throw std::runtime_error(kCanNotCreate);
+    throw FileFailure(kCanNotCreate, file);
   QuaZip zip(&file);
   // The archive must not commit the file when it closes: that is ours to do
   // once everything is written.
@@ -138,7 +146,7 @@ bool ArtworkFile::Save(QString const& path, QImage* scratch)
   zip.setFileNameCodec("UTF-8");
   zip.setCommentCodec("UTF-8");
   if (!zip.open(QuaZip::mdCreate))
-    throw std::runtime_error(kCanNotCreate);
+    throw FileFailure(kCanNotCreate, file);
 
   // The images are encoded and deflated on several threads while the archive
   // is written in order on this one.
@@ -174,31 +182,31 @@ bool ArtworkFile::Save(QString const& path, QImage* scratch)
     info.dateTime = now;
     QuaZipFile entry(&zip);
     if (!entry.open(QIODevice::WriteOnly, info))
-      throw std::runtime_error(kCanNotWriteXml);
+      throw FileFailure(kCanNotWriteXml, file);
     const QByteArray xml = WriteArtworkXml(width, height, canvas->mSafeBoundary, elements);
     if (entry.write(xml) != xml.size() || entry.getZipError() != ZIP_OK)
-      throw std::runtime_error(kCanNotWriteXml);
+      throw FileFailure(kCanNotWriteXml, file);
     entry.close();
     if (entry.getZipError() != ZIP_OK)
-      throw std::runtime_error(kCanNotWriteXml);
+      throw FileFailure(kCanNotWriteXml, file);
   }
 
   for (size_t i : order) {
     work.TakeNext();
     if (i + 1 == sources.size())
       continue;  // written after the layers
-    WriteRawEntry(zip, sources[i].entry, now, encoded[i], sources[i].failText);
+    WriteRawEntry(zip, file, sources[i].entry, now, encoded[i], sources[i].failText);
     encoded[i] = EncodedImageEntry();
   }
-  WriteRawEntry(zip, sources.back().entry, now, encoded.back(), sources.back().failText);
+  WriteRawEntry(zip, file, sources.back().entry, now, encoded.back(), sources.back().failText);
   if (zip.getZipError() != ZIP_OK)
-    throw std::runtime_error(kCanNotWriteImages);
+    throw FileFailure(kCanNotWriteImages, file);
 
   zip.setComment(QStringLiteral("Created in ") + GetProductTitle());
   zip.close();
   if (zip.getZipError() != ZIP_OK)
-    throw std::runtime_error(kCanNotClose);
+    throw FileFailure(kCanNotClose, file);
   if (!file.commit())
-    throw std::runtime_error(kCanNotClose);
+    throw FileFailure(kCanNotClose, file);
   return keptEverything;
 }

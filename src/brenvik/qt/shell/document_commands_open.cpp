@@ -15,6 +15,7 @@
 #include "artwork_file.h"
 #include "auto_saver.h"
 #include "psd_layers.h"
+#include "busy_cursor.h"
 #include "canvas.h"
 #include "image_qimage.h"
 #include "image_resolution.h"
@@ -78,6 +79,7 @@ void DocumentCommands::OpenArtwork_Process(QString const& filename)
       QCoreApplication::translate("MainWindow", "File does not exist: '%1'.").arg(info.absoluteFilePath()));
     return;
   }
+  const BusyCursor busy;
   if (suffix == ArtworkFile::GetExtension()) {
     OpenDocument(filename);
   } else if (suffix == PsdLayers::GetExtension()) {
@@ -97,7 +99,8 @@ void DocumentCommands::OpenDocument(QString const& filename)
   try {
     if (!mpArtworkFile->ReadInfo(filename, size, layerCount, safeBoundary) ||
         !mpArtworkFile->ReadContent(filename, size.width(), size.height(), content)) {
-      ShowErrorMessage(UnableToOpen(absolutePath));
+      ShowErrorMessage(UnableToOpen(absolutePath) + QStringLiteral("\n\n") +
+                       QCoreApplication::translate("MainWindow", "Error: %1").arg(mpArtworkFile->GetLastReadErrorText()));
       return;
     }
   } catch (std::exception const& e) {
