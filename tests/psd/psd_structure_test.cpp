@@ -61,17 +61,21 @@ int64_t LayerInfoContentLength(QByteArray const& bytes)
 }
 
 // A stack of a few layers of random translucent pixels; the seed and size
-// decide how long the run-length channel data comes out.
+// decide how long the run-length channel data comes out. With one alpha
+// for the whole layer its alpha rows are single runs of two bytes while the
+// colour rows stay literal (one byte more than the width): an odd number of
+// rows of an even width then gives each colour channel, and the layer
+// info, an odd length.
 struct RandomStack : PsdRig
 {
-  RandomStack(int width, int height, int layers, uint32_t seed) : PsdRig(width, height)
+  RandomStack(int width, int height, int layers, uint32_t seed, bool oneAlpha = false) : PsdRig(width, height)
   {
     std::mt19937 rng(seed);
     for (int i = 0; i < layers; ++i) {
       LayerBitmap* layer = AddLayer("layer " + std::to_string(i), i == 0 ? 1.0f : 0.75f);
       Image* image = layer->GetImage();
       for (int k = 0; k < image->GetPixelsCount(); ++k) {
-        const unsigned a = rng() % 256;
+        const unsigned a = oneAlpha ? 255 : rng() % 256;
         image->GetPixelByIndex(k) = P(static_cast<unsigned char>(rng() % (a + 1)),
                                       static_cast<unsigned char>(rng() % (a + 1)),
                                       static_cast<unsigned char>(rng() % (a + 1)), static_cast<unsigned char>(a));
@@ -91,11 +95,18 @@ TEST(PsdStructure, WrittenSectionLengthsCoverTheirContent)
   QTemporaryDir dir;
   bool sawOdd = false;
   bool sawEven = false;
+  struct Case
+  {
+    int width;
+    int height;
+    int layers;
+    bool oneAlpha;
+  };
+  const Case cases[] = {{3, 4, 2, false}, {4, 3, 1, true}, {4, 3, 2, true}, {6, 5, 1, true}, {5, 3, 1, true}};
   int file = 0;
-  for (int width : {3, 5, 8})
-    for (uint32_t seed : {1u, 2u, 3u}) {
-      SCOPED_TRACE(QString("%1 pixels wide, seed %2").arg(width).arg(seed).toStdString());
-      RandomStack stack(width, 4, 2, seed);
+  for (Case const& c : cases) {
+      SCOPED_TRACE(QString("%1 x %2, %3 layers").arg(c.width).arg(c.height).arg(c.layers).toStdString());
+      RandomStack stack(c.width, c.height, c.layers, 5, c.oneAlpha);
       const QString path = dir.filePath(QString("stack%1.psd").arg(file++));
       stack.psd.Export(path);
       QFile f(path);
@@ -115,7 +126,7 @@ TEST(PsdStructure, WrittenSectionLengthsCoverTheirContent)
       EXPECT_GE(sectionLength, 4 + infoLength + 4 + maskLength);
 
       const QJsonObject read = ReadWithPsdTools(path);
-      EXPECT_EQ(read.value("layers").toArray().size(), 2);
+      EXPECT_EQ(read.value("layers").toArray().size(), c.layers);
     }
   // The cases cover both parities of the layer info.
   EXPECT_TRUE(sawOdd);

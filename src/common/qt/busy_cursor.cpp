@@ -1,6 +1,7 @@
 #include "busy_cursor.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 
@@ -8,7 +9,7 @@ BusyCursor::BusyCursor()
 {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     return;
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   mActive = true;
   // A tick further up the stack skips the frames this may start, as it does
   // under a modal dialog.
@@ -32,7 +33,7 @@ AskingCursor::AskingCursor()
 {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QGuiApplication::overrideCursor())
     return;
-  QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+  QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
   mActive = true;
 }
 

@@ -379,6 +379,32 @@ bool CheckPsdPixelData(QByteArray const& bytes, PsdHeader const& header, std::ve
   return true;
 }
 
+namespace
+{
+// Where the content of the layer-and-mask section that starts at start ends
+// when its layer info takes infoBytes: the global mask info, then any
+// additional information blocks. -1 when that does not fit the file.
+int64_t SectionContentEnd(QByteArray const& bytes, int version, int64_t start, int64_t infoBytes)
+{
+  const int lengthSize = version == 2 ? 8 : 4;
+  ByteReader r(reinterpret_cast<unsigned char const*>(bytes.constData()), start, bytes.size());
+  int64_t globalMask = 0;
+  if (!r.Skip(lengthSize) || !r.Skip(infoBytes) || !r.Length(4, &globalMask) || !r.Skip(globalMask))
+    return -1;
+  while (r.Left() >= 12) {
+    const int64_t blockStart = r.Pos();
+    QByteArray signature, key;
+    r.Bytes(4, &signature);
+    r.Bytes(4, &key);
+    int64_t length = 0;
+    if ((signature != "8BIM" && signature != "8B64") ||
+        !r.Length(version == 2 && HasLongLength(key) ? 8 : 4, &length) || !r.Skip(length))
+      return blockStart;
+  }
+  return r.Pos();
+}
+}  // namespace
+
 bool FixPsdSectionLengths(QByteArray* bytes)
 {
   ByteReader r(*bytes);
@@ -393,31 +419,30 @@ bool FixPsdSectionLengths(QByteArray* bytes)
     return true;
   const int64_t lengthAt = r.Pos();
   uint64_t declared = 0;
-  int64_t layerInfo = 0, globalMask = 0;
-  if (!r.U64Sized(lengthSize, &declared) || declared == 0)
-    return declared == 0;
-  const int64_t start = r.Pos();
-  // The content: the layer info, the global mask info, then any additional
-  // information blocks.
-  if (!r.Length(lengthSize, &layerInfo) || !r.Skip(layerInfo) || !r.Length(4, &globalMask) || !r.Skip(globalMask))
+  if (!r.U64Sized(lengthSize, &declared))
     return false;
-  while (r.Left() >= 12) {
-    QByteArray signature, key;
-    const int64_t blockStart = r.Pos();
-    r.Bytes(4, &signature);
-    r.Bytes(4, &key);
-    int64_t length = 0;
-    if ((signature != "8BIM" && signature != "8B64") ||
-        !r.Length(header.version == 2 && HasLongLength(key) ? 8 : 4, &length) || !r.Skip(length)) {
-      r = ByteReader(reinterpret_cast<unsigned char const*>(bytes->constData()), blockStart, bytes->size());
-      break;
-    }
-  }
-  const uint64_t content = static_cast<uint64_t>(r.Pos() - start);
-  if (content <= declared)
+  if (declared == 0)
     return true;
+  const int64_t start = r.Pos();
+  uint64_t info = 0;
+  if (!r.U64Sized(lengthSize, &info) || info > uint64_t(INT32_MAX))
+    return false;
+  const int64_t infoBytes = static_cast<int64_t>(info);
+  const int64_t end = SectionContentEnd(*bytes, header.version, start, infoBytes);
+  if (end >= 0 && uint64_t(end - start) <= declared)
+    return true;
+  // The layer info's length counts the pad byte that makes it even, but the
+  // pad is not there and the section's length does not count it: put the
+  // pad in and count it.
+  if (infoBytes % 2 != 0 || infoBytes == 0)
+    return false;
+  const int64_t unpadded = SectionContentEnd(*bytes, header.version, start, infoBytes - 1);
+  if (unpadded < 0 || uint64_t(unpadded - start) != declared)
+    return false;
+  bytes->insert(static_cast<int>(start + lengthSize + infoBytes - 1), '\0');
+  const uint64_t fixed = declared + 1;
   for (int i = 0; i < lengthSize; ++i)
-    (*bytes)[static_cast<int>(lengthAt + i)] = static_cast<char>((content >> (8 * (lengthSize - 1 - i))) & 0xff);
+    (*bytes)[static_cast<int>(lengthAt + i)] = static_cast<char>((fixed >> (8 * (lengthSize - 1 - i))) & 0xff);
   return true;
 }
 

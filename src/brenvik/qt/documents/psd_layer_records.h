@@ -80,10 +80,11 @@ bool ReadPsdLayerRecords(QByteArray const& bytes, PsdHeader* header, std::vector
 bool CheckPsdPixelData(QByteArray const& bytes, PsdHeader const& header, std::vector<PsdLayerRecord> const& records,
                        QString* reason = nullptr);
 
-// Where the library's writer lets the layer-and-mask section's length fall
-// short of its content (it pads an odd layer-info block without counting the
-// pad byte in the enclosing length), sets the length to cover the content.
-// False when the section cannot be walked.
+// The library's writer counts the pad byte that makes an odd layer info
+// even in the layer info's length, but writes neither the pad nor counts it
+// in the enclosing layer-and-mask length: other readers then find the
+// section broken. Puts the pad in and counts it. True when the section is
+// whole (mended or not needing it), false when it cannot be walked.
 bool FixPsdSectionLengths(QByteArray* bytes);
 
 // The additional layer information block that carries a layer's name in
