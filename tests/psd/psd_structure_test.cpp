@@ -105,29 +105,29 @@ TEST(PsdStructure, WrittenSectionLengthsCoverTheirContent)
   const Case cases[] = {{3, 4, 2, false}, {4, 3, 1, true}, {4, 3, 2, true}, {6, 5, 1, true}, {5, 3, 1, true}};
   int file = 0;
   for (Case const& c : cases) {
-      SCOPED_TRACE(QString("%1 x %2, %3 layers").arg(c.width).arg(c.height).arg(c.layers).toStdString());
-      RandomStack stack(c.width, c.height, c.layers, 5, c.oneAlpha);
-      const QString path = dir.filePath(QString("stack%1.psd").arg(file++));
-      stack.psd.Export(path);
-      QFile f(path);
-      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-      const QByteArray bytes = f.readAll();
+    SCOPED_TRACE(QString("%1 x %2, %3 layers").arg(c.width).arg(c.height).arg(c.layers).toStdString());
+    RandomStack stack(c.width, c.height, c.layers, 5, c.oneAlpha);
+    const QString path = dir.filePath(QString("stack%1.psd").arg(file++));
+    stack.psd.Export(path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
 
-      const int64_t content = LayerInfoContentLength(bytes);
-      (content % 2 != 0 ? sawOdd : sawEven) = true;
-      const int section = LayerAndMaskOffset(bytes);
-      const uint32_t sectionLength = BigEndian32(bytes, section);
-      const uint32_t infoLength = BigEndian32(bytes, section + 4);
-      // The layer info, padded to an even length, then the global mask
-      // info, all inside the section.
-      EXPECT_EQ(infoLength % 2, 0u);
-      EXPECT_GE(int64_t(infoLength), content);
-      const uint32_t maskLength = BigEndian32(bytes, section + 8 + static_cast<int>(infoLength));
-      EXPECT_GE(sectionLength, 4 + infoLength + 4 + maskLength);
+    const int64_t content = LayerInfoContentLength(bytes);
+    (content % 2 != 0 ? sawOdd : sawEven) = true;
+    const int section = LayerAndMaskOffset(bytes);
+    const uint32_t sectionLength = BigEndian32(bytes, section);
+    const uint32_t infoLength = BigEndian32(bytes, section + 4);
+    // The layer info, padded to an even length, then the global mask
+    // info, all inside the section.
+    EXPECT_EQ(infoLength % 2, 0u);
+    EXPECT_GE(int64_t(infoLength), content);
+    const uint32_t maskLength = BigEndian32(bytes, section + 8 + static_cast<int>(infoLength));
+    EXPECT_GE(sectionLength, 4 + infoLength + 4 + maskLength);
 
-      const QJsonObject read = ReadWithPsdTools(path);
-      EXPECT_EQ(read.value("layers").toArray().size(), c.layers);
-    }
+    const QJsonObject read = ReadWithPsdTools(path);
+    EXPECT_EQ(read.value("layers").toArray().size(), c.layers);
+  }
   // The cases cover both parities of the layer info.
   EXPECT_TRUE(sawOdd);
   EXPECT_TRUE(sawEven);
@@ -179,12 +179,12 @@ TEST(PsdStructure, DamagedSectionsAndRowsAreRefusedWithTheirReason)
     const QString path = WriteTestFile(dir, QStringLiteral("bad.psd"), c.bytes);
     PsdRig rig(6, 5);
     try {
-      rig.psd.Read(path);
-      ADD_FAILURE() << "read without a word";
+    rig.psd.Read(path);
+    ADD_FAILURE() << "read without a word";
     } catch (std::runtime_error const& e) {
-      EXPECT_EQ(std::string(e.what()),
-                std::string("The file could not be read as a PSD file: ") + c.reason + ".");
-    }
+    EXPECT_EQ(std::string(e.what()),
+              std::string("The file could not be read as a PSD file: ") + c.reason + ".");
+  }
     EXPECT_TRUE(rig.psd.ReadPreview(path).isNull());
   }
   // The undamaged file reads.

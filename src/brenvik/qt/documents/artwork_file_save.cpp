@@ -66,15 +66,47 @@ std::vector<QImage> MakeScratches(QImage* scratch, int width, int height, int th
   return pictures;
 }
 
-// The text, with the system's reason on a second line when the file has one.
-std::runtime_error FileFailure(char const* text, QSaveFile const& file)
+// The document's file. The archive seeks after a failed write, which clears
+// the file's error: the system's first reason is kept here.
+class DocumentSaveFile : public QSaveFile
 {
-  if (file.error() == QFileDevice::NoError || file.errorString().isEmpty())
+public:
+  using QSaveFile::QSaveFile;
+  QString const& FirstError() const { return mFirstError; }
+
+protected:
+  qint64 writeData(char const* data, qint64 length) override
+  {
+    qint64 written = QSaveFile::writeData(data, length);
+    // A write cut short tells no reason; the rest, tried again, does.
+    if (written >= 0 && written < length) {
+      const qint64 more = QSaveFile::writeData(data + written, length - written);
+      if (more > 0)
+        written += more;
+    }
+    if (written != length && mFirstError.isEmpty() && error() != QFileDevice::NoError)
+      mFirstError = errorString();
+    return written;
+  }
+
+private:
+  QString mFirstError;
+};
+
+// The text, with the system's reason on a second line when there is one.
+std::runtime_error FileFailure(char const* text, DocumentSaveFile& file)
+{
+  if (file.FirstError().isEmpty() && file.error() == QFileDevice::NoError && file.isOpen())
+    file.flush();
+  QString reason = file.FirstError();
+  if (reason.isEmpty() && file.error() != QFileDevice::NoError)
+    reason = file.errorString();
+  if (reason.isEmpty())
     return std::runtime_error(text);
-  return std::runtime_error((QString::fromUtf8(text) + QLatin1Char('\n') + file.errorString()).toStdString());
+  return std::runtime_error((QString::fromUtf8(text) + QLatin1Char('\n') + reason).toStdString());
 }
 
-void WriteRawEntry(QuaZip& zip, QSaveFile const& file, QString const& name, QDateTime const& time,
+void WriteRawEntry(QuaZip& zip, DocumentSaveFile& file, QString const& name, QDateTime const& time,
                    EncodedImageEntry const& entry, char const* failText)
 {
   QuaZipNewInfo info(name);
@@ -136,8 +168,9 @@ bool ArtworkFile::Save(QString const& path, QImage* scratch)
   sources.push_back({canvas->GetImage(), QStringLiteral("canvas.png"), kCanNotSaveCanvas});
 
   const QDateTime now = QDateTime::currentDateTime();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
+  DocumentSaveFile file(path);
+  // Unbuffered: a failed write is seen, with its reason, where it happens.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     throw FileFailure(kCanNotCreate, file);
   QuaZip zip(&file);
   // The archive must not commit the file when it closes: that is ours to do
