@@ -213,13 +213,14 @@ TEST_F(DocumentsTest, SaveAsOntoAnExistingFileTypedWithoutItsSuffixAsks)
   int saved = 0;
   mpCommands->SaveFileAs([&saved] { ++saved; });
   ASSERT_EQ(mShown.size(), 1u);
+  const size_t before = mDriver.Runs().size();
 
   const QString question = QString("sunset.bva already exists.\nDo you want to replace it?");
   Choose(mpSaveAs, Path("sunset"), "Brenvik Files (*.bva)");
   mDriver.Queue(ModalDialogDriver::AnswerQuestion(DialogQuestion::No));
   mpCommands->SaveFileAsDialogAccepted();
   Tick();
-  ASSERT_EQ(mDriver.Runs().size(), 1u);
+  ASSERT_EQ(mDriver.Runs().size(), before + 1);
   EXPECT_EQ(mDriver.Runs().back().text, question);
   EXPECT_EQ(mDriver.Runs().back().title, mpSaveAs->windowTitle());
   EXPECT_EQ(bytes(), old);
@@ -242,7 +243,7 @@ TEST_F(DocumentsTest, SaveAsOntoAnExistingFileTypedWithoutItsSuffixAsks)
   mDriver.Queue(ModalDialogDriver::AnswerQuestion(DialogQuestion::Yes));
   mpCommands->SaveFileAsDialogAccepted();
   Tick();
-  EXPECT_EQ(mDriver.Runs().size(), 3u);
+  EXPECT_EQ(mDriver.Runs().size(), before + 3);
   EXPECT_NE(bytes(), old);
   EXPECT_TRUE(bytes().startsWith("PK")) << "a document now";
   EXPECT_EQ(saved, 1);
@@ -253,7 +254,7 @@ TEST_F(DocumentsTest, SaveAsOntoAnExistingFileTypedWithoutItsSuffixAsks)
   Choose(mpSaveAs, Path("sunset.bva"), "Brenvik Files (*.bva)");
   mpCommands->SaveFileAsDialogAccepted();
   Tick();
-  EXPECT_EQ(mDriver.Runs().size(), 3u);
+  EXPECT_EQ(mDriver.Runs().size(), before + 3);
   EXPECT_TRUE(Saved());
 }
 

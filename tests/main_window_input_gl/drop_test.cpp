@@ -232,8 +232,9 @@ TEST_F(Drop, OpenAndImportListEverySuffixTheReaderTakes)
     SCOPED_TRACE(suffix);
     const QString pattern = QStringLiteral("*.") + QLatin1String(suffix);
     const bool reads = readable.contains(QByteArray(suffix));
-    if (std::string(suffix) != "gif")
+    if (std::string(suffix) != "gif") {
       EXPECT_TRUE(reads) << "the toolkit's readers are installed";
+    }
     EXPECT_EQ(reads, open->nameFilters().value(0).contains(pattern + QLatin1Char(' ')) ||
                        open->nameFilters().value(0).contains(pattern + QLatin1Char(')')))
       << open->nameFilters().value(0).toStdString();
