@@ -1,12 +1,17 @@
 // Opening documents and pictures, and what a failed open leaves alone.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QSettings>
+#include <QThread>
 
 #include "allocation_failer.h"
 #include "dialog_question.h"
@@ -171,7 +176,8 @@ TEST_F(DocumentsTest, AFailedOpenChangesNothing)
     {"broken.png", "Unable to open the file '%1'."},
     {"empty.png", "Unable to open the file '%1'."},
     {"huge.png", "Unable to open the file '%1'.\n\nError: The picture is too large (60000 x 60000 pixels)."},
-    {"fake.bva", "Unable to open the file '%1'."},
+    // The document reader's reason on a line of its own.
+    {"fake.bva", "Unable to open the file '%1'.\n\nError: The file is not a readable archive."},
     {"layers.psd", "Unable to open the file '%1'.\n\nError: ", true},
     {"photo.PSD", "Unable to open the file '%1'.\n\nError: ", true},
   };
@@ -327,4 +333,32 @@ TEST_F(DocumentsTest, ImportHandsThePictureOnAndRemembersItsFolder)
   EXPECT_EQ(QFileInfo(mImported[0]).canonicalFilePath(), QFileInfo(Path("in/pic.png")).canonicalFilePath());
   EXPECT_EQ(QSettings().value("open_save_file_path").toString(), QFileInfo(Path("in/pic.png")).absolutePath());
   EXPECT_EQ(Layers()->GetLayersCount(), 2);
+}
+
+// While the open works the pointer shows it is busy; the program's normal
+// cursor is back once it is done, and a failure is told with it.
+TEST_F(DocumentsTest, OpeningShowsTheWaitCursorUntilDone)
+{
+  NewArtwork(60, 40, 0, DialogNewArtwork::WHITE);
+  mpCommands->SaveFile(Path("doc.bva"));
+  Tick();
+  ASSERT_TRUE(QFile::exists(Path("doc.bva")));
+  ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+  // Sampled whenever the GUI thread makes an image.
+  std::vector<int> shapes;
+  const AllocationFailureHook previous = SetAllocationFailureHook([&shapes](std::size_t) {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+      shapes.push_back(QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : -1);
+    return false;
+  });
+  mpCommands->OpenArtwork_Process(Path("doc.bva"));
+  SetAllocationFailureHook(previous);
+  ASSERT_FALSE(shapes.empty());
+  EXPECT_EQ(std::count(shapes.begin(), shapes.end(), int(Qt::WaitCursor)), int(shapes.size()));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(mpCommands->GetCurrentFile(), Path("doc.bva"));
+
+  mpCommands->OpenArtwork_Process(Path("nothere.bva"));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

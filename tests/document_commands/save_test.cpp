@@ -196,6 +196,68 @@ TEST_F(DocumentsTest, SaveGoesThroughSaveAsUntilTheFormatKeepsEverything)
   EXPECT_TRUE(Complete());
 }
 
+// A name typed without its suffix: the dialog asked about "sunset", the file
+// to be replaced is "sunset.bva". The question comes in the dialog's own
+// words; No keeps the old file byte for byte and shows the dialog again.
+TEST_F(DocumentsTest, SaveAsOntoAnExistingFileTypedWithoutItsSuffixAsks)
+{
+  NewArtwork(30, 20, 0, DialogNewArtwork::NONE);
+  Change();
+  const QByteArray old("the artist's earlier work");
+  {
+    QFile file(Path("sunset.bva"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(old);
+  }
+  auto bytes = [this] { return Bytes(Path("sunset.bva")); };
+  int saved = 0;
+  mpCommands->SaveFileAs([&saved] { ++saved; });
+  ASSERT_EQ(mShown.size(), 1u);
+  const size_t before = mDriver.Runs().size();
+
+  const QString question = QString("sunset.bva already exists.\nDo you want to replace it?");
+  Choose(mpSaveAs, Path("sunset"), "Brenvik Files (*.bva)");
+  mDriver.Queue(ModalDialogDriver::AnswerQuestion(DialogQuestion::No));
+  mpCommands->SaveFileAsDialogAccepted();
+  Tick();
+  ASSERT_EQ(mDriver.Runs().size(), before + 1);
+  EXPECT_EQ(mDriver.Runs().back().text, question);
+  EXPECT_EQ(mDriver.Runs().back().title, mpSaveAs->windowTitle());
+  EXPECT_EQ(bytes(), old);
+  EXPECT_EQ(saved, 0);
+  EXPECT_FALSE(Saved());
+  EXPECT_EQ(mpCommands->GetCurrentFile(), QString());
+  ASSERT_EQ(mShown.size(), 2u);
+  EXPECT_EQ(mShown.back(), mpSaveAs);
+
+  // Dismissed counts as No.
+  Choose(mpSaveAs, Path("sunset"), "Brenvik Files (*.bva)");
+  mDriver.Queue(ModalDialogDriver::Dismiss());
+  mpCommands->SaveFileAsDialogAccepted();
+  Tick();
+  EXPECT_EQ(bytes(), old);
+  EXPECT_EQ(saved, 0);
+
+  // Yes replaces it, and the artwork is saved there.
+  Choose(mpSaveAs, Path("sunset"), "Brenvik Files (*.bva)");
+  mDriver.Queue(ModalDialogDriver::AnswerQuestion(DialogQuestion::Yes));
+  mpCommands->SaveFileAsDialogAccepted();
+  Tick();
+  EXPECT_EQ(mDriver.Runs().size(), before + 3);
+  EXPECT_NE(bytes(), old);
+  EXPECT_TRUE(bytes().startsWith("PK")) << "a document now";
+  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(mpCommands->GetCurrentFile(), Path("sunset.bva"));
+
+  // A name typed with its suffix was the dialog's own question: none here.
+  Change();
+  Choose(mpSaveAs, Path("sunset.bva"), "Brenvik Files (*.bva)");
+  mpCommands->SaveFileAsDialogAccepted();
+  Tick();
+  EXPECT_EQ(mDriver.Runs().size(), before + 3);
+  EXPECT_TRUE(Saved());
+}
+
 TEST_F(DocumentsTest, ADocumentWithAnEditableLayerIsSavedComplete)
 {
   // The document keeps an editable layer with its stroke: nothing is lost,
@@ -224,12 +286,15 @@ TEST_F(DocumentsTest, AFailedSaveKeepsFileFlagsNameAndTitleAndRunsNothing)
     int width;  // of the artwork that is saved
     rlim_t fileLimit;  // 0: none
     char const* error;  // the start of the reason; empty: any
+    // The document writer's text is followed by the system's reason on a
+    // line of its own.
+    bool systemReason = false;
   };
   const Case cases[] = {
-    {"missing/a.bva", 40, 0, ""},
+    {"missing/a.bva", 40, 0, "Can not create the file.\n", true},
     {"missing/a.png", 40, 0, ""},
     // A disk that fills up half-way through the write.
-    {"full/a.bva", 300, 4096, ""},
+    {"full/a.bva", 300, 4096, "", true},
     {"full/a.png", 300, 4096, ""},
     // The encoder gives up: JPEG holds at most 65500 pixels a side.
     {"wide.jpg", 70000, 0, ""},
@@ -268,6 +333,11 @@ TEST_F(DocumentsTest, AFailedSaveKeepsFileFlagsNameAndTitleAndRunsNothing)
     const QString expected =
       QString("Unable to save the file '%1'.\n\nError: %2").arg(QFileInfo(path).absoluteFilePath(), c.error);
     EXPECT_TRUE(BoxTexts()[0].startsWith(expected)) << BoxTexts()[0].toStdString();
+    if (c.systemReason) {
+      const QStringList lines = BoxTexts()[0].mid(expected.size() - QString(c.error).size()).split('\n');
+      EXPECT_EQ(lines.size(), 2) << BoxTexts()[0].toStdString();
+      EXPECT_FALSE(lines.value(1).trimmed().isEmpty()) << BoxTexts()[0].toStdString();
+    }
     EXPECT_FALSE(Saved());
     EXPECT_FALSE(Complete());
     EXPECT_EQ(mpCommands->GetCurrentFile(), Path("prior.bva"));

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "allocation_failer.h"
 #include "artwork_limits.h"
 #include "artwork_test_support.h"
+#include "system_memory.h"
 #include "test_files.h"
 
 using namespace artwork_test;
@@ -231,4 +233,42 @@ TEST(ArtworkHostile, CanvasBeyondTheLimitIsNotRead)
   EXPECT_EQ(file.GetLastReadError(), ArtworkReadError::CANVAS_SIZE);
   EXPECT_TRUE(file.ReadContent(path, 4, 3, content));
   EXPECT_EQ(content.layers.size(), 1u);
+}
+
+// A description of a few kilobytes naming a large canvas and more layers
+// than the machine's memory holds at that size is refused before any layer
+// image is made, and the message tells the sizes.
+TEST(ArtworkHostile, LayersBeyondTheMachinesMemoryAreRefusedFirst)
+{
+  const uint64_t memory = GetPhysicalMemorySize();
+  ASSERT_GT(memory, 0u);
+  const int width = 20000;
+  const int height = 20000;
+  const uint64_t layerBytes = uint64_t(width) * uint64_t(height) * 4;
+  const int layers = static_cast<int>(memory / layerBytes) + 1;
+  ASSERT_LE(layers, ArtworkLimits::kMaxLayers);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath("many.bva");
+  std::vector<MakeEntry> entries = {{"artwork.xml", Description(layers, "width='20000' height='20000'")}};
+  const QByteArray onePixel = PngBytes(Flat(1, 1, qRgba(10, 20, 30, 255)));
+  for (int i = 0; i < layers; ++i)
+    entries.push_back({QString("layer%1.png").arg(i), onePixel});
+  WriteArchive(path, entries);
+
+  // Any allocation of a layer image fails, as it would on the machine.
+  AllocationFailer failer;
+  failer.FailAbove(std::size_t(64) << 20);
+  ArtworkFile file(nullptr);
+  ArtworkContent content;
+  EXPECT_FALSE(file.ReadContent(path, width, height, content));
+  EXPECT_EQ(file.GetLastReadError(), ArtworkReadError::MEMORY);
+  EXPECT_EQ(failer.Failed(), 0) << "a layer image was asked for";
+  const auto megabytes = [](uint64_t bytes) { return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024)); };
+  EXPECT_EQ(file.GetLastReadErrorText(),
+            QString("The document holds %1 layers of 20000 x 20000 pixels. They need %2 MB, more than this "
+                    "computer's memory (%3 MB).")
+              .arg(layers)
+              .arg(megabytes(layerBytes * uint64_t(layers)), megabytes(memory)));
+  EXPECT_TRUE(content.layers.empty());
 }

@@ -32,6 +32,17 @@ std::string SaveError(CorePainter& painter, QString const& path)
   return "<saved>";
 }
 
+// The writer's own text, and the system's reason it adds on a second line.
+std::string FirstLine(std::string const& error)
+{
+  return error.substr(0, error.find('\n'));
+}
+std::string SystemReason(std::string const& error)
+{
+  const auto newline = error.find('\n');
+  return newline == std::string::npos ? std::string() : error.substr(newline + 1);
+}
+
 // While alive, no file of this process may grow beyond the limit: a write
 // that would fails, as on a full disk (this works for root too).
 class FileSizeLimit
@@ -78,9 +89,14 @@ TEST(ArtworkSaveFailure, NoFolderOrAFolderInTheWay)
 {
   NoisyDocument doc;
   QTemporaryDir dir;
-  EXPECT_EQ(SaveError(doc.painter, dir.filePath("missing/a.bva")), "Can not create the file.");
+  // The system's reason follows the writer's text.
+  const std::string missing = SaveError(doc.painter, dir.filePath("missing/a.bva"));
+  EXPECT_EQ(FirstLine(missing), "Can not create the file.");
+  EXPECT_FALSE(SystemReason(missing).empty()) << missing;
   ASSERT_TRUE(QDir(dir.path()).mkdir("folder.bva"));
-  EXPECT_EQ(SaveError(doc.painter, dir.filePath("folder.bva")), "Can not create the file.");
+  const std::string folder = SaveError(doc.painter, dir.filePath("folder.bva"));
+  EXPECT_EQ(FirstLine(folder), "Can not create the file.");
+  EXPECT_FALSE(SystemReason(folder).empty()) << folder;
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
@@ -104,7 +120,8 @@ TEST(ArtworkSaveFailure, WriteFailingMidwayKeepsThePreviousFile)
       ASSERT_TRUE(full.IsSet());
       error = SaveError(doc.painter, path);
     }
-    EXPECT_EQ(kSaveErrors.count(error), 1u) << error;
+    EXPECT_EQ(kSaveErrors.count(FirstLine(error)), 1u) << error;
+    EXPECT_FALSE(SystemReason(error).empty()) << error;
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"art.bva"}));
   }

@@ -5,6 +5,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QImageReader>
+#include <QFileInfo>
+#include <QFileDialog>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -173,25 +176,32 @@ TEST_F(Drop, LocalFiles)
   ASSERT_TRUE(TickUntil([this, document] { return mpWindow->GetCurrentFile() == document; }));
   EXPECT_EQ(nullptr, Placed());
 
-  // The suffix in capitals goes to the picture import, which cannot read a
-  // zip; nothing is opened or placed.
+  // The suffix in capitals is the same document, as the file dialogs take
+  // it: it opens, nothing is placed.
   mReports.mSeen.clear();
+  const QString capitalsPath = mFiles.filePath(QStringLiteral("ART.BVA"));
   QMimeData capitals;
-  capitals.setUrls({QUrl::fromLocalFile(mFiles.filePath(QStringLiteral("ART.BVA")))});
+  capitals.setUrls({QUrl::fromLocalFile(capitalsPath)});
   EXPECT_TRUE(DropOn(capitals));
+  ASSERT_TRUE(TickUntil([this, capitalsPath] { return mpWindow->GetCurrentFile() == capitalsPath; }));
   EXPECT_EQ(nullptr, Placed());
-  EXPECT_EQ(document, mpWindow->GetCurrentFile());
-  ASSERT_EQ(1u, mReports.mSeen.size());
-  EXPECT_TRUE(mReports.mSeen[0].text.startsWith(QStringLiteral("Unable to import the file '")));
+  EXPECT_TRUE(mReports.mSeen.empty());
 
+  // So is a PSD file named in capitals: the open reads it (and refuses
+  // this one); the picture import is never asked.
   QMimeData psd;
   psd.setUrls({QUrl::fromLocalFile(psdCapitals)});
   mReports.mSeen.clear();
+  mBoxes.Clear();
   EXPECT_TRUE(DropOn(psd));
+  ASSERT_TRUE(TickUntil([this] { return !mBoxes.Boxes().empty(); }));
   EXPECT_EQ(nullptr, Placed());
-  ASSERT_EQ(1u, mReports.mSeen.size());
-  EXPECT_EQ(QStringLiteral("PSD file can not be imported as a single layer.\nPlease use \"File -> Open...\" instead."),
-            mReports.mSeen[0].text);
+  for (auto const& report : mReports.mSeen)
+    EXPECT_FALSE(report.text.contains(QStringLiteral("can not be imported"))) << report.text.toStdString();
+  EXPECT_TRUE(mBoxes.Boxes()[0].text.startsWith(
+    QStringLiteral("Unable to open the file '%1'.").arg(QFileInfo(psdCapitals).absoluteFilePath())))
+    << mBoxes.Boxes()[0].text.toStdString();
+  EXPECT_EQ(capitalsPath, mpWindow->GetCurrentFile());
 
   // A picture is placed, named by its path.
   QMimeData picture;
@@ -201,6 +211,38 @@ TEST_F(Drop, LocalFiles)
   ASSERT_NE(nullptr, pPlaced);
   EXPECT_EQ(QSize(30, 20), pPlaced->GetImage()->size());
   EXPECT_EQ(png, pPlaced->GetName());
+}
+
+// Open and Import list every suffix the picture reader takes here, in both
+// spellings where a format has two.
+TEST_F(Drop, OpenAndImportListEverySuffixTheReaderTakes)
+{
+  QFileDialog* open = nullptr;
+  QFileDialog* import = nullptr;
+  for (QFileDialog* dialog : mpWindow->findChildren<QFileDialog*>()) {
+    if (dialog->windowTitle() == QStringLiteral("Open"))
+      open = dialog;
+    if (dialog->windowTitle() == QStringLiteral("Import"))
+      import = dialog;
+  }
+  ASSERT_NE(nullptr, open);
+  ASSERT_NE(nullptr, import);
+  const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+  for (char const* suffix : {"png", "jpg", "jpeg", "bmp", "tif", "tiff", "gif"}) {
+    SCOPED_TRACE(suffix);
+    const QString pattern = QStringLiteral("*.") + QLatin1String(suffix);
+    const bool reads = readable.contains(QByteArray(suffix));
+    if (std::string(suffix) != "gif") {
+      EXPECT_TRUE(reads) << "the toolkit's readers are installed";
+    }
+    EXPECT_EQ(reads, open->nameFilters().value(0).contains(pattern + QLatin1Char(' ')) ||
+                       open->nameFilters().value(0).contains(pattern + QLatin1Char(')')))
+      << open->nameFilters().value(0).toStdString();
+    EXPECT_EQ(reads, import->nameFilters().value(0).contains(pattern + QLatin1Char(' ')) ||
+                       import->nameFilters().value(0).contains(pattern + QLatin1Char(')')))
+      << import->nameFilters().value(0).toStdString();
+  }
+  EXPECT_TRUE(open->nameFilters().value(0).startsWith(QStringLiteral("All supported formats (*.bva *.psd ")));
 }
 
 TEST_F(Drop, ALowerCasePsdOpensAsAnArtwork)

@@ -16,17 +16,19 @@
 namespace psd_test {
 namespace {
 
-// Straight colour as the writer must hand it over: 255 / A in single
-// precision, each channel times that, truncated, 255 where that is not
-// below 255; alpha 0 gives white.
+// Straight colour as the writer must hand it over: for each channel the
+// smallest straight value that premultiplies back into it (trunc(S x f),
+// f = A / 255 in single precision); alpha 0 gives white.
 Rgba Straight(P p)
 {
   if (p.A == 0)
     return Rgba{255, 255, 255, 0};
-  const float k = 255.0f / static_cast<float>(p.A);
-  auto channel = [k](unsigned char c) {
-    const float v = static_cast<float>(c) * k;
-    return static_cast<uint8_t>(v < 255.0f ? v : 255.0f);
+  const float f = static_cast<float>(p.A) / 255.0f;
+  auto channel = [f](unsigned char c) {
+    for (int s = 0; s < 256; ++s)
+      if (static_cast<int>(static_cast<float>(s) * f) == c)
+        return static_cast<uint8_t>(s);
+    return uint8_t(255);
   };
   return Rgba{channel(p.R), channel(p.G), channel(p.B), p.A};
 }
@@ -197,8 +199,7 @@ TEST(PsdExport, ReimportGivesTheSameStack)
     EXPECT_EQ(read->mVisible, PsdRig::Visible(original));
     EXPECT_FLOAT_EQ(read->GetImage()->mOpacity, PsdRig::Opacity(read));
 
-    // Alpha comes back exactly; a colour channel may lose one step to the
-    // straight form.
+    // Every pixel comes back exactly, translucent colours included.
     int worst = 0;
     for (int y = box.minY; y <= box.maxY; ++y)
       for (int x = box.minX; x <= box.maxX; ++x) {
@@ -207,9 +208,42 @@ TEST(PsdExport, ReimportGivesTheSameStack)
         ASSERT_EQ(r.A, o.A) << "at (" << x << ", " << y << ")";
         worst = std::max({worst, std::abs(r.R - o.R), std::abs(r.G - o.G), std::abs(r.B - o.B)});
       }
-    EXPECT_LE(worst, 1);
+    EXPECT_EQ(worst, 0);
   }
   EXPECT_EQ(back.manager.GetCurrentLayerPosition(), 0);
+}
+
+// Opening a file and saving it again, several times over, keeps every
+// pixel of every layer: no translucent colour darkens by a step per cycle.
+TEST(PsdExport, OpenAndSaveCyclesKeepEveryPixel)
+{
+  ExportScene scene;
+  QTemporaryDir dir;
+  QString path = dir.filePath(QStringLiteral("cycle0.psd"));
+  scene.psd.Export(path);
+  const int width = ExportScene::kWidth - 2;
+  const int height = ExportScene::kHeight - 2;
+  const BoundingBox<int> box = scene.Box();
+  for (int cycle = 1; cycle <= 3; ++cycle) {
+    SCOPED_TRACE(cycle);
+    PsdRig back(width, height);
+    ASSERT_TRUE(back.psd.AddLayers(*back.psd.Read(path)));
+    ASSERT_EQ(back.manager.GetLayersCount(), scene.manager.GetLayersCount());
+    for (int position = 0; position < scene.manager.GetLayersCount(); ++position) {
+      Image const& original = *scene.At(position)->GetImage();
+      Image const& read = *back.At(position)->GetImage();
+      for (int y = box.minY; y <= box.maxY; ++y)
+        for (int x = box.minX; x <= box.maxX; ++x) {
+          const P o = original.GetPixel(x, y);
+          const P r = read.GetPixel(x - box.minX, y - box.minY);
+          ASSERT_TRUE(r == o) << "layer " << position << " at (" << x << ", " << y << "): " << int(r.R) << ","
+                              << int(r.G) << "," << int(r.B) << "," << int(r.A) << " against " << int(o.R) << ","
+                              << int(o.G) << "," << int(o.B) << "," << int(o.A);
+        }
+    }
+    path = dir.filePath(QStringLiteral("cycle%1.psd").arg(cycle));
+    back.psd.Export(path);
+  }
 }
 
 // Every mode: the key another program reads, and the mode it comes back as.

@@ -447,15 +447,18 @@ TEST_F(PsdImport, WhatTheLibraryReadsIsImported)
   EXPECT_FALSE(PsdRig::Visible(rig.At(0)));
   EXPECT_TRUE(HoldsPlaced(rig.At(0), 0, 0, 4, 3, Pattern));
 
+  // A layer section running past the end of the file is damage, not
+  // something to read around: refused with its reason, nothing added.
   QByteArray longSection = good;
   longSection[File::LayerSectionOffset()] = '\x7f';
   PsdRig other(4, 3);
-  ASSERT_TRUE(other.psd.Import(WriteTestFile(mDir, QStringLiteral("long.psd"), longSection)));
-  ASSERT_EQ(other.manager.GetLayersCount(), 1);
-  EXPECT_EQ(other.At(0)->mName, "kept");
-  EXPECT_EQ(PsdRig::Mode(other.At(0)), ColorMixMode::NORMAL);
-  EXPECT_FALSE(PsdRig::Visible(other.At(0)));
-  EXPECT_TRUE(HoldsPlaced(other.At(0), 0, 0, 4, 3, Pattern));
+  try {
+    other.psd.Import(WriteTestFile(mDir, QStringLiteral("long.psd"), longSection));
+    ADD_FAILURE() << "read without a word";
+  } catch (std::runtime_error const& e) {
+    EXPECT_STREQ(e.what(), "The file could not be read as a PSD file: a section of the file runs past its end.");
+  }
+  EXPECT_EQ(other.manager.GetLayersCount(), 0);
 }
 
 // When the layers model cannot create a layer it says so itself; the import

@@ -60,8 +60,10 @@ TEST(PsdPixels, AlphaHandedOverComesBackExactly)
   }
 }
 
-// Each channel c of a pixel of alpha A: trunc(c x (255 / A)), 255 / A in
-// single precision, 255 where that is not below 255; transparent is white.
+// Each channel c of a pixel of alpha A: the smallest straight value S whose
+// premultiplication on reading, trunc(S x (A / 255)) with A / 255 in single
+// precision, gives c again; transparent is white. The reader's own rule then
+// brings every pixel back as it was.
 TEST(PsdPixels, PremultipliedToStraightForEveryPixel)
 {
   std::vector<ColorAucPremul> row;
@@ -76,14 +78,21 @@ TEST(PsdPixels, PremultipliedToStraightForEveryPixel)
     auto expected = [&](unsigned char ch) -> unsigned {
       if (p.A == 0)
         return 255;
-      const float k = 255.0f / static_cast<float>(p.A);
-      const float s = static_cast<float>(ch) * k;
-      return s < 255.0f ? static_cast<unsigned>(s) : 255u;
+      const float f = static_cast<float>(p.A) / 255.0f;
+      for (unsigned s = 0; s < 256; ++s)
+        if (static_cast<unsigned>(static_cast<float>(s) * f) == ch)
+          return s;
+      return 255;
     };
     ASSERT_EQ(out[i].red, expected(p.R) * 257u) << i;
     ASSERT_EQ(out[i].green, expected(p.G) * 257u) << i;
     ASSERT_EQ(out[i].blue, expected(p.B) * 257u) << i;
     ASSERT_EQ(65535u - out[i].opacity, p.A * 257u) << i;
+    if (p.A > 0) {
+      ColorAucPremul back;
+      LibraryRowToPremultiplied(&out[i], 1, 65535, true, &back);
+      ASSERT_EQ(back, p) << i;
+    }
   }
 }
 

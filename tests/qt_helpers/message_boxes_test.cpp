@@ -1,11 +1,15 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include "busy_cursor.h"
 #include "message_box_recorder.h"
 #include "message_boxes.h"
 
@@ -83,4 +87,41 @@ TEST(MessageBoxes, RecordersNestAndRestoreThePreviousHook)
   ShowInfoMessage(QStringLiteral("outer"));
   ASSERT_EQ(outer.Boxes().size(), 1u);
   EXPECT_EQ(outer.Boxes()[0].text, QStringLiteral("outer"));
+}
+
+namespace {
+int CursorShape()
+{
+  return QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : -1;
+}
+} // namespace
+
+// Long work shows the wait cursor; a box shown meanwhile has the normal one,
+// and the wait cursor comes back after it until the work ends.
+TEST(BusyCursor, WaitsAndGivesWayToQuestions)
+{
+  ASSERT_EQ(CursorShape(), -1);
+  std::vector<int> atBox;
+  const MessageBoxHook previous =
+    SetMessageBoxHook([&atBox](MessageBoxKind::Enum, QString const&, QString const&, QWidget*) {
+      atBox.push_back(CursorShape());
+    });
+  {
+    BusyCursor busy;
+    EXPECT_EQ(CursorShape(), Qt::WaitCursor);
+    {
+      BusyCursor nested;
+      EXPECT_EQ(CursorShape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(CursorShape(), Qt::WaitCursor);
+    ShowErrorMessage(QStringLiteral("e"));
+    EXPECT_EQ(CursorShape(), Qt::WaitCursor);
+    busy.End();
+    EXPECT_EQ(CursorShape(), -1);
+  }
+  EXPECT_EQ(CursorShape(), -1);
+  // Without busy work a box changes no cursor.
+  ShowErrorMessage(QStringLiteral("f"));
+  EXPECT_EQ(atBox, (std::vector<int>{Qt::ArrowCursor, -1}));
+  SetMessageBoxHook(previous);
 }

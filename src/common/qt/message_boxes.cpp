@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "application_constants.h"
+#include "busy_cursor.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void ShowBox(MessageBoxKind::Enum kind, const QString& text)
 {
   QWidget* parent = MessageBoxParent(nullptr);
   const QString title = GetProductTitle();
+  const AskingCursor asking;
   if (Hook()) {
     Hook()(kind, title, text, parent);
     return;

@@ -4,10 +4,12 @@ Usage: psd_tools_dump.py FILE
 
 Pixels are base64 of 8-bit bytes, row after row: the composite as the file's
 channels (RGB or RGBA, grey as one channel), each layer as RGBA (straight
-alpha, as stored). Layers are listed bottom first, as the file keeps them.
+alpha, as stored). Layers are listed bottom first, as the file keeps them. Any warning the reader
+logs fails the run (exit status 3): it reads broken files with a warning.
 """
 import base64
 import json
+import logging
 import sys
 
 import numpy
@@ -21,7 +23,21 @@ def as_bytes(array):
     return base64.b64encode(numpy.rint(array * 255.0).astype(numpy.uint8).tobytes()).decode('ascii')
 
 
+class Warnings(logging.Handler):
+    """Keeps every warning the reader logs: a file it warns about is broken."""
+
+    def __init__(self):
+        super().__init__(logging.WARNING)
+        self.seen = []
+
+    def emit(self, record):
+        self.seen.append(record.getMessage())
+
+
 def main(path):
+    warnings = Warnings()
+    logging.getLogger().addHandler(warnings)
+    logging.captureWarnings(True)
     psd = PSDImage.open(path)
     out = {
         'mode': int(psd.color_mode),
@@ -50,6 +66,9 @@ def main(path):
             'height': layer.height,
             'pixels': as_bytes(layer.numpy()),
         })
+    if warnings.seen:
+        sys.stderr.write('psd-tools warned:\n' + '\n'.join(warnings.seen) + '\n')
+        sys.exit(3)
     json.dump(out, sys.stdout)
 
 

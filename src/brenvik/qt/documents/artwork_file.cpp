@@ -1,5 +1,10 @@
 #include "artwork_file.h"
 
+#include <QCoreApplication>
+
+#include "color_a.h"
+#include "system_memory.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -109,9 +114,61 @@ bool ArtworkFile::ParseHeader(QByteArray const& xml, QSize& size, int& layerCoun
   return true;
 }
 
+namespace
+{
+QString ReadErrorText(ArtworkReadError::Enum why)
+{
+  char const* text = "";
+  switch (why) {
+  case ArtworkReadError::NONE: break;
+  case ArtworkReadError::ARCHIVE: text = "The file is not a readable archive."; break;
+  case ArtworkReadError::TOO_MANY_ENTRIES: text = "The archive holds more entries than a document can."; break;
+  case ArtworkReadError::ENTRY_TOO_LARGE: text = "An entry of the archive is larger than a document allows."; break;
+  case ArtworkReadError::XML: text = "The description \"artwork.xml\" is missing or damaged."; break;
+  case ArtworkReadError::TOO_MANY_LAYERS: text = "The document holds more layers than can be opened."; break;
+  case ArtworkReadError::CANVAS_SIZE: text = "The canvas size or safe boundary is outside what a canvas can be."; break;
+  case ArtworkReadError::IMAGE_TOO_LARGE: text = "A layer picture is larger than its canvas allows."; break;
+  case ArtworkReadError::IMAGE: text = "A layer picture cannot be decoded."; break;
+  case ArtworkReadError::MEMORY: text = "Not enough memory."; break;
+  case ArtworkReadError::STROKE: text = "A vector stroke cannot be read."; break;
+  }
+  return QCoreApplication::translate("ArtworkFile", text);
+}
+
+QString Megabytes(uint64_t bytes)
+{
+  return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024));
+}
+}  // namespace
+
+bool ArtworkFile::Fail(ArtworkReadError::Enum why)
+{
+  mLastReadError = why;
+  if (mLastReadErrorText.isEmpty())
+    mLastReadErrorText = ReadErrorText(why);
+  return false;
+}
+
+bool ArtworkFile::CheckLayerMemory(size_t layers, int64_t width, int64_t height)
+{
+  const uint64_t bytes = uint64_t(layers) * uint64_t(width) * uint64_t(height) * sizeof(ColorAucPremul);
+  const uint64_t memory = GetPhysicalMemorySize();
+  if (memory == 0 || bytes <= memory)
+    return true;
+  mLastReadErrorText = QCoreApplication::translate("ArtworkFile",
+                                                   "The document holds %1 layers of %2 x %3 pixels. They need %4 MB, "
+                                                   "more than this computer's memory (%5 MB).")
+                         .arg(layers)
+                         .arg(width)
+                         .arg(height)
+                         .arg(Megabytes(bytes), Megabytes(memory));
+  return Fail(ArtworkReadError::MEMORY);
+}
+
 bool ArtworkFile::ReadInfo(QString const& path, QSize& size, int& layerCount, int& safeBoundary)
 {
   mLastReadError = ArtworkReadError::NONE;
+  mLastReadErrorText.clear();
   QuaZip zip(path);
   if (const auto why = OpenArchiveForReading(zip); why != ArtworkReadError::NONE)
     return Fail(why);

@@ -99,8 +99,9 @@ public:
   void SetThreads(int threads) { mThreads = threads; }
   // Why the last read failed.
   ArtworkReadError::Enum GetLastReadError() const { return mLastReadError; }
-  // What was wrong with the stroke for STROKE ("error: missing <points> tag"
-  // and the like); empty otherwise.
+  // Why the last read failed, in words for the user: for STROKE what was
+  // wrong with the stroke ("error: missing <points> tag" and the like), for
+  // MEMORY the sizes that did not fit; empty when nothing failed.
   QString GetLastReadErrorText() const { return mLastReadErrorText; }
 
   static const int64_t kDefaultMaxEntryBytes;
@@ -112,11 +113,12 @@ private:
   bool LoadLayerImages(QString const& path, ArtworkContent& content);
   // An editable layer's stroke, when its element holds one.
   bool ReadStroke(QDomElement const& element, ArtworkContent::Layer& layer);
-  bool Fail(ArtworkReadError::Enum why)
-  {
-    mLastReadError = why;
-    return false;
-  }
+  // Records the reason; a failure without a text of its own gets its
+  // reason's.
+  bool Fail(ArtworkReadError::Enum why);
+  // Refuses a document whose layers of the canvas size would not fit into
+  // the machine's memory, before any layer is made.
+  bool CheckLayerMemory(size_t layers, int64_t width, int64_t height);
   int ThreadCount(int jobs) const;
 
   PainterQtInterface* mpPainter;

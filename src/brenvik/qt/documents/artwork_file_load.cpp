@@ -163,11 +163,18 @@ bool ArtworkFile::LoadLayerImages(QString const& path, ArtworkContent& content)
   std::vector<QImage> pictures(static_cast<size_t>(threads));
   OrderedJobs work(threads, 2 * threads);
   size_t taken = 0;
+  // A decoded image goes to its layer at once (a later image of the same
+  // layer replaces an earlier one, and the last image read gives the
+  // resolution): only the layers' images and the few being decoded are held.
   auto takeNext = [&] {
     work.TakeNext();
-    DecodeJob& job = *jobs[taken++];
-    job.bytes.clear();
-    return job.result;
+    std::unique_ptr<DecodeJob> job = std::move(jobs[taken++]);
+    if (job->result == ArtworkReadError::NONE) {
+      content.layers[static_cast<size_t>(job->layer)].image = std::move(job->image);
+      content.hasResolution = true;
+      content.resolution = DpiFromDotsPerMeter(job->dotsPerMeter);
+    }
+    return job->result;
   };
 
   const ImagePlaces places(zip, content);
@@ -209,14 +216,6 @@ bool ArtworkFile::LoadLayerImages(QString const& path, ArtworkContent& content)
   zip.close();
   if (zip.getZipError() != UNZ_OK)
     return Fail(ArtworkReadError::ARCHIVE);
-
-  // In archive order: a later image of the same layer replaces an earlier
-  // one, and the last image read gives the resolution.
-  for (auto& job : jobs) {
-    content.layers[static_cast<size_t>(job->layer)].image = std::move(job->image);
-    content.hasResolution = true;
-    content.resolution = DpiFromDotsPerMeter(job->dotsPerMeter);
-  }
   return true;
 }
 
@@ -231,7 +230,10 @@ bool ArtworkFile::ReadContent(QString const& path, int canvasWidth, int canvasHe
   content.canvasHeight = canvasHeight;
   bool read = false;
   try {
-    read = LoadLayersXml(path, content) && LoadLayerImages(path, content);
+    // Every layer takes an image of the canvas size once it is made: a few
+    // kilobytes of description must not ask for more than the machine has.
+    read = LoadLayersXml(path, content) && CheckLayerMemory(content.layers.size(), canvasWidth, canvasHeight) &&
+           LoadLayerImages(path, content);
   } catch (std::bad_alloc const&) {
     Fail(ArtworkReadError::MEMORY);
   }

@@ -66,20 +66,60 @@ std::vector<QImage> MakeScratches(QImage* scratch, int width, int height, int th
   return pictures;
 }
 
-void WriteRawEntry(QuaZip& zip, QString const& name, QDateTime const& time, EncodedImageEntry const& entry,
-                   char const* failText)
+// The document's file. The archive seeks after a failed write, which clears
+// the file's error: the system's first reason is kept here.
+class DocumentSaveFile : public QSaveFile
+{
+public:
+  using QSaveFile::QSaveFile;
+  QString const& FirstError() const { return mFirstError; }
+
+protected:
+  qint64 writeData(char const* data, qint64 length) override
+  {
+    qint64 written = QSaveFile::writeData(data, length);
+    // A write cut short tells no reason; the rest, tried again, does.
+    if (written >= 0 && written < length) {
+      const qint64 more = QSaveFile::writeData(data + written, length - written);
+      if (more > 0)
+        written += more;
+    }
+    if (written != length && mFirstError.isEmpty() && error() != QFileDevice::NoError)
+      mFirstError = errorString();
+    return written;
+  }
+
+private:
+  QString mFirstError;
+};
+
+// The text, with the system's reason on a second line when there is one.
+std::runtime_error FileFailure(char const* text, DocumentSaveFile& file)
+{
+  if (file.FirstError().isEmpty() && file.error() == QFileDevice::NoError && file.isOpen())
+    file.flush();
+  QString reason = file.FirstError();
+  if (reason.isEmpty() && file.error() != QFileDevice::NoError)
+    reason = file.errorString();
+  if (reason.isEmpty())
+    return std::runtime_error(text);
+  return std::runtime_error((QString::fromUtf8(text) + QLatin1Char('\n') + reason).toStdString());
+}
+
+void WriteRawEntry(QuaZip& zip, DocumentSaveFile& file, QString const& name, QDateTime const& time,
+                   EncodedImageEntry const& entry, char const* failText)
 {
   QuaZipNewInfo info(name);
   info.dateTime = time;
   info.uncompressedSize = static_cast<ulong>(entry.size);
-  QuaZipFile file(&zip);
-  if (!file.open(QIODevice::WriteOnly, info, nullptr, entry.crc, Z_DEFLATED, Z_DEFAULT_COMPRESSION, true))
-    throw std::runtime_error(kCanNotAddImage);
-  if (file.write(entry.deflated) != entry.deflated.size())
-    throw std::runtime_error(failText);
-  file.close();
-  if (file.getZipError() != ZIP_OK)
-    throw std::runtime_error(failText);
+  QuaZipFile zipped(&zip);
+  if (!zipped.open(QIODevice::WriteOnly, info, nullptr, entry.crc, Z_DEFLATED, Z_DEFAULT_COMPRESSION, true))
+    throw FileFailure(kCanNotAddImage, file);
+  if (zipped.write(entry.deflated) != entry.deflated.size())
+    throw FileFailure(failText, file);
+  zipped.close();
+  if (zipped.getZipError() != ZIP_OK)
+    throw FileFailure(failText, file);
 }
 }  // namespace
 
@@ -128,9 +168,10 @@ bool ArtworkFile::Save(QString const& path, QImage* scratch)
   sources.push_back({canvas->GetImage(), QStringLiteral("canvas.png"), kCanNotSaveCanvas});
 
   const QDateTime now = QDateTime::currentDateTime();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    throw std::runtime_error(kCanNotCreate);
+  DocumentSaveFile file(path);
+  // Unbuffered: a failed write is seen, with its reason, where it happens.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    throw FileFailure(kCanNotCreate, file);
   QuaZip zip(&file);
   // The archive must not commit the file when it closes: that is ours to do
   // once everything is written.
@@ -138,7 +179,7 @@ bool ArtworkFile::Save(QString const& path, QImage* scratch)
   zip.setFileNameCodec("UTF-8");
   zip.setCommentCodec("UTF-8");
   if (!zip.open(QuaZip::mdCreate))
-    throw std::runtime_error(kCanNotCreate);
+    throw FileFailure(kCanNotCreate, file);
 
   // The images are encoded and deflated on several threads while the archive
   // is written in order on this one.
@@ -174,31 +215,31 @@ bool ArtworkFile::Save(QString const& path, QImage* scratch)
     info.dateTime = now;
     QuaZipFile entry(&zip);
     if (!entry.open(QIODevice::WriteOnly, info))
-      throw std::runtime_error(kCanNotWriteXml);
+      throw FileFailure(kCanNotWriteXml, file);
     const QByteArray xml = WriteArtworkXml(width, height, canvas->mSafeBoundary, elements);
     if (entry.write(xml) != xml.size() || entry.getZipError() != ZIP_OK)
-      throw std::runtime_error(kCanNotWriteXml);
+      throw FileFailure(kCanNotWriteXml, file);
     entry.close();
     if (entry.getZipError() != ZIP_OK)
-      throw std::runtime_error(kCanNotWriteXml);
+      throw FileFailure(kCanNotWriteXml, file);
   }
 
   for (size_t i : order) {
     work.TakeNext();
     if (i + 1 == sources.size())
       continue;  // written after the layers
-    WriteRawEntry(zip, sources[i].entry, now, encoded[i], sources[i].failText);
+    WriteRawEntry(zip, file, sources[i].entry, now, encoded[i], sources[i].failText);
     encoded[i] = EncodedImageEntry();
   }
-  WriteRawEntry(zip, sources.back().entry, now, encoded.back(), sources.back().failText);
+  WriteRawEntry(zip, file, sources.back().entry, now, encoded.back(), sources.back().failText);
   if (zip.getZipError() != ZIP_OK)
-    throw std::runtime_error(kCanNotWriteImages);
+    throw FileFailure(kCanNotWriteImages, file);
 
   zip.setComment(QStringLiteral("Created in ") + GetProductTitle());
   zip.close();
   if (zip.getZipError() != ZIP_OK)
-    throw std::runtime_error(kCanNotClose);
+    throw FileFailure(kCanNotClose, file);
   if (!file.commit())
-    throw std::runtime_error(kCanNotClose);
+    throw FileFailure(kCanNotClose, file);
   return keptEverything;
 }

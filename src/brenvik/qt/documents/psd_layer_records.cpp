@@ -1,9 +1,24 @@
 #include "psd_layer_records.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include <QCoreApplication>
 
 namespace
 {
+QString Tr(char const* text)
+{
+  return QCoreApplication::translate("PsdLayers", text);
+}
+
+bool Refuse(QString* reason, QString const& text)
+{
+  if (reason)
+    *reason = text;
+  return false;
+}
+
 // Big-endian reads inside [position, end); a read that would pass the end
 // fails and leaves the position where it was.
 class ByteReader
@@ -18,6 +33,8 @@ public:
   int64_t Pos() const { return mPos; }
   int64_t End() const { return mEnd; }
   int64_t Left() const { return mEnd - mPos; }
+  // The bytes the positions count from.
+  unsigned char const* Data() const { return mpData; }
 
   bool Skip(int64_t n)
   {
@@ -47,6 +64,7 @@ public:
   bool U16(uint16_t* v) { return Unsigned(2, v); }
   bool U32(uint32_t* v) { return Unsigned(4, v); }
   bool U64(uint64_t* v) { return Unsigned(8, v); }
+  bool U64Sized(int size, uint64_t* v) { return Unsigned(size, v); }
   bool S16(int16_t* v)
   {
     uint16_t u = 0;
@@ -176,8 +194,14 @@ bool ReadRecord(ByteReader& r, int version, PsdLayerRecord* record)
       !r.U16(&channels))
     return false;
   // Each channel: its id and the length of its data.
-  if (!r.Skip(int64_t(channels) * (version == 2 ? 10 : 6)))
-    return false;
+  for (uint16_t c = 0; c < channels; ++c) {
+    int16_t id = 0;
+    uint64_t length = 0;
+    if (!r.S16(&id) || !r.U64Sized(version == 2 ? 8 : 4, &length) || length > uint64_t(INT64_MAX))
+      return false;
+    record->channelIds.push_back(id);
+    record->channelLengths.push_back(static_cast<int64_t>(length));
+  }
   QByteArray signature;
   uint8_t clipping = 0, filler = 0;
   if (!r.Bytes(4, &signature) || (signature != "8BIM" && signature != "MIB8") || !r.Bytes(4, &record->blendKey))
@@ -216,39 +240,209 @@ bool ReadPsdHeader(QByteArray const& bytes, PsdHeader* header)
   return ReadHeader(r, header);
 }
 
-bool ReadPsdLayerRecords(QByteArray const& bytes, PsdHeader* header, std::vector<PsdLayerRecord>* records)
+bool ReadPsdLayerRecords(QByteArray const& bytes, PsdHeader* header, std::vector<PsdLayerRecord>* records,
+                         QString* reason)
 {
   records->clear();
   ByteReader r(bytes);
   if (!ReadHeader(r, header))
-    return false;
+    return Refuse(reason, Tr("the file does not start with a PSD header"));
   const int lengthSize = header->version == 2 ? 8 : 4;
+  const QString pastEnd = Tr("a section of the file runs past its end");
   int64_t colorData = 0, resources = 0, layerAndMask = 0, layerInfo = 0;
   if (!r.Length(4, &colorData) || !r.Skip(colorData) || !r.Length(4, &resources) || !r.Skip(resources))
-    return false;
+    return Refuse(reason, pastEnd);
+  header->layerDataBegin = header->layerDataEnd = header->imageDataBegin = r.Pos();
   // A file without a layer section, or with an empty one, has no records.
   if (r.Left() == 0)
     return true;
   ByteReader section(nullptr, 0, 0), info(nullptr, 0, 0);
   if (!r.Length(lengthSize, &layerAndMask) || !r.Sub(layerAndMask, &section))
-    return false;
+    return Refuse(reason, pastEnd);
+  header->layerDataBegin = header->layerDataEnd = header->imageDataBegin = r.Pos();
   if (section.Left() == 0)
     return true;
   if (!section.Length(lengthSize, &layerInfo) || !section.Sub(layerInfo, &info))
-    return false;
+    return Refuse(reason, pastEnd);
   if (info.Left() == 0)
     return true;
   int16_t count = 0;
   if (!info.S16(&count))
-    return false;
+    return Refuse(reason, pastEnd);
   // A negative count says the first alpha channel holds the merged
   // transparency; the records are the same.
   const int n = count < 0 ? -int(count) : int(count);
   std::vector<PsdLayerRecord> read(static_cast<std::size_t>(n));
   for (PsdLayerRecord& record : read)
     if (!ReadRecord(info, header->version, &record))
-      return false;
+      return Refuse(reason, Tr("a layer record runs past the end of its section"));
+  header->layerDataBegin = info.Pos();
+  header->layerDataEnd = info.End();
   *records = std::move(read);
+  return true;
+}
+
+namespace
+{
+// Whether a run-length (PackBits) row of the width decodes from its
+// declared bytes alone.
+bool RleRowFits(unsigned char const* data, int64_t length, int64_t width)
+{
+  int64_t pos = 0;
+  int64_t produced = 0;
+  while (produced < width) {
+    if (pos >= length)
+      return false;
+    const int n = static_cast<signed char>(data[pos++]);
+    if (n >= 0) {
+      if (pos + n + 1 > length)
+        return false;
+      pos += n + 1;
+      produced += n + 1;
+    } else if (n != -128) {
+      if (pos + 1 > length)
+        return false;
+      pos += 1;
+      produced += 1 - n;
+    }
+  }
+  return true;
+}
+
+// Rows of run-length data: the table of their lengths, then the rows.
+bool CheckRleRows(ByteReader& r, int64_t rows, int64_t rowBytes, int version, QString const& pastEnd,
+                  QString* reason)
+{
+  const int entry = version == 2 ? 4 : 2;
+  if (rows > r.Left() / entry)
+    return Refuse(reason, pastEnd);
+  std::vector<uint32_t> lengths(static_cast<std::size_t>(rows));
+  for (uint32_t& length : lengths) {
+    uint64_t v = 0;
+    r.U64Sized(entry, &v);
+    length = static_cast<uint32_t>(v);
+  }
+  for (uint32_t length : lengths) {
+    ByteReader row(nullptr, 0, 0);
+    const int64_t start = r.Pos();
+    if (!r.Sub(length, &row))
+      return Refuse(reason, pastEnd);
+    if (!RleRowFits(row.Data() + start, length, rowBytes))
+      return Refuse(reason, Tr("a run-length row is longer than its declared length"));
+  }
+  return true;
+}
+}  // namespace
+
+bool CheckPsdPixelData(QByteArray const& bytes, PsdHeader const& header, std::vector<PsdLayerRecord> const& records,
+                       QString* reason)
+{
+  auto const* data = reinterpret_cast<unsigned char const*>(bytes.constData());
+  if (header.layerDataBegin < 0 || header.layerDataEnd > bytes.size() || header.imageDataBegin > bytes.size() ||
+      header.layerDataBegin > header.layerDataEnd)
+    return Refuse(reason, Tr("a section of the file runs past its end"));
+
+  // The layers' channels, in record order.
+  const QString layerPastEnd = Tr("a layer's picture data runs past the end of its section");
+  ByteReader layers(data, header.layerDataBegin, header.layerDataEnd);
+  for (PsdLayerRecord const& record : records) {
+    for (std::size_t c = 0; c < record.channelLengths.size(); ++c) {
+      ByteReader channel(nullptr, 0, 0);
+      if (!layers.Sub(record.channelLengths[c], &channel))
+        return Refuse(reason, layerPastEnd);
+      uint16_t compression = 0;
+      // Masks (ids below -1) have rows of their own rectangle.
+      if (record.IsEmpty() || record.Width() < 0 || record.Height() < 0 || record.channelIds[c] < -1 ||
+          !channel.U16(&compression) || compression != 1)
+        continue;
+      if (!CheckRleRows(channel, record.Height(), (record.Width() * header.depth + 7) / 8, header.version,
+                        layerPastEnd, reason))
+        return false;
+    }
+  }
+
+  // The composite: every channel's rows, raw or run-length.
+  const QString shortData = Tr("the picture data is shorter than the picture's size needs");
+  ByteReader image(data, header.imageDataBegin, bytes.size());
+  uint16_t compression = 0;
+  if (!image.U16(&compression))
+    return Refuse(reason, shortData);
+  const int64_t rows = int64_t(header.channels) * header.height;
+  const int64_t rowBytes = (header.width * header.depth + 7) / 8;
+  if (compression == 0) {
+    if (rowBytes > 0 && rows > image.Left() / rowBytes)
+      return Refuse(reason, shortData);
+  } else if (compression == 1) {
+    if (!CheckRleRows(image, rows, rowBytes, header.version, shortData, reason))
+      return false;
+  }
+  return true;
+}
+
+namespace
+{
+// Where the content of the layer-and-mask section that starts at start ends
+// when its layer info takes infoBytes: the global mask info, then any
+// additional information blocks. -1 when that does not fit the file.
+int64_t SectionContentEnd(QByteArray const& bytes, int version, int64_t start, int64_t infoBytes)
+{
+  const int lengthSize = version == 2 ? 8 : 4;
+  ByteReader r(reinterpret_cast<unsigned char const*>(bytes.constData()), start, bytes.size());
+  int64_t globalMask = 0;
+  if (!r.Skip(lengthSize) || !r.Skip(infoBytes) || !r.Length(4, &globalMask) || !r.Skip(globalMask))
+    return -1;
+  while (r.Left() >= 12) {
+    const int64_t blockStart = r.Pos();
+    QByteArray signature, key;
+    r.Bytes(4, &signature);
+    r.Bytes(4, &key);
+    int64_t length = 0;
+    if ((signature != "8BIM" && signature != "8B64") ||
+        !r.Length(version == 2 && HasLongLength(key) ? 8 : 4, &length) || !r.Skip(length))
+      return blockStart;
+  }
+  return r.Pos();
+}
+}  // namespace
+
+bool FixPsdSectionLengths(QByteArray* bytes)
+{
+  ByteReader r(*bytes);
+  PsdHeader header;
+  if (!ReadHeader(r, &header))
+    return false;
+  const int lengthSize = header.version == 2 ? 8 : 4;
+  int64_t colorData = 0, resources = 0;
+  if (!r.Length(4, &colorData) || !r.Skip(colorData) || !r.Length(4, &resources) || !r.Skip(resources))
+    return false;
+  if (r.Left() == 0)
+    return true;
+  const int64_t lengthAt = r.Pos();
+  uint64_t declared = 0;
+  if (!r.U64Sized(lengthSize, &declared))
+    return false;
+  if (declared == 0)
+    return true;
+  const int64_t start = r.Pos();
+  uint64_t info = 0;
+  if (!r.U64Sized(lengthSize, &info) || info > uint64_t(INT32_MAX))
+    return false;
+  const int64_t infoBytes = static_cast<int64_t>(info);
+  const int64_t end = SectionContentEnd(*bytes, header.version, start, infoBytes);
+  if (end >= 0 && uint64_t(end - start) <= declared)
+    return true;
+  // The layer info's length counts the pad byte that makes it even, but the
+  // pad is not there and the section's length does not count it: put the
+  // pad in and count it.
+  if (infoBytes % 2 != 0 || infoBytes == 0)
+    return false;
+  const int64_t unpadded = SectionContentEnd(*bytes, header.version, start, infoBytes - 1);
+  if (unpadded < 0 || uint64_t(unpadded - start) != declared)
+    return false;
+  bytes->insert(static_cast<int>(start + lengthSize + infoBytes - 1), '\0');
+  const uint64_t fixed = declared + 1;
+  for (int i = 0; i < lengthSize; ++i)
+    (*bytes)[static_cast<int>(lengthAt + i)] = static_cast<char>((fixed >> (8 * (lengthSize - 1 - i))) & 0xff);
   return true;
 }
 

@@ -21,6 +21,11 @@ struct PsdHeader
   int64_t height = 0;
   int depth = 0;
   int colorMode = 0;
+  // Set by ReadPsdLayerRecords: where the layers' channel data begins and
+  // ends, and where the composite's data (its compression field) begins.
+  int64_t layerDataBegin = 0;
+  int64_t layerDataEnd = 0;
+  int64_t imageDataBegin = 0;
 };
 
 constexpr uint8_t kPsdLayerTransparencyProtected = 0x01;
@@ -44,6 +49,10 @@ struct PsdLayerRecord
   // The name from the record's Unicode name block, when it has one.
   bool hasUnicodeName = false;
   QString unicodeName;
+  // Per channel: its id (0.. colour, -1 transparency, -2 and -3 masks) and
+  // the length of its image data.
+  std::vector<int16_t> channelIds;
+  std::vector<int64_t> channelLengths;
 
   int64_t Width() const { return int64_t(right) - left; }
   int64_t Height() const { return int64_t(bottom) - top; }
@@ -57,9 +66,26 @@ bool ReadPsdHeader(QByteArray const& bytes, PsdHeader* header);
 
 // The header and every layer record in file order (bottom layer first).
 // False when a length or count points outside its section or the file: the
-// records are then not to be trusted. A file without layer records gives
-// true and none.
-bool ReadPsdLayerRecords(QByteArray const& bytes, PsdHeader* header, std::vector<PsdLayerRecord>* records);
+// records are then not to be trusted, and reason (when given) says why. A
+// file without layer records gives true and none.
+bool ReadPsdLayerRecords(QByteArray const& bytes, PsdHeader* header, std::vector<PsdLayerRecord>* records,
+                         QString* reason = nullptr);
+
+// After ReadPsdLayerRecords: whether the pixel data can be what the records
+// and the header declare. False, with the reason, when a layer's channel
+// data runs past the end of its section, a run-length row runs past the
+// length its table declares, or the composite's data is shorter than the
+// picture's size needs. Checked before the library decodes (and allocates
+// for) anything.
+bool CheckPsdPixelData(QByteArray const& bytes, PsdHeader const& header, std::vector<PsdLayerRecord> const& records,
+                       QString* reason = nullptr);
+
+// The library's writer counts the pad byte that makes an odd layer info
+// even in the layer info's length, but writes neither the pad nor counts it
+// in the enclosing layer-and-mask length: other readers then find the
+// section broken. Puts the pad in and counts it. True when the section is
+// whole (mended or not needing it), false when it cannot be walked.
+bool FixPsdSectionLengths(QByteArray* bytes);
 
 // The additional layer information block that carries a layer's name in
 // UTF-16 ("8BIM", "luni", the length, the character count and the

@@ -232,36 +232,46 @@ bool PsdLayers::Ping(QString const& path, int size[2])
   return true;
 }
 
+namespace
+{
+// What the header, the records and the pixel data's layout say, checked
+// before the library decodes (and allocates) anything: a damaged or hostile
+// file is refused from its bytes, the library never sees it.
+void CheckBeforeDecoding(QByteArray const& bytes, PsdHeader* header, std::vector<PsdLayerRecord>* records)
+{
+  if (!ReadPsdHeader(bytes, header))
+    Fail(Tr("The file is not a PSD file."));
+  if (header->depth != 8)
+    Fail(NotEightBit(header->depth));
+  if (!IsCanvasSizeAllowed(header->width, header->height))
+    Fail(Tr("The picture is %1 x %2 pixels, larger than a canvas can be (%3 megapixels at most).")
+           .arg(header->width)
+           .arg(header->height)
+           .arg(kMaxCanvasPixels / 1000000));
+  QString reason;
+  if (!ReadPsdLayerRecords(bytes, header, records, &reason))
+    Fail(Tr("The file could not be read as a PSD file: %1.").arg(reason));
+  const std::vector<uint64_t> counts = PixelCounts(*header, *records);
+  CheckLibraryLimits(uint64_t(header->width), uint64_t(header->height), counts,
+                     Tr("The file is too large for the PSD reader."));
+  CheckLayerMemory(std::max<std::size_t>(1, counts.size() - 1), int(header->width), int(header->height));
+  if (!CheckPsdPixelData(bytes, *header, *records, &reason))
+    Fail(Tr("The file could not be read as a PSD file: %1.").arg(reason));
+}
+}  // namespace
+
 std::unique_ptr<PsdLayerStack> PsdLayers::Read(QString const& path)
 {
   QByteArray bytes = ReadPsdFile(path);
-
-  // What the header and the records say is checked before the library
-  // decodes (and allocates) anything.
   PsdHeader header;
-  if (!ReadPsdHeader(bytes, &header))
-    Fail(Tr("The file is not a PSD file."));
-  if (header.depth != 8)
-    Fail(NotEightBit(header.depth));
-  if (!IsCanvasSizeAllowed(header.width, header.height))
-    Fail(Tr("The picture is %1 x %2 pixels, larger than a canvas can be (%3 megapixels at most).")
-           .arg(header.width)
-           .arg(header.height)
-           .arg(kMaxCanvasPixels / 1000000));
   std::vector<PsdLayerRecord> records;
-  const bool recordsRead = ReadPsdLayerRecords(bytes, &header, &records);
-  if (recordsRead) {
-    const std::vector<uint64_t> counts = PixelCounts(header, records);
-    CheckLibraryLimits(uint64_t(header.width), uint64_t(header.height), counts,
-                       Tr("The file is too large for the PSD reader."));
-    CheckLayerMemory(std::max<std::size_t>(1, counts.size() - 1), int(header.width), int(header.height));
-    // The library's reader multiplies a layer's opacity into its pixels'
-    // alpha; at opacity 0 that would leave nothing to divide out again, so
-    // it reads those layers as opaque and the opacity comes from the record.
-    for (PsdLayerRecord const& r : records)
-      if (r.opacity == 0)
-        bytes[static_cast<int>(r.opacityOffset)] = static_cast<char>(255);
-  }
+  CheckBeforeDecoding(bytes, &header, &records);
+  // The library's reader multiplies a layer's opacity into its pixels'
+  // alpha; at opacity 0 that would leave nothing to divide out again, so
+  // it reads those layers as opaque and the opacity comes from the record.
+  for (PsdLayerRecord const& r : records)
+    if (r.opacity == 0)
+      bytes[static_cast<int>(r.opacityOffset)] = static_cast<char>(255);
 
   std::vector<Magick::Image> images = DecodePsdBytes(bytes, false);
   bytes.clear();
@@ -281,7 +291,7 @@ std::unique_ptr<PsdLayerStack> PsdLayers::Read(QString const& path)
   // left out, as the library leaves them out; anything else and they are
   // not used.
   std::vector<PsdLayerRecord const*> aligned;
-  if (recordsRead && !single) {
+  if (!single) {
     for (PsdLayerRecord const& r : records)
       if (!r.IsEmpty())
         aligned.push_back(&r);
@@ -492,6 +502,10 @@ void PsdLayers::Export(QString const& path)
     }
     bytes = EncodePsdImages(images);
   }
+  // The writer's layer-and-mask length can fall one byte short of what it
+  // holds; other readers then find the section broken.
+  if (!FixPsdSectionLengths(&bytes))
+    Fail(Tr("The PSD file could not be written: the library wrote an unexpected layer list."));
 
   // The writer cannot mark a layer hidden and protects every layer's
   // transparency: set both flags as the layers have them.
@@ -514,7 +528,11 @@ void PsdLayers::Export(QString const& path)
 QPixmap PsdLayers::ReadPreview(QString const& path)
 {
   try {
-    const std::vector<Magick::Image> images = DecodePsdBytes(ReadPsdFile(path), false);
+    const QByteArray bytes = ReadPsdFile(path);
+    PsdHeader header;
+    std::vector<PsdLayerRecord> records;
+    CheckBeforeDecoding(bytes, &header, &records);
+    const std::vector<Magick::Image> images = DecodePsdBytes(bytes, false);
     Magick::Image const& first = images.front();
     if (first.depth() != 8)
       return QPixmap();

@@ -4,23 +4,24 @@
 #include <array>
 #include <vector>
 
+#include "image_qimage.h"
+
 namespace
 {
 // The straight channel at the library's depth for every premultiplied
-// channel c and alpha A: trunc(c x k) with k = 255 / A in single precision,
-// or 255 where that is not below 255 (or not a number, as 0 x infinity is).
-// Indexed [A][c]; one table for every export.
+// channel c and alpha A: the smallest straight value that premultiplies
+// back into exactly c on reading, so a file opened and saved again keeps
+// its translucent colours; white where A is 0. Indexed [A][c]; one table
+// for every export.
 std::vector<MagickCore::Quantum> const& StraightTable()
 {
   static const std::vector<MagickCore::Quantum> table = [] {
     std::vector<MagickCore::Quantum> t(256 * 256);
-    for (int a = 0; a < 256; ++a) {
-      const float k = 255.0f / static_cast<float>(a);
-      for (int c = 0; c < 256; ++c) {
-        const float v = static_cast<float>(c) * k;
-        t[static_cast<std::size_t>(a * 256 + c)] = ScaleCharToQuantum(v < 255.0f ? static_cast<unsigned char>(v) : 255);
-      }
-    }
+    for (int a = 0; a < 256; ++a)
+      for (int c = 0; c < 256; ++c)
+        t[static_cast<std::size_t>(a * 256 + c)] = ScaleCharToQuantum(
+          a == 0 ? 255
+                 : ReversibleStraightChannel(static_cast<unsigned char>(c), static_cast<unsigned char>(a)));
     return t;
   }();
   return table;

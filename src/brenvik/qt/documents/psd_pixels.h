@@ -38,8 +38,9 @@ MagickCore::Quantum AlphaForLibraryOpacity(unsigned char a, uint32_t v);
 
 // A row of premultiplied pixels as the library's straight pixels for a layer
 // of library opacity v (65535 for the composite). Each channel c of a pixel
-// of alpha A becomes trunc(c x 255 / A) (with 255 / A in single precision),
-// or 255 where that is not below 255, so a fully transparent pixel is white.
+// of alpha A becomes the smallest straight value that the reader's rule
+// (ColorAuc to ColorAucPremul) premultiplies back into c, so open and save
+// keep every pixel; a fully transparent pixel is white.
 void PremultipliedToLibraryRow(ColorAucPremul const* source, int count, uint32_t v,
                                MagickCore::PixelPacket* target);
 

@@ -15,6 +15,7 @@
 #include "artwork_content.h"
 #include "artwork_file.h"
 #include "psd_layers.h"
+#include "busy_cursor.h"
 #include "canvas.h"
 #include "image_qimage.h"
 #include "image_resolution.h"
@@ -92,6 +93,7 @@ void DocumentCommands::OpenFile(QString const& filename, std::function<void()> c
       QCoreApplication::translate("MainWindow", "File does not exist: '%1'.").arg(info.absoluteFilePath()));
     return;
   }
+  const BusyCursor busy;
   if (suffix == PsdLayers::GetExtension()) {
     OpenPsd(filename, fOnOpened);
     return;
@@ -111,7 +113,8 @@ bool DocumentCommands::OpenDocument(QString const& filename)
   try {
     if (!mpArtworkFile->ReadInfo(filename, size, layerCount, safeBoundary) ||
         !mpArtworkFile->ReadContent(filename, size.width(), size.height(), content)) {
-      ShowErrorMessage(UnableToOpen(absolutePath));
+      ShowErrorMessage(UnableToOpen(absolutePath) + QStringLiteral("\n\n") +
+                       QCoreApplication::translate("MainWindow", "Error: %1").arg(mpArtworkFile->GetLastReadErrorText()));
       return false;
     }
   } catch (std::exception const& e) {

@@ -13,7 +13,9 @@
 
 #include "psd_layers.h"
 #include "artwork_file.h"
+#include "busy_cursor.h"
 #include "canvas.h"
+#include "dialog_question.h"
 #include "image_qimage.h"
 #include "layer.h"
 #include "layer_bitmap.h"
@@ -64,15 +66,18 @@ void DocumentCommands::SaveFile_Process(QString const& filename, std::function<v
     return;
   const QString suffix = QFileInfo(filename).suffix().toLower();
   bool keptEverything = false;
+  BusyCursor busy;
   try {
     keptEverything = WriteArtwork(filename, suffix);
   } catch (std::exception const& e) {
+    busy.End();
     // Nothing changes and the command that asked for the save does not go
     // on: its artwork is not on disk.
     ShowErrorMessage(QCoreApplication::translate("MainWindow", "Unable to save the file '%1'.\n\nError: %2")
                        .arg(QFileInfo(filename).absoluteFilePath(), ExceptionText(e)));
     return;
   }
+  busy.End();
   MarkSaved(true, keptEverything);
   SetCurrentFile(filename);
   if (fOnSaved)
@@ -119,6 +124,19 @@ void DocumentCommands::SaveFileAsDialogAccepted()
     const QRegularExpressionMatch match = firstPattern.match(mDialogs.mpSaveAs->selectedNameFilter());
     if (match.hasMatch())
       file += QStringLiteral(".") + match.captured(1);
+    // The dialog asked about the name as typed, not about this one: ask as
+    // it would before a file is replaced. No shows the dialog again.
+    if (file != files.first() && QFileInfo::exists(file)) {
+      DialogQuestion question(mDialogs.mpSaveAs->windowTitle(),
+                              QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                .arg(QFileInfo(file).fileName()),
+                              DialogQuestion::Yes | DialogQuestion::No, DialogQuestion::No, MessageBoxParent());
+      question.exec();
+      if (question.GetResult() != DialogQuestion::Yes) {
+        ShowFileDialog(*mDialogs.mpSaveAs);
+        return;
+      }
+    }
   }
   RememberFolder(file);
   SaveFile(file, mAfterSave);
@@ -155,6 +173,7 @@ void DocumentCommands::Export(QFileDialog* dialog, bool currentLayer)
     return;
   const QString file = files.first();
   RememberFolder(file);
+  BusyCursor busy;
   try {
     Canvas* canvas = mpPainter->GetCanvas();
     Image const* image = canvas->GetImage();
@@ -168,6 +187,7 @@ void DocumentCommands::Export(QFileDialog* dialog, bool currentLayer)
     ImageToQImage(image, picture, canvas->GetSafeBox());
     WritePictureFile(*picture, file);
   } catch (std::exception const& e) {
+    busy.End();
     ShowErrorMessage(QCoreApplication::translate("MainWindow", "Unable to export image to the file '%1'.\n\nError: %2")
                        .arg(QFileInfo(file).absoluteFilePath(), ExceptionText(e)));
   }

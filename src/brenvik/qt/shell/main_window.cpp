@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QResizeEvent>
 #include <QTabWidget>
 
@@ -239,12 +240,29 @@ void MainWindow::createDialogs()
   BRENVIK_TIMING_LINE(timer, "FileDialogs");
 }
 
+namespace
+{
+// Dialog patterns of the picture suffixes the picture reader takes here: the
+// toolkit reads by content, so every suffix of a format it can read.
+QString ReadablePicturePatterns()
+{
+  static char const* const kSuffixes[] = {"png", "jpg", "jpeg", "bmp", "tif", "tiff", "gif", "tga"};
+  const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+  QStringList patterns;
+  for (char const* suffix : kSuffixes)
+    if (formats.contains(QByteArray(suffix)))
+      patterns << QStringLiteral("*.") + QLatin1String(suffix);
+  return patterns.join(QLatin1Char(' '));
+}
+}  // namespace
+
 void MainWindow::createFileDialogs()
 {
   const QString pictures = GetPicturesLocation();
   const QString extension = ArtworkFile::GetExtension();
   const QString psdPattern = QStringLiteral("*.") + PsdLayers::GetExtension() + QLatin1Char(' ');
   const QString imageFilter = tr("Image Files (*.png *.jpg *.bmp *.tif);;");
+  const QString readable = ReadablePicturePatterns();
 
   auto make = [this, &pictures](const QString& caption, const QString& filter, QFileDialog::AcceptMode mode,
                                 const QString& suffix, bool sheet) {
@@ -267,12 +285,12 @@ void MainWindow::createFileDialogs()
     make(QStringLiteral("Export selected layer"), imageFilter, QFileDialog::AcceptSave, QStringLiteral("png"), false);
 
   mpFileDialogOpen = make(QStringLiteral("Open"),
-                          tr("All supported formats (*.%1 %2*.png *.jpg *.bmp *.tif);;Brenvik Files "
-                             "(*.%1);;Image Files (%2*.png *.jpg *.bmp *.tif)")
-                            .arg(extension, psdPattern),
+                          tr("All supported formats (*.%1 %2%3);;Brenvik Files "
+                             "(*.%1);;Image Files (%2%3)")
+                            .arg(extension, psdPattern, readable),
                           QFileDialog::AcceptOpen, extension, true);
 
-  mpFileDialogImport = make(QStringLiteral("Import"), tr("Image Files (*.png *.jpg *.bmp *.tif)"),
+  mpFileDialogImport = make(QStringLiteral("Import"), tr("Image Files (%1)").arg(readable),
                             QFileDialog::AcceptOpen, QStringLiteral("png"), true);
 
   mpFileDialogSaveAs = make(QStringLiteral("Save as"),

@@ -82,7 +82,8 @@ void MainWindow::dropEvent(QDropEvent* pEvent)
     return;
   }
 
-  const QString suffix = QFileInfo(url.path()).suffix();
+  // In any case, as the file dialogs and the open command take it.
+  const QString suffix = QFileInfo(url.path()).suffix().toLower();
   if (url.isLocalFile()) {
     const QString path = url.toLocalFile();
     if (suffix == ArtworkFile::GetExtension() || suffix == PsdLayers::GetExtension())

@@ -2,6 +2,7 @@
 
 #include "artwork_resizer.h"
 #include "auto_saver.h"
+#include "busy_cursor.h"
 #include "canvas.h"
 #include "dialog_resize_artwork.h"
 #include "glwidget.h"
@@ -40,6 +41,7 @@ void MainWindow::DialogResizeArtworkAccepted_Process()
   hooks.mRepaintEditableLayers = [this] { mpGLWidget->RepaintAllEditableLayers(); };
   const int width = mpDialogResizeArtwork->GetCanvasWidth();
   const int height = mpDialogResizeArtwork->GetCanvasHeight();
+  const BusyCursor busy;
   ArtworkResizer(mpGLWidget, hooks)
     .ResizeArtwork(width, height,
                    SafeBoundaryPercentToPixels(width, height, mpDialogResizeArtwork->GetSafeBoundary()));

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "busy_cursor.h"
+
 namespace {
 
 ModalDialogHook& Hook()
@@ -23,6 +25,7 @@ ModalDialogHook SetModalDialogHook(ModalDialogHook hook)
 
 int ExecModal(QDialog& dialog)
 {
+  const AskingCursor asking;
   if (!Hook())
     return dialog.QDialog::exec();
   // A copy: the hook may install another one while it runs.

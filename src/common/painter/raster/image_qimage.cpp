@@ -162,6 +162,11 @@ void ImageToQImageReversible(Image const* image, QImage* target, BoundingBox<int
   ToQImage<true>(image, target, box);
 }
 
+unsigned char ReversibleStraightChannel(unsigned char c, unsigned char a)
+{
+  return ReversibleStraightValues()[a][c];
+}
+
 QImage ImageToNewQImage(Image const* image, BoundingBox<int> box)
 {
   if (box.IsEmpty())

@@ -29,6 +29,12 @@ void ImageToQImage(Image const* image, QImage* target, BoundingBox<int> box);
 // truncating division above loses a step of translucent colour every time.
 void ImageToQImageReversible(Image const* image, QImage* target, BoundingBox<int> box);
 
+// The straight value ImageToQImageReversible gives a premultiplied channel c
+// at alpha a (a above 0): the smallest S with trunc(S x (a / 255)) == c, the
+// float rule straight colours are premultiplied with on reading; 255 for c
+// above a.
+unsigned char ReversibleStraightChannel(unsigned char c, unsigned char a);
+
 // A new ARGB32_Premultiplied picture of the box (the whole image when the box
 // is empty); the null picture when the toolkit cannot create one.
 QImage ImageToNewQImage(Image const* image, BoundingBox<int> box);
