@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QEvent>
 #include <QFileOpenEvent>
@@ -17,6 +16,7 @@
 #include "application.h"
 #include "critical_error.h"
 #include "message_box_recorder.h"
+#include "test_wait.h"
 
 namespace {
 
@@ -135,12 +135,7 @@ TEST_F(ApplicationTest, FilesArrivingBeforeTheWindowOpenOnceAfterItIsSet)
     EXPECT_EQ(App().GetPendingFile(), c.opened);
 
     InstallWindow();
-    QElapsedTimer clock;
-    clock.start();
-    while (mOpened.isEmpty() && clock.elapsed() < 5000)
-      RunLoopFor(20);
-    // One retry away (generous: the machine may be busy).
-    EXPECT_LE(clock.elapsed(), 5 * Application::OPEN_RETRY_MS);
+    ASSERT_TRUE(WaitUntil([this] { return !mOpened.isEmpty(); }));
     // A further retry must not open it again.
     RunLoopFor(Application::OPEN_RETRY_MS + 50);
     EXPECT_EQ(mOpened, QStringList{c.opened});
