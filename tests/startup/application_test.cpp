@@ -216,7 +216,7 @@ TEST_F(ApplicationTest, AnExceptionFromAHandlerIsShownAndTheLoopGoesOn)
     // Thrown inside the running loop, which must keep going to the exit
     // posted after it.
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
-    Later exit(20, [] { QCoreApplication::exit(5); });
+    QMetaObject::invokeMethod(&thrower, [] { QCoreApplication::exit(5); }, Qt::QueuedConnection);
     EXPECT_EQ(App().exec(), 5);
     ASSERT_EQ(mBoxes.Boxes().size(), 1u);
     EXPECT_EQ(mBoxes.Boxes()[0].kind, MessageBoxKind::CRITICAL);
@@ -236,8 +236,9 @@ TEST_F(ApplicationTest, ACriticalErrorEndsTheLoopWithOne)
   ThrowingObject thrower([] { throw critical_error("Unable to initialize the application.\n\nError: broken"); });
   bool ranAfter = false;
   QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
-  // A later exit with another code must not be what the loop returns.
-  Later exit(200, [&ranAfter] {
+  // A later exit with another code must not be what the loop returns (it
+  // comes only when the error failed to end the loop).
+  Later exit(kWaitLimitMs, [&ranAfter] {
     ranAfter = true;
     QCoreApplication::exit(0);
   });
@@ -259,7 +260,8 @@ TEST_F(ApplicationTest, ACriticalErrorInsideANestedLoopEndsTheOuterLoopToo)
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
     nestedResult = nested.exec();
   });
-  Later exit(500, [] { QCoreApplication::exit(0); });
+  // Only when the error failed to end the loops.
+  Later exit(kWaitLimitMs, [] { QCoreApplication::exit(0); });
   EXPECT_EQ(App().exec(), 1);
   EXPECT_EQ(nestedResult, 1);
   ASSERT_EQ(mBoxes.Boxes().size(), 1u);
