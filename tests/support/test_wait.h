@@ -10,8 +10,10 @@
 // How long a test waits for anything (a window, a thread, a reply, a child
 // process) before it gives up. Every wait returns as soon as its condition
 // holds, so only a fault ever reaches this bound; it is generous enough for a
-// 2-core machine under full load with the sanitizers.
-constexpr int kWaitLimitMs = 60000;
+// 2-core machine under full load with the sanitizers (the built program under
+// the sanitizers has been seen to take over a minute to show its window on a
+// loaded machine).
+constexpr int kWaitLimitMs = 120000;
 
 // A time-out handed to the program under test by a test that is not about
 // that time-out: never reached while things work, and below the wait limit,
