@@ -64,9 +64,9 @@ struct Gate
     if (used.exchange(true))
       return;
     reached.release();
-    go.tryAcquire(1, 300000);
+    go.tryAcquire(1, kWaitLimitMs);
   }
-  bool WaitReached() { return reached.tryAcquire(1, 300000); }
+  bool WaitReached() { return reached.tryAcquire(1, kWaitLimitMs); }
   void Release() { go.release(); }
 };
 
@@ -492,7 +492,7 @@ TEST_F(ReRender, RepaintingEveryEditableLayerClosesItsProgressDialog)
     shown = true;
     QElapsedTimer timer;
     timer.start();
-    while (!closed && timer.elapsed() < 300000)
+    while (!closed && timer.elapsed() < kWaitLimitMs)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   };
   core.RepaintAllEditableLayers();

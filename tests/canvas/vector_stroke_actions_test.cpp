@@ -259,13 +259,13 @@ TEST_F(StrokeSteps, UndoOfTheSameStrokeRunsDuringItsReRenderAnotherLayersWaits)
   mRig.Thread().mStepHook = [&](int step, bool) {
     if (step == 3 && !used.exchange(true)) {
       reached.release();
-      go.tryAcquire(1, 300000);
+      go.tryAcquire(1, kWaitLimitMs);
     }
   };
   auto holdPass = [&] {
     used = false;
     mRig.Request(Layer());
-    return reached.tryAcquire(1, 300000);
+    return reached.tryAcquire(1, kWaitLimitMs);
   };
   auto releasePass = [&] {
     go.release();

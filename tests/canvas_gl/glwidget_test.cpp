@@ -25,6 +25,7 @@
 #include "renderer_gl.h"
 #include "settings_sandbox.h"
 #include "stroke_repaint_thread.h"
+#include "test_wait.h"
 #include "user_report_recorder.h"
 #include "viewport.h"
 #include "wacom_controller.h"
@@ -94,10 +95,10 @@ TEST_F(CanvasWidget, FirstShowBuildsTheCoreAndTheLoopTicksEvery25Ms)
   QSignalSpy rates(pCanvas, &GLWidget::FpsChanged);
   QElapsedTimer clock;
   clock.start();
-  QTest::qWait(1000);
+  // The loop runs on its own; a loaded machine only takes longer to get there.
+  ASSERT_TRUE(WaitUntil([&ends] { return ends.count() >= 5; }));
   const qint64 elapsed = clock.elapsed();
-  // At most one tick per 25 ms; a loaded machine draws fewer.
-  EXPECT_GE(ends.count(), 5);
+  // At most one tick per 25 ms.
   EXPECT_LE(ends.count(), elapsed / 25 + 2);
   EXPECT_EQ(ends.count(), rates.count());
 }

@@ -23,6 +23,7 @@
 #include "core_painter.h"
 #include "layer_bitmap.h"
 #include "same_pixels.h"
+#include "test_wait.h"
 
 namespace artwork_test
 {
@@ -144,7 +145,7 @@ inline std::pair<int, QString> RunTool(QString const& program, QStringList const
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(program, arguments);
-  if (!process.waitForFinished(60000))
+  if (!process.waitForFinished(kWaitLimitMs))
     return {-1, QStringLiteral("did not finish")};
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
           QString::fromLocal8Bit(process.readAll())};

@@ -206,7 +206,7 @@ TEST(AutoSaver, OrderlyEndOfTheProcessRemovesTheFile)
   EXPECT_TRUE(path.endsWith("/AutoSave/AutoSave.bva")) << path.toStdString();
   EXPECT_TRUE(QFileInfo::exists(path));
   child->closeWriteChannel();
-  ASSERT_TRUE(child->waitForFinished(60000));
+  ASSERT_TRUE(child->waitForFinished(kWaitLimitMs));
   EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
   EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).path()));
 }

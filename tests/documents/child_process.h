@@ -8,6 +8,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include "test_wait.h"
+
 // This suite's executable run again as a helper process that does one job
 // (ChildProcess.Run, skipped unless asked for through the environment), so
 // tests can kill a process in the middle of its work or let it end in order.
@@ -30,8 +32,10 @@ inline std::unique_ptr<QProcess> Start(QString const& mode, QString const& path)
   return process;
 }
 
-// The next thing the helper says, or an empty text after the time-out.
-inline QString ReadLine(QProcess& process, int timeoutMs = 60000)
+// The next thing the helper says, or an empty text once it has ended or the
+// time-out (the wait limit unless told; 0 takes only what has arrived) has
+// passed.
+inline QString ReadLine(QProcess& process, int timeoutMs = kWaitLimitMs)
 {
   QElapsedTimer clock;
   clock.start();
@@ -51,6 +55,6 @@ inline QString ReadLine(QProcess& process, int timeoutMs = 60000)
 inline void Kill(QProcess& process)
 {
   process.kill();
-  process.waitForFinished(60000);
+  process.waitForFinished(kWaitLimitMs);
 }
 }  // namespace child_process

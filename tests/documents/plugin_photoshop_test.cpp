@@ -15,6 +15,7 @@
 #include "layer_bitmap.h"
 #include "message_box_recorder.h"
 #include "plugin_photoshop.h"
+#include "test_wait.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST_F(ExchangeFolderTest, TheAnswerTimeRunsOnTheEventLoop)
 {
   plugin.SetAnswerTimeMs(1);
   Export();
-  EXPECT_TRUE(QTest::qWaitFor([this] { return !boxes.Boxes().empty(); }, 5000));
+  EXPECT_TRUE(WaitUntil([this] { return !boxes.Boxes().empty(); }));
   EXPECT_EQ(boxes.Boxes().at(0).text, kNotRunning);
 }
 

@@ -21,6 +21,7 @@
 #include "brush_flame.h"
 #include "flame_test_helpers.h"
 #include "image_one_frame.h"
+#include "test_wait.h"
 #include "thread_budget.h"
 
 using namespace flame_test;
@@ -288,7 +289,7 @@ TEST(FlameRenderSvg, FileIsReadByIndependentTools)
   auto run = [](QString const& program, QStringList const& arguments) {
     QProcess process;
     process.start(program, arguments);
-    const bool finished = process.waitForFinished(120000);
+    const bool finished = process.waitForFinished(kWaitLimitMs);
     return std::make_pair(finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                           QString::fromUtf8(process.readAllStandardError()));
   };

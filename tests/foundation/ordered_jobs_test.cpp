@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ordered_jobs.h"
+#include "test_wait.h"
 
 // Jobs are taken in the order they were added, whatever thread ran them and
 // however long each took.
@@ -49,9 +50,12 @@ TEST(OrderedJobs, WindowBoundsTheWorkAhead)
   OrderedJobs work(4, 3);
   for (int i = 0; i < 12; ++i)
     work.Add([&](int) { ++started; });
+  // The window fills, then a while longer shows that nothing more starts.
+  EXPECT_TRUE(WaitUntil([&started] { return started.load() >= 3; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_LE(started.load(), 3);
   work.TakeNext();
+  EXPECT_TRUE(WaitUntil([&started] { return started.load() >= 4; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_LE(started.load(), 4);
   for (int i = 1; i < 12; ++i)

@@ -16,6 +16,7 @@
 #include "shared_work.h"
 #include "thread_budget.h"
 #include "work_team.h"
+#include "test_wait.h"
 
 TEST(ThreadBudget, LeasesNeverExceedTheCoresButAlwaysGiveOne)
 {
@@ -57,8 +58,10 @@ TEST(ThreadBudget, PassesSideBySideShareTheCores)
   ThreadBudget budget(4);
   std::atomic<int> worst{0};
   std::atomic<bool> stop{false};
-  auto pass = [&] {
+  std::atomic<int> passes[2] = {{0}, {0}};
+  auto pass = [&](int which) {
     while (!stop.load()) {
+      ++passes[which];
       const ThreadBudget::Lease lease = budget.Acquire(3);
       const int held = budget.GetLeased();
       int seen = worst.load();
@@ -67,8 +70,9 @@ TEST(ThreadBudget, PassesSideBySideShareTheCores)
       EXPECT_GE(lease.GetCount(), 1);
     }
   };
-  std::thread a(pass), b(pass);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::thread a(pass, 0), b(pass, 1);
+  // Both sides busy many times over, however the threads are scheduled.
+  EXPECT_TRUE(WaitUntil([&passes] { return passes[0].load() >= 200 && passes[1].load() >= 200; }));
   stop = true;
   a.join();
   b.join();
@@ -224,10 +228,10 @@ TEST(WorkTeam, StalledTeamLowersTheAllowance)
     std::atomic<bool> helperIn{false};
     team.Run([&](int member) {
       if (member == 0) {
-        // The leader's own part lasts until a helper has joined (or long
-        // enough that one must have).
+        // The leader's own part lasts until a helper has joined (or the
+        // wait limit passes).
         const auto start = std::chrono::steady_clock::now();
-        while (!helperIn.load() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        while (!helperIn.load() && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kWaitLimitMs))
           std::this_thread::yield();
         return;
       }

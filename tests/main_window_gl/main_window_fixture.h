@@ -14,6 +14,7 @@
 #include "message_box_recorder.h"
 #include "modal_dialog_driver.h"
 #include "settings_sandbox.h"
+#include "test_wait.h"
 #include "url_open_recorder.h"
 
 // A main window on empty settings with every modal dialog, message box and
@@ -36,7 +37,7 @@ protected:
     if (!mpWindow)
       Make();
     mpWindow->show();
-    if (!QTest::qWaitForWindowExposed(mpWindow.get()))
+    if (!QTest::qWaitForWindowExposed(mpWindow.get(), kWaitLimitMs))
       return false;
     if (mpWindow->GetGLWidget()->GetStartupError() != GLWidget::StartupError::NONE ||
         !mpWindow->GetGLWidget()->GetViewport())
@@ -48,10 +49,7 @@ protected:
   }
 
   // Lets the painting loop run until the condition holds.
-  static bool TickUntil(const std::function<bool()>& condition, int limitMs = 5000)
-  {
-    return QTest::qWaitFor(condition, limitMs);
-  }
+  static bool TickUntil(const std::function<bool()>& condition) { return WaitUntil(condition); }
 
   // Waits until the painting loop has run whatever was posted before: a
   // marker posted behind it must have run.

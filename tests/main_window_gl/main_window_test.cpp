@@ -220,7 +220,7 @@ TEST_F(MainWindowBuild, ACanvasWithoutItsCoreEndsTheFirstLoopWithOne)
   // Without the current gradient the core cannot be built.
   startup.GetMainWindow()->GetGLWidget()->mFunPtr_GetGradient = nullptr;
   startup.GetWidget()->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(startup.GetWidget()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(startup.GetWidget(), kWaitLimitMs));
   ASSERT_EQ(GLWidget::StartupError::CORE_FAILED, startup.GetMainWindow()->GetGLWidget()->GetStartupError());
   startup.ParseArgs({QStringLiteral("brenvik")});
   // The application's own loop, as start-up runs it, with a stop of its own
@@ -228,7 +228,7 @@ TEST_F(MainWindowBuild, ACanvasWithoutItsCoreEndsTheFirstLoopWithOne)
   QTimer limit;
   limit.setSingleShot(true);
   QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-  limit.start(5000);
+  limit.start(kWaitLimitMs);
   EXPECT_EQ(1, QCoreApplication::exec());
   EXPECT_EQ(1u, reports.mSeen.size());
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -336,12 +337,14 @@ TEST_F(CanvasKeys, BrushSizeKeys)
 
 namespace
 {
-// Holds every step of a pass until the pass is told to stop, or 5 s.
+// Holds every step of a pass until the pass is told to stop or the test
+// releases it (or the wait limit passes).
 void HoldUntilStopped(StrokeRepaintThread& thread, std::atomic<bool>& reached, std::atomic<bool>& release)
 {
   thread.mStepHook = [&thread, &reached, &release](int, bool) {
     reached = true;
-    for (int i = 0; i < 5000 && !release; ++i) {
+    const QDeadlineTimer limit(kWaitLimitMs);
+    while (!release && !limit.hasExpired()) {
       {
         QMutexLocker lock(&thread.mMutex);
         if (thread.mStop)

@@ -85,7 +85,7 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(Show());
-    mpWindow->SetDropDownloadTimeout(300);
+    mpWindow->SetDropDownloadTimeout(kUnreachedTimeoutMs);
   }
 
   // Sends drag-enter and drop; returns whether the drop was accepted.
@@ -346,11 +346,8 @@ protected:
     return targets;
   }
 
-  bool WaitForBox() { return WaitUntil([this] { return !mBoxes.Boxes().empty(); }, 3000); }
-  bool WaitForPlacement()
-  {
-    return TickUntil([this] { return Canvas()->GetScalableImage() != nullptr; }, 3000);
-  }
+  bool WaitForBox() { return WaitUntil([this] { return !mBoxes.Boxes().empty(); }); }
+  bool WaitForPlacement() { return TickUntil([this] { return Canvas()->GetScalableImage() != nullptr; }); }
 
   QByteArray mPreset;
   HttpTestServer mServer;
@@ -438,7 +435,7 @@ TEST_F(DropDownload, AServedPresetGoesIntoTheLibrary)
   QMimeData data;
   data.setUrls({QUrl(mServer.Url(QStringLiteral("/presets/hot_ember.png")))});
   EXPECT_TRUE(DropOn(data));
-  ASSERT_TRUE(WaitUntil([&] { return pModel->rowCount() == rows + 1; }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return pModel->rowCount() == rows + 1; }));
   const int row = pModel->IndexOfName(QStringLiteral("Hot Ember"));
   ASSERT_GE(row, 0);
   EXPECT_TRUE(QFile::exists(pModel->mDir.filePath(QStringLiteral("Hot Ember.png"))));
@@ -448,7 +445,7 @@ TEST_F(DropDownload, AServedPresetGoesIntoTheLibrary)
 
   // The same address again: a second preset, its own file, the first kept.
   EXPECT_TRUE(DropOn(data));
-  ASSERT_TRUE(WaitUntil([&] { return pModel->rowCount() == rows + 2; }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return pModel->rowCount() == rows + 2; }));
   EXPECT_GE(pModel->IndexOfName(QStringLiteral("Hot Ember 02")), 0);
   EXPECT_TRUE(QFile::exists(pModel->mDir.filePath(QStringLiteral("Hot Ember 02.png"))));
 }
@@ -461,12 +458,15 @@ TEST_F(DropDownload, Failures)
     QString address;
     QString text;
     bool requested;
+    // The server stays silent: only here does the download's time-out
+    // matter, and a short one keeps the row fast.
+    bool silent = false;
   };
   const QString download = QStringLiteral("Unable to download the image.");
   const Row rows[] = {
     {"garbage", mServer.Url(QStringLiteral("/garbage.png")), QStringLiteral("Unable to open the image."), true},
     {"not found", mServer.Url(QStringLiteral("/missing.png")), download, true},
-    {"time-out", mServer.Url(QStringLiteral("/silent.png")), download, true},
+    {"time-out", mServer.Url(QStringLiteral("/silent.png")), download, true, true},
     {"oversized body", mServer.Url(QStringLiteral("/big.png")), download, true},
     {"oversized picture", mServer.Url(QStringLiteral("/huge.png")),
      QStringLiteral("Unable to open the image.\n\nError: The picture is too large (30000 x 30000 pixels)."), true},
@@ -477,6 +477,7 @@ TEST_F(DropDownload, Failures)
   for (Row const& row : rows) {
     SCOPED_TRACE(row.what);
     mBoxes.Clear();
+    mpWindow->SetDropDownloadTimeout(row.silent ? 300 : kUnreachedTimeoutMs);
     const int before = mServer.Requests().size();
     QMimeData data;
     data.setUrls({QUrl(row.address)});

@@ -340,7 +340,7 @@ TEST_F(MenuCommands, EditorToolsWorkOnVectorLayersOnly)
 {
   ASSERT_TRUE(Show());
   mpWindow->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(mpWindow.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(mpWindow.get(), kWaitLimitMs));
   Editor* pEditor = Canvas()->GetEditor();
   PanelControls* pTools = mpWindow->GetPanelControls();
   for (QAction* pAction : mpWindow->GetEditorToolActions())

@@ -216,7 +216,7 @@ TEST_F(MenuTables, CtrlWAndTheQuitKeyReachQuitUnambiguously)
 {
   ASSERT_TRUE(Show());
   mpWindow->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(mpWindow.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(mpWindow.get(), kWaitLimitMs));
   QAction* pQuit = nullptr;
   for (QAction* pAction : mpWindow->actions())
     if (pAction->text() == QStringLiteral("&Quit"))

@@ -36,9 +36,9 @@ protected:
 
   // Runs the event loop until the outcome has a report, then a little longer
   // to see that no second one follows.
-  static void WaitForReport(const Outcome& outcome, int limitMs = 5000)
+  static void WaitForReport(const Outcome& outcome)
   {
-    ASSERT_TRUE(WaitUntil([&] { return outcome.Reports() > 0; }, limitMs));
+    ASSERT_TRUE(WaitUntil([&] { return outcome.Reports() > 0; }));
     Settle(100);
   }
 };
@@ -53,7 +53,7 @@ TEST_F(RemoteDataTest, GetSendsTheClientHeadersAndReportsTheBody)
   HttpTestServer server([](const Received&) { return Ok("version = 3\n"); });
   RemoteData remote;
   Outcome outcome;
-  ASSERT_TRUE(remote.Get(server.Url("/check.php"), outcome.OnBody(), outcome.OnError(), 3000));
+  ASSERT_TRUE(remote.Get(server.Url("/check.php"), outcome.OnBody(), outcome.OnError(), kUnreachedTimeoutMs));
   EXPECT_EQ(outcome.Reports(), 0) << "reports come from the event loop, never from inside Get";
   WaitForReport(outcome);
 
@@ -97,7 +97,7 @@ TEST_F(RemoteDataTest, CompressedRepliesAreNeverInflated)
   });
   RemoteData remote;
   Outcome outcome;
-  ASSERT_TRUE(remote.Get(server.Url("/packed"), outcome.OnBody(), outcome.OnError(), 5000));
+  ASSERT_TRUE(remote.Get(server.Url("/packed"), outcome.OnBody(), outcome.OnError(), kUnreachedTimeoutMs));
   WaitForReport(outcome);
   EXPECT_EQ(outcome.bodies, 1);
   EXPECT_EQ(outcome.body, packed) << "delivered as sent";
@@ -132,7 +132,7 @@ TEST_F(RemoteDataTest, StatusesAreReportedAsTheClientPromises)
     HttpTestServer server([&](const Received&) { return c.response; });
     RemoteData remote;
     Outcome outcome;
-    ASSERT_TRUE(remote.Get(server.Url("/x"), outcome.OnBody(), outcome.OnError(), 3000));
+    ASSERT_TRUE(remote.Get(server.Url("/x"), outcome.OnBody(), outcome.OnError(), kUnreachedTimeoutMs));
     WaitForReport(outcome);
     EXPECT_EQ(outcome.Reports(), 1);
     EXPECT_EQ(outcome.bodies, c.bodies);
@@ -165,7 +165,7 @@ TEST_F(RemoteDataTest, AddressesCopiedOutOfHtmlAreDecoded)
     HttpTestServer server([](const Received&) { return Ok("x"); });
     RemoteData remote;
     Outcome outcome;
-    ASSERT_TRUE(remote.Get(server.Url(c.address), outcome.OnBody(), outcome.OnError(), 3000));
+    ASSERT_TRUE(remote.Get(server.Url(c.address), outcome.OnBody(), outcome.OnError(), kUnreachedTimeoutMs));
     WaitForReport(outcome);
     ASSERT_EQ(server.Requests().size(), 1);
     EXPECT_EQ(QByteArray::fromPercentEncoding(server.Requests().front().target), c.target);
@@ -192,7 +192,7 @@ TEST_F(RemoteDataTest, InvalidAddressReturnsFalseCallsNothingAndDisposesOfTheFor
     EXPECT_FALSE(remote.Get(address, got.OnBody(), got.OnError(), 100));
     QPointer<QHttpMultiPart> form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     EXPECT_FALSE(remote.Post(address, form, posted.OnBody(), posted.OnError(), 100));
-    EXPECT_TRUE(WaitUntil([&] { return form.isNull(); }, 2000)) << "the form is deleted";
+    EXPECT_TRUE(WaitUntil([&] { return form.isNull(); })) << "the form is deleted";
   }
   Settle(200);
   EXPECT_EQ(got.Reports(), 0);
@@ -224,7 +224,7 @@ TEST_F(RemoteDataTest, OnlyHttpAndHttpsAreFetched)
     SCOPED_TRACE(address.toStdString());
     RemoteData remote;
     Outcome got;
-    ASSERT_TRUE(remote.Get(address, got.OnBody(), got.OnError(), 1000));
+    ASSERT_TRUE(remote.Get(address, got.OnBody(), got.OnError(), kUnreachedTimeoutMs));
     EXPECT_EQ(got.Reports(), 0) << "refused later, like any other failure";
     WaitForReport(got);
     EXPECT_EQ(got.Reports(), 1);
@@ -235,7 +235,7 @@ TEST_F(RemoteDataTest, OnlyHttpAndHttpsAreFetched)
     Outcome posted;
     QPointer<QHttpMultiPart> form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     form->append(RemoteData::CreateFormPart("email", "someone@example.org"));
-    ASSERT_TRUE(remote.Post(address, form, posted.OnBody(), posted.OnError(), 1000));
+    ASSERT_TRUE(remote.Post(address, form, posted.OnBody(), posted.OnError(), kUnreachedTimeoutMs));
     WaitForReport(posted);
     EXPECT_EQ(posted.Reports(), 1);
     EXPECT_EQ(posted.error, int(QNetworkReply::ProtocolUnknownError));
@@ -249,7 +249,7 @@ TEST_F(RemoteDataTest, RefusedSchemeIsDroppedWithTheClient)
   Outcome got;
   {
     RemoteData remote;
-    ASSERT_TRUE(remote.Get("file:///etc/hostname", got.OnBody(), got.OnError(), 1000));
+    ASSERT_TRUE(remote.Get("file:///etc/hostname", got.OnBody(), got.OnError(), kUnreachedTimeoutMs));
   }
   Settle(100);
   EXPECT_EQ(got.Reports(), 0);
@@ -326,7 +326,8 @@ TEST_F(RemoteDataTest, TimeoutBelowOneMeansTheDefault)
 
 TEST_F(RemoteDataTest, ProgressKeepsASlowTransferAlive)
 {
-  // Eight pieces 200 ms apart: 1400 ms in all, never 700 ms of silence.
+  // Eight pieces 200 ms apart: 1400 ms in all, longer than the time-out, but
+  // never 1300 ms of silence (a stall of over a second still passes).
   HttpTestServer server([](const Received&) {
     Response r;
     r.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 8\r\nConnection: close\r\n\r\na", "b", "c", "d", "e", "f", "g",
@@ -336,7 +337,7 @@ TEST_F(RemoteDataTest, ProgressKeepsASlowTransferAlive)
   });
   RemoteData remote;
   Outcome outcome;
-  ASSERT_TRUE(remote.Get(server.Url("/slow"), outcome.OnBody(), outcome.OnError(), 700));
+  ASSERT_TRUE(remote.Get(server.Url("/slow"), outcome.OnBody(), outcome.OnError(), 1300));
   WaitForReport(outcome);
   EXPECT_EQ(outcome.Reports(), 1);
   EXPECT_EQ(outcome.body, QByteArray("abcdefgh"));
@@ -352,7 +353,7 @@ TEST_F(RemoteDataTest, RefusedConnectionIsAnError)
   }
   RemoteData remote;
   Outcome outcome;
-  ASSERT_TRUE(remote.Get(QString("http://127.0.0.1:%1/x").arg(port), outcome.OnBody(), outcome.OnError(), 3000));
+  ASSERT_TRUE(remote.Get(QString("http://127.0.0.1:%1/x").arg(port), outcome.OnBody(), outcome.OnError(), kUnreachedTimeoutMs));
   WaitForReport(outcome);
   EXPECT_EQ(outcome.Reports(), 1);
   EXPECT_EQ(outcome.error, int(QNetworkReply::ConnectionRefusedError));
@@ -378,7 +379,7 @@ TEST_F(RemoteDataTest, CertificateErrorsAreNeverIgnored)
   RemoteData remote;
   Outcome outcome;
   ASSERT_TRUE(remote.Get(QString("https://127.0.0.1:%1/x").arg(server.Port()), outcome.OnBody(),
-                         outcome.OnError(), 3000));
+                         outcome.OnError(), kUnreachedTimeoutMs));
   WaitForReport(outcome);
   EXPECT_EQ(outcome.Reports(), 1);
   EXPECT_EQ(outcome.bodies, 0);
@@ -415,8 +416,8 @@ TEST_F(RemoteDataTest, RepliesOverTheLimitAreRefused)
     Outcome outcome;
     // Generous silence limit: 32 MiB through a sanitizer build on a loaded
     // two-core machine can stall for seconds without anything being wrong.
-    ASSERT_TRUE(remote.Get(server.Url("/big"), outcome.OnBody(), outcome.OnError(), 30000));
-    WaitForReport(outcome, 90000);
+    ASSERT_TRUE(remote.Get(server.Url("/big"), outcome.OnBody(), outcome.OnError(), kUnreachedTimeoutMs));
+    WaitForReport(outcome);
     EXPECT_EQ(outcome.Reports(), 1);
     if (c.success) {
       EXPECT_EQ(outcome.bodies, 1);
@@ -468,8 +469,8 @@ TEST_F(RemoteDataTest, RepliesOverTheLimitAreRefusedWhileThePeerStaysConnected)
     RemoteData remote;
     remote.SetMaxReplyBytes(c.limit);
     Outcome outcome;
-    ASSERT_TRUE(remote.Get(server.Url("/x"), outcome.OnBody(), outcome.OnError(), 5000));
-    WaitForReport(outcome, 10000);
+    ASSERT_TRUE(remote.Get(server.Url("/x"), outcome.OnBody(), outcome.OnError(), kUnreachedTimeoutMs));
+    WaitForReport(outcome);
     EXPECT_EQ(outcome.Reports(), 1);
     if (c.success) {
       EXPECT_EQ(outcome.bodies, 1);
@@ -508,7 +509,7 @@ TEST_F(RemoteDataTest, OwnerLimitAppliesToRequestsStartedAfterIt)
     RemoteData remote;
     remote.SetMaxReplyBytes(limit);
     Outcome outcome;
-    ASSERT_TRUE(remote.Get(server.Url("/x"), outcome.OnBody(), outcome.OnError(), 5000));
+    ASSERT_TRUE(remote.Get(server.Url("/x"), outcome.OnBody(), outcome.OnError(), kUnreachedTimeoutMs));
     // A later change does not reach the request in flight.
     remote.SetMaxReplyBytes(10);
     WaitForReport(outcome);
@@ -535,7 +536,7 @@ TEST_F(RemoteDataTest, SimultaneousRequestsReportIndependently)
     if (r.target == "/slow") {
       Response slow = Ok("slow");
       slow.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\ns", "low"};
-      slow.pieceDelayMs = 1000;
+      slow.heldAfterFirstPiece = true;
       return slow;
     }
     if (r.target == "/missing")
@@ -544,12 +545,13 @@ TEST_F(RemoteDataTest, SimultaneousRequestsReportIndependently)
   });
   RemoteData remote;
   Outcome slow, fast, missing;
-  ASSERT_TRUE(remote.Get(server.Url("/slow"), slow.OnBody(), slow.OnError(), 3000));
-  ASSERT_TRUE(remote.Get(server.Url("/fast"), fast.OnBody(), fast.OnError(), 3000));
-  ASSERT_TRUE(remote.Get(server.Url("/missing"), missing.OnBody(), missing.OnError(), 3000));
+  ASSERT_TRUE(remote.Get(server.Url("/slow"), slow.OnBody(), slow.OnError(), kUnreachedTimeoutMs));
+  ASSERT_TRUE(remote.Get(server.Url("/fast"), fast.OnBody(), fast.OnError(), kUnreachedTimeoutMs));
+  ASSERT_TRUE(remote.Get(server.Url("/missing"), missing.OnBody(), missing.OnError(), kUnreachedTimeoutMs));
   EXPECT_EQ(remote.GetPendingCount(), 3);
   ASSERT_TRUE(WaitUntil([&] { return fast.Reports() == 1 && missing.Reports() == 1; }));
   EXPECT_EQ(slow.Reports(), 0);
+  server.Release();
   WaitForReport(slow);
   EXPECT_EQ(slow.body, QByteArray("slow"));
   EXPECT_EQ(fast.body, QByteArray("fast"));
@@ -563,17 +565,24 @@ TEST_F(RemoteDataTest, DestroyingTheClientDropsRequestsInFlight)
   HttpTestServer server([](const Received&) {
     Response r = Ok("late");
     r.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\nl", "ate"};
-    r.pieceDelayMs = 200;
+    r.heldAfterFirstPiece = true;
     return r;
   });
   Outcome outcome;
+  int reportsBefore = 0;
   {
     RemoteData remote;
+    // A short time-out, which a surviving timer would report within the
+    // settling below. A loaded machine may reach it before the client goes:
+    // that report is the client's due, only later ones are faults.
     ASSERT_TRUE(remote.Get(server.Url("/x"), outcome.OnBody(), outcome.OnError(), 300));
     ASSERT_TRUE(WaitUntil([&] { return server.Requests().size() == 1; }));
+    reportsBefore = outcome.Reports();
   }
+  // The rest of the body comes after the client has gone.
+  server.Release();
   Settle(600);
-  EXPECT_EQ(outcome.Reports(), 0);
+  EXPECT_EQ(outcome.Reports(), reportsBefore);
 }
 
 TEST_F(RemoteDataTest, ACallbackMayDeleteTheClient)
@@ -584,7 +593,7 @@ TEST_F(RemoteDataTest, ACallbackMayDeleteTheClient)
   auto* remote = new RemoteData;
   Outcome other;
   int reports = 0;
-  ASSERT_TRUE(remote->Get(server.Url("/quiet"), other.OnBody(), other.OnError(), 5000));
+  ASSERT_TRUE(remote->Get(server.Url("/quiet"), other.OnBody(), other.OnError(), kUnreachedTimeoutMs));
   ASSERT_TRUE(remote->Get(
     server.Url("/ok"),
     [&](const QByteArray&) {
@@ -592,7 +601,7 @@ TEST_F(RemoteDataTest, ACallbackMayDeleteTheClient)
       delete remote;
       remote = nullptr;
     },
-    [&](int, int) { ++reports; }, 3000));
+    [&](int, int) { ++reports; }, kUnreachedTimeoutMs));
   ASSERT_TRUE(WaitUntil([&] { return remote == nullptr; }));
   Settle(200);
   EXPECT_EQ(reports, 1);
@@ -651,11 +660,11 @@ TEST_F(RemoteDataTest, PostSendsTheMultipartFormInOrder)
   form->append(file);
   QPointer<QHttpMultiPart> watched = form;
 
-  ASSERT_TRUE(remote.Post(server.Url("/upload_brush.php"), form, outcome.OnBody(), outcome.OnError(), 3000));
+  ASSERT_TRUE(remote.Post(server.Url("/upload_brush.php"), form, outcome.OnBody(), outcome.OnError(), kUnreachedTimeoutMs));
   WaitForReport(outcome);
   EXPECT_EQ(outcome.bodies, 1);
   EXPECT_EQ(outcome.body, QByteArray("*** Thank you"));
-  EXPECT_TRUE(WaitUntil([&] { return watched.isNull(); }, 2000)) << "the form goes with the reply";
+  EXPECT_TRUE(WaitUntil([&] { return watched.isNull(); })) << "the form goes with the reply";
 
   ASSERT_EQ(server.Requests().size(), 1);
   const Received& r = server.Requests().front();

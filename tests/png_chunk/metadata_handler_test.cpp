@@ -18,6 +18,7 @@
 
 #include "metadata_handler.h"
 #include "test_files.h"
+#include "test_wait.h"
 
 namespace
 {
@@ -148,7 +149,7 @@ QString PythonCheck(QString const& python, QString const& dir, QString const& pn
   }
   QProcess p;
   p.start(python, {script, png});
-  EXPECT_TRUE(p.waitForFinished(60000));
+  EXPECT_TRUE(p.waitForFinished(kWaitLimitMs));
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
 }

@@ -23,6 +23,7 @@
 #include "mouse.h"
 #include "psd_layers.h"
 #include "stub_painter.h"
+#include "test_wait.h"
 #include "viewport.h"
 
 namespace psd_test {
@@ -107,7 +108,7 @@ inline QJsonObject ReadWithPsdTools(QString const& path)
   QProcess process;
   process.start(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral(BRENVIK_TEST_DATA_DIR "/psd/psd_tools_dump.py"), path});
-  const bool finished = process.waitForFinished(120000);
+  const bool finished = process.waitForFinished(kWaitLimitMs);
   EXPECT_TRUE(finished);
   const QByteArray errors = process.readAllStandardError();
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "test_wait.h"
+
 // Runs script from inside the modal loop that run() starts, once the dialog
-// shows. Should the loop still run after limitMs, the watchdog fails the test
+// shows. Should the loop still run after the wait limit, the watchdog fails the test
 // and calls end() (which must end the loop), so a broken dialog never hangs
 // the suite.
 inline void RunModal(QWidget& dialog, const std::function<void()>& run, const std::function<void()>& script,
-                     const std::function<void()>& end, int limitMs = 10000)
+                     const std::function<void()>& end)
 {
   bool scripted = false;
   QTimer start;
@@ -28,9 +30,9 @@ inline void RunModal(QWidget& dialog, const std::function<void()>& run, const st
   });
   QTimer watchdog;
   watchdog.setSingleShot(true);
-  watchdog.setInterval(limitMs);
+  watchdog.setInterval(kWaitLimitMs);
   QObject::connect(&watchdog, &QTimer::timeout, [&] {
-    ADD_FAILURE() << "the modal loop was still running after " << limitMs << " ms";
+    ADD_FAILURE() << "the modal loop was still running after " << kWaitLimitMs << " ms";
     end();
   });
   start.start();

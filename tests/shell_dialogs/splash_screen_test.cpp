@@ -170,7 +170,7 @@ TEST_F(SplashWindow, ClickThenTimerReportsClosingTwice)
   EXPECT_FALSE(splash.isVisible());
   EXPECT_EQ(1, closed.count());
   splash.StartCloseTimer();
-  ASSERT_TRUE(WaitUntil([&] { return closed.count() == 2; }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return closed.count() == 2; }));
   EXPECT_FALSE(splash.isVisible());
   EXPECT_EQ(1, mOpened.Opened().size());
 }
@@ -261,7 +261,7 @@ TEST_F(SplashWindow, PictureThatIsNoImageShowsNothingAndClosesOnTheTimer)
   splash.show();
   splash.Refresh();
   splash.StartCloseTimer();
-  ASSERT_TRUE(WaitUntil([&] { return closed.count() == 1; }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return closed.count() == 1; }));
   EXPECT_FALSE(splash.isVisible());
 }
 
@@ -286,7 +286,7 @@ TEST_F(SplashWindow, HideAndShowComesBack)
   splash.show();
   splash.HideAndShow();
   EXPECT_FALSE(splash.isVisible());
-  EXPECT_TRUE(WaitUntil([&] { return splash.isVisible(); }, 2000));
+  EXPECT_TRUE(WaitUntil([&] { return splash.isVisible(); }));
 }
 
 } // namespace

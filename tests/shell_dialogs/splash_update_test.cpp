@@ -57,7 +57,7 @@ protected:
   void RunUpdate(SplashScreen& splash)
   {
     splash.RequestUpdate();
-    ASSERT_TRUE(WaitUntil([&] { return splash.GetPendingRequests() == 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return splash.GetPendingRequests() == 0; }));
   }
 
   // Every file below the data folder and below the test's own folders.

@@ -20,16 +20,17 @@
 #include "artwork_content.h"
 #include "artwork_file.h"
 #include "same_pixels.h"
+#include "test_wait.h"
 
 namespace {
 
 // One xdotool call; its output without the final line break. Every call that
-// waits for a window is bounded by the timeout.
-QString Xdo(QStringList const& args, int timeoutMs = 60000)
+// waits for a window is bounded by the wait limit.
+QString Xdo(QStringList const& args)
 {
   QProcess xdo;
   xdo.start(QStringLiteral("xdotool"), args);
-  if (!xdo.waitForFinished(timeoutMs)) {
+  if (!xdo.waitForFinished(kWaitLimitMs)) {
     xdo.kill();
     xdo.waitForFinished();
     ADD_FAILURE() << "xdotool " << args.join(' ').toStdString() << " did not finish";
@@ -41,7 +42,7 @@ QString Xdo(QStringList const& args, int timeoutMs = 60000)
 // The first visible window whose title matches the pattern, once it exists.
 QString WaitForWindow(QString const& pattern)
 {
-  return Xdo({"search", "--sync", "--onlyvisible", "--name", pattern}, 120000).section('\n', 0, 0);
+  return Xdo({"search", "--sync", "--onlyvisible", "--name", pattern}).section('\n', 0, 0);
 }
 
 // The main window: the docks' and canvas's own native windows carry the
@@ -50,7 +51,7 @@ QString WaitForMainWindow(QString const& pattern)
 {
   QElapsedTimer waited;
   waited.start();
-  while (waited.elapsed() < 120000) {
+  while (waited.elapsed() < kWaitLimitMs) {
     QString widest;
     int widestWidth = 0;
     for (QString const& id : Xdo({"search", "--onlyvisible", "--name", pattern}).split('\n', Qt::SkipEmptyParts)) {
@@ -63,9 +64,27 @@ QString WaitForMainWindow(QString const& pattern)
     }
     if (widestWidth >= 1000)
       return widest;
-    QThread::msleep(500);
+    QThread::msleep(100);
   }
   return QString();
+}
+
+// Waits until every visible window with a title is one of the main window's
+// own (its title starts with the program's name; the splash screen's does
+// not); false after the wait limit.
+bool WaitForOnlyMainWindows()
+{
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < kWaitLimitMs) {
+    bool others = false;
+    for (QString const& id : Xdo({"search", "--onlyvisible", "--name", "."}).split('\n', Qt::SkipEmptyParts))
+      others = others || !Xdo({"getwindowname", id}).startsWith(QStringLiteral("Brenvik 3"));
+    if (!others)
+      return true;
+    QThread::msleep(100);
+  }
+  return false;
 }
 
 class Program
@@ -89,11 +108,11 @@ public:
   Program(Program const&) = delete;
   Program& operator=(Program const&) = delete;
 
-  bool Started() { return mProcess.waitForStarted(30000); }
-  // The exit code, or -1 when it did not end in time.
-  int Finish(int timeoutMs = 120000)
+  bool Started() { return mProcess.waitForStarted(kWaitLimitMs); }
+  // The exit code, or -1 when it did not end within the wait limit.
+  int Finish()
   {
-    if (!mProcess.waitForFinished(timeoutMs))
+    if (!mProcess.waitForFinished(kWaitLimitMs))
       return -1;
     return mProcess.exitStatus() == QProcess::NormalExit ? mProcess.exitCode() : -1;
   }
@@ -165,14 +184,11 @@ TEST(Smoke, SaveReopenSaveAs)
     ASSERT_TRUE(program.Started());
     const QString window = WaitForMainWindow(QStringLiteral("^Brenvik 3"));
     ASSERT_FALSE(window.isEmpty());
-    // Across the middle of the canvas, between the docks. The splash screen
-    // stays over the window for its close time, and a slow machine may still
-    // be building the first artwork: strokes go on until one lands.
-    QThread::msleep(3000);
-    for (int i = 0; i < 3; ++i) {
+    // The splash screen stays over the canvas for its close time.
+    ASSERT_TRUE(WaitForOnlyMainWindows()) << "the splash screen stays";
+    // Across the middle of the canvas, between the docks.
+    for (int i = 0; i < 3; ++i)
       Drag(window, QPoint(450, 250 + 40 * i), QPoint(800, 420 - 40 * i));
-      QThread::msleep(1000);
-    }
     // A new artwork has no file: Save asks for one.
     Keys(window, QStringLiteral("ctrl+s"));
     SaveAs(first);

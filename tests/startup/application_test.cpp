@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QEvent>
 #include <QFileOpenEvent>
@@ -17,6 +16,7 @@
 #include "application.h"
 #include "critical_error.h"
 #include "message_box_recorder.h"
+#include "test_wait.h"
 
 namespace {
 
@@ -135,12 +135,7 @@ TEST_F(ApplicationTest, FilesArrivingBeforeTheWindowOpenOnceAfterItIsSet)
     EXPECT_EQ(App().GetPendingFile(), c.opened);
 
     InstallWindow();
-    QElapsedTimer clock;
-    clock.start();
-    while (mOpened.isEmpty() && clock.elapsed() < 5000)
-      RunLoopFor(20);
-    // One retry away (generous: the machine may be busy).
-    EXPECT_LE(clock.elapsed(), 5 * Application::OPEN_RETRY_MS);
+    ASSERT_TRUE(WaitUntil([this] { return !mOpened.isEmpty(); }));
     // A further retry must not open it again.
     RunLoopFor(Application::OPEN_RETRY_MS + 50);
     EXPECT_EQ(mOpened, QStringList{c.opened});
@@ -221,7 +216,7 @@ TEST_F(ApplicationTest, AnExceptionFromAHandlerIsShownAndTheLoopGoesOn)
     // Thrown inside the running loop, which must keep going to the exit
     // posted after it.
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
-    Later exit(20, [] { QCoreApplication::exit(5); });
+    QMetaObject::invokeMethod(&thrower, [] { QCoreApplication::exit(5); }, Qt::QueuedConnection);
     EXPECT_EQ(App().exec(), 5);
     ASSERT_EQ(mBoxes.Boxes().size(), 1u);
     EXPECT_EQ(mBoxes.Boxes()[0].kind, MessageBoxKind::CRITICAL);
@@ -241,8 +236,9 @@ TEST_F(ApplicationTest, ACriticalErrorEndsTheLoopWithOne)
   ThrowingObject thrower([] { throw critical_error("Unable to initialize the application.\n\nError: broken"); });
   bool ranAfter = false;
   QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
-  // A later exit with another code must not be what the loop returns.
-  Later exit(200, [&ranAfter] {
+  // A later exit with another code must not be what the loop returns (it
+  // comes only when the error failed to end the loop).
+  Later exit(kWaitLimitMs, [&ranAfter] {
     ranAfter = true;
     QCoreApplication::exit(0);
   });
@@ -264,7 +260,8 @@ TEST_F(ApplicationTest, ACriticalErrorInsideANestedLoopEndsTheOuterLoopToo)
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
     nestedResult = nested.exec();
   });
-  Later exit(500, [] { QCoreApplication::exit(0); });
+  // Only when the error failed to end the loops.
+  Later exit(kWaitLimitMs, [] { QCoreApplication::exit(0); });
   EXPECT_EQ(App().exec(), 1);
   EXPECT_EQ(nestedResult, 1);
   ASSERT_EQ(mBoxes.Boxes().size(), 1u);

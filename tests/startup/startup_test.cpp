@@ -36,6 +36,7 @@
 #include "splash_screen.h"
 #include "startup.h"
 #include "test_files.h"
+#include "test_wait.h"
 #include "user_report.h"
 
 namespace {
@@ -116,6 +117,13 @@ public:
   {
     mLog << QStringLiteral("args ") + args.mid(1).join(QLatin1Char(' ')) + QStringLiteral(", ") + SplashState();
     Call(mHooks.onParseArgs);
+    // The splash screen's time is up once the loop runs: its armed timer
+    // fires then, however long start-up took on this machine.
+    QTimer::singleShot(0, &mWidget, [] {
+      if (SplashScreen* pSplash = FindSplash())
+        if (auto* pTimer = pSplash->findChild<QTimer*>(QStringLiteral("closeTimer")))
+          pTimer->start(0);
+    });
   }
 
 private:
@@ -137,8 +145,9 @@ void ExitLater(QWidget& context, int ms, int code)
 }
 
 // Each test starts the program in fresh settings and a fresh data folder, with
-// a splash screen that closes after 300 ms (after start-up's steps, even on a
-// busy machine) and web requests to a closed loopback port, and puts back what start-up changes in the application.
+// a splash screen whose own time-out is never reached (the stand-in window
+// lets it close once the loop runs) and web requests to a closed loopback
+// port, and puts back what start-up changes in the application.
 class StartupTest : public ::testing::Test
 {
 protected:
@@ -153,7 +162,7 @@ protected:
     mOldReport = UserReport::SetHandler(UserReport::Handler());
     UserReport::SetHandler(mOldReport);
     QSettings settings;
-    settings.setValue(QStringLiteral("splash/timeout"), 0.3);
+    settings.setValue(QStringLiteral("splash/timeout"), 3600);
     settings.setValue(QStringLiteral("web/interface_site_url"), QStringLiteral("http://127.0.0.1:9"));
     mExistingFile = mFiles.filePath(QStringLiteral("art.png"));
     WriteAll(mExistingFile, QByteArray("not looked at"));
@@ -183,7 +192,7 @@ protected:
     QTimer safety;
     safety.setSingleShot(true);
     QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    safety.start(10000);
+    safety.start(kWaitLimitMs);
     return RunStartup(App(), args, options);
   }
 
@@ -407,12 +416,13 @@ TEST_F(StartupTest, FilesHandedOverDuringStartUpOpenOnceAfterTheLoopStarts)
 
 TEST_F(StartupTest, WithoutAMainWindowTheRunEndsWhenTheSplashScreenCloses)
 {
+  QSettings().setValue(QStringLiteral("splash/timeout"), 0.3);
   StartupOptions options;
   options.hasOpenGL = [] { return true; };
   QTimer safety;
   safety.setSingleShot(true);
   QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-  safety.start(10000);
+  safety.start(kWaitLimitMs);
   EXPECT_EQ(RunStartup(App(), Args(), options), 0);
   EXPECT_EQ(FindSplash(), nullptr);
   EXPECT_TRUE(QFileInfo::exists(GetAppLocationFilePath()));

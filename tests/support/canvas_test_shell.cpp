@@ -4,6 +4,7 @@
 
 #include "glwidget.h"
 #include "message_boxes.h"
+#include "test_wait.h"
 
 CanvasTestShell::CanvasTestShell(bool withGradient) : mGradient(QColor(0, 0, 0, 0))
 {
@@ -25,7 +26,7 @@ bool CanvasTestShell::Start()
   if (mpCanvas->GetStartupError() != GLWidget::StartupError::NONE)
     return false;
   show();
-  if (!QTest::qWaitForWindowExposed(this))
+  if (!QTest::qWaitForWindowExposed(this, kWaitLimitMs))
     return false;
   if (mpCanvas->GetStartupError() != GLWidget::StartupError::NONE)
     return false;

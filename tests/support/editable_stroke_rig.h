@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include "action_brush_stroke_editable.h"
@@ -74,7 +73,7 @@ public:
 
   StrokeRepaintThread& Thread() { return mCore->mStrokeRepaintThread; }
 
-  bool WaitIdle(int timeoutMs = 300000) { return mCore.WaitRepaintIdle(timeoutMs); }
+  bool WaitIdle() { return mCore.WaitRepaintIdle(); }
 
   // A re-render request as the tick runs it.
   void Request(LayerEditable* pLayer, bool doCreateAction = false)

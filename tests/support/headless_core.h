@@ -11,16 +11,17 @@
 #include "gradient.h"
 #include "painter_core.h"
 #include "renderer_gl.h"
+#include "test_wait.h"
 
 // Waits (delivering queued signals) until the stroke re-render thread is
-// idle and has returned; false after the timeout.
-inline bool WaitForStrokeRepaint(StrokeRepaintThread& thread, int timeoutMs = 300000)
+// idle and has returned; false after the wait limit.
+inline bool WaitForStrokeRepaint(StrokeRepaintThread& thread)
 {
   QElapsedTimer timer;
   timer.start();
   while (thread.IsRunning() || thread.isRunning()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (timer.elapsed() > timeoutMs)
+    if (timer.elapsed() > kWaitLimitMs)
       return false;
     QThread::yieldCurrentThread();
   }
@@ -77,8 +78,9 @@ public:
   // One frame; true when a tick ran.
   bool Tick() { return mpCore->PaintEvent(); }
 
-  // Waits until the stroke re-render thread is idle; false after the timeout.
-  bool WaitRepaintIdle(int timeoutMs = 300000) { return WaitForStrokeRepaint(mpCore->mStrokeRepaintThread, timeoutMs); }
+  // Waits until the stroke re-render thread is idle; false after the wait
+  // limit.
+  bool WaitRepaintIdle() { return WaitForStrokeRepaint(mpCore->mStrokeRepaintThread); }
 
   // Stands in for a re-render pass under way, as the thread's own flag
   // tells it.

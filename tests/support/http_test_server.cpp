@@ -104,6 +104,15 @@ QString HttpTestServer::Url(const QString& pathAndQuery) const
   return QStringLiteral("http://127.0.0.1:%1%2").arg(Port()).arg(pathAndQuery);
 }
 
+void HttpTestServer::Release()
+{
+  mReleased = true;
+  const QList<Connection*> open = mConnections;
+  for (Connection* c : open)
+    if (c->mResponse.heldAfterFirstPiece && c->mNextPiece > 0 && c->mNextPiece < c->mResponse.pieces.size())
+      WriteNextPiece(c);
+}
+
 void HttpTestServer::CloseAll()
 {
   const QList<Connection*> open = mConnections;
@@ -187,6 +196,8 @@ void HttpTestServer::WriteNextPiece(Connection* c)
   if (c->mNextPiece < c->mResponse.pieces.size()) {
     c->mpSocket->write(c->mResponse.pieces[c->mNextPiece++]);
     if (c->mNextPiece < c->mResponse.pieces.size()) {
+      if (c->mResponse.heldAfterFirstPiece && !mReleased)
+        return;
       if (c->mpTimer == nullptr) {
         c->mpTimer = new QTimer;
         c->mpTimer->setSingleShot(true);

@@ -48,6 +48,9 @@ public:
     int pieceDelayMs = 0;
     qint64 fillBytes = 0;
     bool closeAtEnd = true;
+    // The pieces after the first wait until the test calls Release(): a
+    // reply that stays unfinished for exactly as long as the test needs.
+    bool heldAfterFirstPiece = false;
 
     // Status line, the given headers, Content-Length of the body unless
     // withLength is false, "Connection: close", then the body.
@@ -76,6 +79,8 @@ public:
 
   // Closes every open connection (a silent peer that finally gives up).
   void CloseAll();
+  // Lets held replies go on, now and from then on.
+  void Release();
 
 private:
   struct Connection;
@@ -102,4 +107,5 @@ private:
   QList<ReceivedRequest> mRequests;
   QList<Connection*> mConnections;
   int mAccepted = 0;
+  bool mReleased = false;
 };

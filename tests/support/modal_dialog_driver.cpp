@@ -12,7 +12,7 @@
 #include "dialog_info.h"
 #include "dialog_processing.h"
 #include "dialog_question.h"
-#include "network_test_util.h"
+#include "test_wait.h"
 
 ModalDialogDriver::ModalDialogDriver()
 {
@@ -87,16 +87,16 @@ ModalDialogDriver::Handler ModalDialogDriver::ProcessingReturnsAtOnce()
   };
 }
 
-ModalDialogDriver::Handler ModalDialogDriver::ProcessingRunsUntilClosed(int limitMs)
+ModalDialogDriver::Handler ModalDialogDriver::ProcessingRunsUntilClosed()
 {
-  return [limitMs](QDialog& dialog) {
+  return [](QDialog& dialog) {
     auto* pProcessing = qobject_cast<DialogProcessing*>(&dialog);
     ASSERT_NE(nullptr, pProcessing) << "expected the progress window, got " << dialog.metaObject()->className();
     pProcessing->show();
     // The owner may even delete the window while it runs.
     QPointer<DialogProcessing> guard(pProcessing);
-    if (!WaitUntil([&guard] { return !guard || !guard->IsRunning(); }, limitMs)) {
-      ADD_FAILURE() << "the progress window was not closed within " << limitMs << " ms";
+    if (!WaitUntil([&guard] { return !guard || !guard->IsRunning(); })) {
+      ADD_FAILURE() << "the progress window was not closed within " << kWaitLimitMs << " ms";
       guard->close();
     }
   };

@@ -48,9 +48,9 @@ public:
   // return at once; the dialog runs until its owner calls close().
   static Handler ProcessingReturnsAtOnce();
   // DialogProcessing: shows the window and lets Start return only after the
-  // owner's close(), as the real loop does; after limitMs the test fails and
-  // the dialog is closed.
-  static Handler ProcessingRunsUntilClosed(int limitMs = 5000);
+  // owner's close(), as the real loop does; after the wait limit the test
+  // fails and the dialog is closed.
+  static Handler ProcessingRunsUntilClosed();
   // Any dialog: dismissed, as with Esc.
   static Handler Dismiss();
 

@@ -1,35 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-
-#include <functional>
 
 #include "remote_data.h"
-
-// Runs the event loop until done() holds or limitMs have passed; returns
-// done(). Sleeps in the event loop between checks, no busy waiting.
-inline bool WaitUntil(const std::function<bool()>& done, int limitMs = 5000)
-{
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < limitMs) {
-    QEventLoop loop;
-    QTimer::singleShot(5, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
-}
-
-// Runs the event loop for ms milliseconds (to see that nothing else arrives).
-inline void Settle(int ms)
-{
-  QElapsedTimer clock;
-  clock.start();
-  WaitUntil([&] { return clock.elapsed() >= ms; }, ms + 1000);
-}
+#include "test_wait.h"
 
 // What one request reported.
 struct Outcome

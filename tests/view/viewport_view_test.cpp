@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "image_noise.h"
+#include "test_wait.h"
 #include "view_reference.h"
 #include "view_resample.h"
 #include "view_rig.h"
@@ -336,11 +337,15 @@ TEST(ViewportThreads, PostsWaitForTheMutex)
   auto rig = DefaultArtwork(1000, 700);
   rig->Fit();
   rig->v().GetMutex().lock();
+  std::atomic<bool> started{false};
   std::atomic<bool> posted{false};
   std::thread poster([&] {
+    started = true;
     rig->v().ZoomIn();
     posted = true;
   });
+  // Once the poster runs, a while longer shows that it waits.
+  EXPECT_TRUE(WaitUntil([&started] { return started.load(); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(posted.load());
   rig->v().GetMutex().unlock();
