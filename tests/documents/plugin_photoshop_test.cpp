@@ -216,7 +216,7 @@ TEST_F(ExchangeFolderTest, AnAnswerWrittenInPartsIsTakenOnceWhole)
   }
   ASSERT_EQ(parts[2].size(), file.write(parts[2]));
   file.close();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !imported.empty(); }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !imported.empty(); }, kWaitLimitMs));
   QCoreApplication::processEvents();
   ASSERT_EQ(1u, imported.size());
   EXPECT_EQ(QSize(6, 3), imported[0].size());

@@ -225,13 +225,13 @@ TEST_F(CrashRecovery, ALeftoverThatDoesNotOpenIsOfferedAgainAtTheNextStart)
       const std::size_t runs = mDialogs.Runs().size();
       mBoxes.Clear();
       ASSERT_TRUE(Show());
-      ASSERT_TRUE(TickUntil([&] { return mDialogs.Runs().size() == runs + 1 && !mBoxes.Boxes().empty(); }, 60000));
+      ASSERT_TRUE(TickUntil([&] { return mDialogs.Runs().size() == runs + 1 && !mBoxes.Boxes().empty(); }));
       EXPECT_TRUE(mBoxes.Boxes()[0].text.startsWith(QStringLiteral("Unable to open the file")))
         << mBoxes.Boxes()[0].text.toStdString();
       EXPECT_FALSE(QSettings().value(QStringLiteral("open_save_file_path")).toString().startsWith(mCrashedDir.path()));
       // An orderly exit: the window closes, the saver ends.
       mpWindow->close();
-      ASSERT_TRUE(TickUntil([this] { return !mpWindow->isVisible(); }, 60000));
+      ASSERT_TRUE(TickUntil([this] { return !mpWindow->isVisible(); }));
       mpWindow.reset();
     }
     QFile file(mLeftover);

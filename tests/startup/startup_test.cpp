@@ -465,7 +465,7 @@ TEST_F(StartupTest, AnAutosaveOutlivesAFatalErrorAndIsOfferedAtTheNextStart)
   environment.insert(kFatalChildData, mFiles.path());
   child.setProcessEnvironment(environment);
   child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=StartupTest.FatalErrorChild"});
-  ASSERT_TRUE(child.waitForFinished(60000));
+  ASSERT_TRUE(child.waitForFinished(kWaitLimitMs));
   const QString output = QString::fromUtf8(child.readAllStandardOutput());
   const int at = output.indexOf(QLatin1String(kChildPrefix));
   ASSERT_GE(at, 0) << output.toStdString() << child.readAllStandardError().toStdString();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "editable_stroke_rig.h"
+#include "test_wait.h"
 #include "image_qimage.h"
 #include "layers_model.h"
 #include "scalable_image.h"
@@ -39,7 +40,7 @@ struct Hold
       return;
     QElapsedTimer timer;
     timer.start();
-    while (state.load(std::memory_order_relaxed) != 2 && timer.elapsed() < 60000)
+    while (state.load(std::memory_order_relaxed) != 2 && timer.elapsed() < kWaitLimitMs)
       QThread::yieldCurrentThread();
   }
   bool WaitHeld() { return WaitFor([this] { return state.load(std::memory_order_relaxed) == 1; }); }
@@ -58,7 +59,7 @@ struct Hold
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-      if (timer.elapsed() > 60000)
+      if (timer.elapsed() > kWaitLimitMs)
         return false;
       QThread::yieldCurrentThread();
     }
