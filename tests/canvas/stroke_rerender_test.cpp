@@ -379,7 +379,7 @@ TEST_F(ReRender, HeldBackRequestsGoWithTheArtwork)
   ASSERT_EQ(1u, mRig.Thread().mDeferred.size());
   gate.Release();
   // Stops the pass; its finish notice still waits in the queue.
-  mRig.mCore->SetupNewArtwork(64, 48, [] {});
+  mRig.mCore->SetupNewArtwork(64, 48, [] {}, false);
   EXPECT_TRUE(mRig.Thread().mDeferred.empty());
   mFinished.clear();
   QCoreApplication::processEvents();
