@@ -88,8 +88,9 @@ void DocumentCommands::SetCurrentFile(QString const& filename)
   mCurrentFile = filename;
   SelectSaveAsFile();
   if (mDialogs.mpExportSvg)
+    // The artwork's name with the picture's own extension.
     mDialogs.mpExportSvg->selectFile(filename.isEmpty() ? QStringLiteral("BrenvikArtwork.svg")
-                                                        : QFileInfo(filename).fileName());
+                                                        : QFileInfo(filename).completeBaseName() + ".svg");
   // The size shows once the first artwork exists.
   Canvas* canvas = mpPainter && mpPainter->IsArtworkInitialized() ? mpPainter->GetCanvas() : nullptr;
   const QString title = canvas ? MakeWindowTitle(mCurrentFile, mIsSaved, true, canvas->GetWidth(),
