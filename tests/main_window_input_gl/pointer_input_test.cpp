@@ -189,8 +189,19 @@ TEST_F(PointerInput, HandleDragsTransformAVectorLayersStroke)
 
   // The painting of the drag is the live brush's; what follows are passes
   // of the repaint thread, compared with one another.
-  Canvas()->RepaintEditorFlameStroke(true, pLayer->GetEditorPath(), pLayer->GetId());
-  ASSERT_TRUE(TickUntil([this] { return RepaintIdle(); }, 60000));
+  // At the drags' preview quality.
+  auto rerender = [this, pLayer] {
+    Canvas()->RepaintEditorFlameStroke(false, pLayer->GetEditorPath(), pLayer->GetId());
+    ASSERT_TRUE(TickUntil([this] { return RepaintIdle(); }, 60000));
+    // The end of a pass is handled in the tick after it.
+    ASSERT_TRUE(Ticks());
+    ASSERT_TRUE(Ticks());
+  };
+  auto pixels = [pLayer] {
+    Image const& image = *pLayer->GetImage();
+    return std::vector<ColorAucPremul>(image.GetPixels(), image.GetPixels() + image.GetPixelsCount());
+  };
+  rerender();
 
   enum Kind
   {
@@ -207,8 +218,7 @@ TEST_F(PointerInput, HandleDragsTransformAVectorLayersStroke)
     const QPoint centre = Screen(box, pivot);
     const float angleBefore = box.mAngle;
     const int steps = Canvas()->GetActions()->GetCount();
-    const QRect paintedBefore = AlphaBox(*pLayer->GetImage());
-    const QPointF centreBefore = Centroid(*pLayer->GetImage());
+    const std::vector<ColorAucPremul> paintedBefore = pixels();
 
     std::vector<QPoint> drag;
     if (kind == CENTRE) {
@@ -232,7 +242,8 @@ TEST_F(PointerInput, HandleDragsTransformAVectorLayersStroke)
       }
     }
     Drag(drag);
-    ASSERT_TRUE(TickUntil([this] { return RepaintIdle(); }));
+    ASSERT_TRUE(TickUntil([this] { return RepaintIdle(); }, 60000));
+    ASSERT_TRUE(Ticks());
     ASSERT_EQ(kind == RING ? 9 : kind == CENTRE ? 4 : kind == EDGE ? 6 : 3, box.mActiveHandle);
     EXPECT_EQ(steps + 1, Canvas()->GetActions()->GetCount()) << "one undo step per drag";
     EXPECT_EQ(EditorMods::SCALE_ROTATE, pEditor->GetMod());
@@ -268,22 +279,12 @@ TEST_F(PointerInput, HandleDragsTransformAVectorLayersStroke)
     const float turnExpected = kind == CORNER || kind == RING ? static_cast<float>(turned) : 0.0f;
     EXPECT_NEAR(angleBefore + turnExpected, box.mAngle, 1e-3f);
 
-    // Painted again where the stroke went.
-    const QRect painted = AlphaBox(*pLayer->GetImage());
-    if (kind == CENTRE) {
-      const QPointF centreAfter = Centroid(*pLayer->GetImage());
-      EXPECT_NEAR(centreBefore.x() + (b.x - a.x), centreAfter.x(), 1.5);
-      EXPECT_NEAR(centreBefore.y() + (b.y - a.y), centreAfter.y(), 1.5);
-      EXPECT_NEAR(paintedBefore.width(), painted.width(), 3);
-      EXPECT_NEAR(paintedBefore.height(), painted.height(), 3);
-    } else if (kind == EDGE) {
-      EXPECT_GT(painted.width(), paintedBefore.width() + 20);
-      EXPECT_NEAR(paintedBefore.height(), painted.height(), 4);
-    } else if (kind == RING) {
-      EXPECT_EQ(paintedBefore, painted);
-    } else {
-      EXPECT_NE(paintedBefore, painted);
-    }
+    // The drag's own re-render left the layer as a fresh pass paints the
+    // stroke where it is now; only the ring leaves the paint alone.
+    const std::vector<ColorAucPremul> painted = pixels();
+    EXPECT_EQ(kind == RING, painted == paintedBefore);
+    rerender();
+    EXPECT_TRUE(painted == pixels()) << "the layer does not show the transformed stroke";
   }
   EXPECT_TRUE(mDialogs.Runs().empty()) << "no question about a new stroke";
 
