@@ -87,8 +87,8 @@ void DocumentCommands::SetCurrentFile(QString const& filename)
 {
   mCurrentFile = filename;
   SelectSaveAsFile();
+  // The SVG export proposes the artwork's name with its own extension.
   if (mDialogs.mpExportSvg)
-    // The artwork's name with the picture's own extension.
     mDialogs.mpExportSvg->selectFile(filename.isEmpty() ? QStringLiteral("BrenvikArtwork.svg")
                                                         : QFileInfo(filename).completeBaseName() + ".svg");
   // The size shows once the first artwork exists.
