@@ -113,11 +113,12 @@ TEST_F(CanvasWidget, InjectedInputRunsInTheNextTickInItsFixedOrder)
   TickNow();
   ASSERT_EQ(Coord2d<float>(5.0f, 5.0f), gui.pos);
 
+  // A press that starts no stroke (the right button pans).
   QSignalSpy clicks(pCanvas, &GLWidget::MouseClicked);
-  SendMouse(pCanvas, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton, Qt::LeftButton);
-  SendMouse(pCanvas, QEvent::MouseMove, QPoint(40, 30), Qt::NoButton, Qt::LeftButton);
-  SendMouse(pCanvas, QEvent::MouseMove, QPoint(50, 60), Qt::NoButton, Qt::LeftButton);
-  SendMouse(pCanvas, QEvent::MouseButtonRelease, QPoint(50, 60), Qt::LeftButton, Qt::NoButton);
+  SendMouse(pCanvas, QEvent::MouseButtonPress, QPoint(10, 10), Qt::RightButton, Qt::RightButton);
+  SendMouse(pCanvas, QEvent::MouseMove, QPoint(40, 30), Qt::NoButton, Qt::RightButton);
+  SendMouse(pCanvas, QEvent::MouseMove, QPoint(50, 60), Qt::NoButton, Qt::RightButton);
+  SendMouse(pCanvas, QEvent::MouseButtonRelease, QPoint(50, 60), Qt::RightButton, Qt::NoButton);
   // Nothing is done before the tick.
   EXPECT_EQ(Coord2d<float>(5.0f, 5.0f), gui.pos);
   EXPECT_EQ(0, clicks.count());
@@ -131,6 +132,21 @@ TEST_F(CanvasWidget, InjectedInputRunsInTheNextTickInItsFixedOrder)
   EXPECT_EQ(Coord2d<float>(5.0f, 5.0f), gui.pos_prev);
   EXPECT_EQ(0, gui.button_pressed);
   EXPECT_EQ(gui.pos, pCanvas->GetMouse()->pos);
+
+  // A press that starts a stroke keeps its button through the tick, so the
+  // brush paints once; the release ends the stroke in the next tick.
+  SendMouse(pCanvas, QEvent::MouseButtonPress, QPoint(60, 60), Qt::LeftButton, Qt::LeftButton);
+  SendMouse(pCanvas, QEvent::MouseMove, QPoint(70, 80), Qt::NoButton, Qt::LeftButton);
+  SendMouse(pCanvas, QEvent::MouseButtonRelease, QPoint(70, 80), Qt::LeftButton, Qt::NoButton);
+  TickNow();
+  EXPECT_EQ(2, clicks.count());
+  EXPECT_EQ(Coord2d<float>(60.0f, 60.0f), gui.pos_press);
+  EXPECT_EQ(Coord2d<float>(70.0f, 80.0f), gui.pos);
+  EXPECT_EQ(1, gui.button_pressed);
+  EXPECT_EQ(1, pCanvas->GetMouse()->button_pressed);
+  TickNow();
+  EXPECT_EQ(Coord2d<float>(70.0f, 80.0f), gui.pos_release);
+  EXPECT_EQ(0, gui.button_pressed);
 }
 
 TEST_F(CanvasWidget, WheelKeysAndResizeReachTheirHandlers)

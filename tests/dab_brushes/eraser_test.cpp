@@ -193,3 +193,71 @@ TEST(Eraser, ZeroOpacityTouchesNothingAndDrawsNoRandomNumbers)
   for (int i = 0; i < rig.image.GetPixelsCount(); ++i)
     ASSERT_EQ(rig.image.GetPixels()[i], ColorAucPremul(90, 80, 70, 200));
 }
+
+// What one straight stroke clears against the brush's outline (a ring of
+// radius SIZE): nothing outside it changes, and inside each pixel keeps the
+// product of the transmittances of the dabs that reached it. A full-strength
+// dab removes at most 30 % at its centre and its coverage falls as a raised
+// cosine to nothing at the ring, so one pass leaves part of the paint, most
+// of it away from the line; compounded dabs clear the line itself most.
+TEST(Eraser, StrokeClearsWithinItsOutlineAsTheDabsCompound)
+{
+  DabRig rig(300, 120);
+  rig.image.Fill(ColorAucPremul(255, 255, 255, 255));
+  RecordingEraser eraser(&rig.mouse, &rig.viewport);
+  eraser.SetImage(&rig.image);
+  SetFloat(eraser, Ids::OPACITY, 1.0f);
+  const float size = 25.0f;
+  rig.StartStroke(eraser, 40.0f, 60.0f);
+  for (float x : {140.0f, 240.0f, 260.0f, 280.0f}) {
+    rig.MoveTo(x, 60.0f);
+    eraser.Update();
+  }
+  eraser.FinishDrawing();
+  ASSERT_GT(eraser.mDabs.size(), 10u);
+
+  int touchedOutside = 0;
+  int worstLevels = 0;
+  for (int y = 0; y < rig.image.GetHeight(); ++y) {
+    for (int x = 0; x < rig.image.GetWidth(); ++x) {
+      // The plain reference: each dab whose ring holds the pixel multiplies
+      // it by 1 - 0.3 v, v the raised cosine of its distance.
+      double kept = 1.0;
+      int dabs = 0;
+      bool inside = false;
+      for (Coord2d<float> const& c : eraser.mDabs) {
+        // The footprint puts cell (dx, dy) on pixel (trunc(cx + dx), trunc(cy + dy)).
+        const int dx = x - static_cast<int>(c.x);
+        const int dy = y - static_cast<int>(c.y);
+        const int column = static_cast<int>(c.x + static_cast<float>(dx));
+        const int row = static_cast<int>(c.y + static_cast<float>(dy));
+        if (column != x || row != y || dx * dx + dy * dy > static_cast<int>(size * size))
+          continue;
+        inside = true;
+        const double d = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+        const double w = (size - d) / size;
+        const double v = w < 1.0 ? 0.5 - 0.5 * std::cos(3.14159265358979 * w) : 1.0;
+        kept *= 1.0 - 0.3 * v;
+        ++dabs;
+      }
+      const int alpha = rig.image.GetPixel(x, y).A;
+      if (!inside) {
+        touchedOutside += alpha != 255 ? 1 : 0;
+        continue;
+      }
+      // Each dab truncates and dithers by up to a level.
+      const int levels = std::abs(alpha - static_cast<int>(255.0 * kept));
+      if (levels > dabs + 1)
+        worstLevels = std::max(worstLevels, levels);
+    }
+  }
+  EXPECT_EQ(0, touchedOutside) << "pixels changed outside the outline";
+  EXPECT_EQ(0, worstLevels) << "pixels off the product of their dabs";
+  // On the line five dabs reach a pixel (at 0, 10 and 20 pixels): about
+  // 0.7 x 0.80^2 x 0.97^2, some 57 % gone, more than one dab's 30 %; half the
+  // outline away from the line about 30 % goes.
+  const int onLine = rig.image.GetPixel(150, 60).A;
+  EXPECT_LT(onLine, 178);
+  EXPECT_GT(onLine, 90);
+  EXPECT_GT(rig.image.GetPixel(150, 72).A, onLine);
+}

@@ -258,15 +258,17 @@ TEST_F(DocumentsTest, SaveAsAndSvgDialogsFollowTheCurrentFile)
     char const* file;
     char const* name;    // selected in the Save-as dialog
     char const* filter;  // selected filter afterwards
-    char const* svg;
+    char const* svg;     // proposed by the SVG export's file dialog
   };
   const Case cases[] = {
     {"", "BrenvikArtwork.bva", "Brenvik Files (*.bva)", "BrenvikArtwork.svg"},
-    {"/x/a.psd", "a.psd", "Photoshop Image (*.psd)", "a.psd"},
-    {"/x/b.PNG", "b.PNG", "PNG Image (*.png)", "b.PNG"},
+    {"/x/a.psd", "a.psd", "Photoshop Image (*.psd)", "a.svg"},
+    {"/x/b.PNG", "b.PNG", "PNG Image (*.png)", "b.svg"},
     // No filter lists "jpeg": the previous choice stays.
-    {"/x/c.jpeg", "c.jpeg", "PNG Image (*.png)", "c.jpeg"},
-    {"/x/d.tif", "d.tif", "TIFF Image (*.tif)", "d.tif"},
+    {"/x/c.jpeg", "c.jpeg", "PNG Image (*.png)", "c.svg"},
+    {"/x/d.tif", "d.tif", "TIFF Image (*.tif)", "d.svg"},
+    // Only the last extension gives way.
+    {"/x/art1.v2.png", "art1.v2.png", "PNG Image (*.png)", "art1.v2.svg"},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.file);

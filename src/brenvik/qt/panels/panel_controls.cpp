@@ -252,8 +252,21 @@ void PanelControls::OnScalableImageStarted()
 
 void PanelControls::SelectTool(int tool)
 {
-  if (tool == mTool || tool < TOOL_BRUSH || tool > TOOL_EDIT_VECTOR)
+  if (tool < TOOL_BRUSH || tool > TOOL_EDIT_VECTOR)
     return;
+  // The transform on a vector layer keeps the tool chosen after the editor
+  // left the stroke's box: choosing it again brings the box back.
+  auto startTransform = [this] {
+    mPainter->StartMovingLayer();
+    Editor* pEditor = mPainter->GetEditor();
+    if (pEditor && pEditor->GetPath() && pEditor->GetMod() == EditorMods::SCALE_ROTATE)
+      SetEditorButtonsByMod(EditorMods::SCALE_ROTATE);
+  };
+  if (tool == mTool) {
+    if (tool == TOOL_TRANSFORM && mPainter && !mPainter->GetScalableImage())
+      startTransform();
+    return;
+  }
   if (mTool == TOOL_TRANSFORM && mPainter && mPainter->GetScalableImage()) {
     mPainter->CancelScalableImage();
     // The end of the placement may have changed the tool already.
@@ -271,6 +284,6 @@ void PanelControls::SelectTool(int tool)
     if (BrushManager* pBrushes = mPainter->GetBrushManager())
       pBrushes->SelectBrush(kBrushes[tool]);
   } else if (tool == TOOL_TRANSFORM && !mPainter->GetScalableImage()) {
-    mPainter->StartMovingLayer();
+    startTransform();
   }
 }

@@ -88,9 +88,10 @@ void DocumentCommands::SetCurrentFile(QString const& filename)
 {
   mCurrentFile = filename;
   SelectSaveAsFile();
+  // The SVG export proposes the artwork's name with its own extension.
   if (mDialogs.mpExportSvg)
     mDialogs.mpExportSvg->selectFile(filename.isEmpty() ? QStringLiteral("BrenvikArtwork.svg")
-                                                        : QFileInfo(filename).fileName());
+                                                        : QFileInfo(filename).completeBaseName() + ".svg");
   // The size shows once the first artwork exists.
   Canvas* canvas = mpPainter && mpPainter->IsArtworkInitialized() ? mpPainter->GetCanvas() : nullptr;
   const QString title = canvas ? MakeWindowTitle(mCurrentFile, mIsSaved, true, canvas->GetWidth(),

@@ -333,8 +333,20 @@ void MainWindow::RestoreWindowState()
 
 void MainWindow::ParseArgs(const QStringList& args)
 {
-  // The pointer replay joins with the canvas's recorder.
-  ApplyCommandLineSwitches(args, std::function<void(const QString&)>(), std::cerr);
+  // The replay runs in the painting loop; when it ends the window closes
+  // as a quit would.
+  auto replayMouse = [this](const QString& name) {
+    if (!mpGLWidget)
+      return;
+    mpGLWidget->AddPreLoopEvent(
+      [this, name] {
+        connect(mpGLWidget, &GLWidget::ReplayMouseFinished, this, &QWidget::close,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+        mpGLWidget->ReplayMouse(name);
+      },
+      true);
+  };
+  ApplyCommandLineSwitches(args, replayMouse, std::cerr);
 }
 
 bool MainWindow::event(QEvent* pEvent)

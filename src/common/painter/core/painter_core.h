@@ -446,6 +446,8 @@ private:
   // Tick pieces.
   void BeginFrame();
   void PopFrameMatrix();
+  // Whether the press just processed started a brush stroke.
+  bool PressStartedStroke();
   // Steps of the tick under the repaint thread's mutex; returns the id of the
   // layer to report changed, or -1.
   int UpdateCore();

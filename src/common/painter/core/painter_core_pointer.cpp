@@ -20,6 +20,7 @@
 #include "layer_editable.h"
 #include "layer_manager.h"
 #include "palette.h"
+#include "scalable_image.h"
 #include "singleton.h"
 #include "statistics.h"
 #include "viewport.h"
@@ -241,9 +242,12 @@ void PainterCore::OnMouseMove(int x, int y)
   if (!mPainterCoreInitialized)
     return;
   QMutexLocker lock(&mStrokeRepaintThread.mMutex);
-  // A placed picture's box takes the moves; it comes with placement.
-  if (mpScalableImage)
+  // A placed picture's box takes the moves, and nothing else does.
+  if (mpScalableImage) {
+    if (BoundingBoxEditor* pBox = mpScalableImage->GetBoxEditor())
+      pBox->MouseMove(kEditorHitRadius);
     return;
+  }
   if (StillDrawing() || !mpEditor->mPath || mIsDrawingBrushIcon)
     return;
   // The editors go on while the repaint thread runs.

@@ -81,8 +81,11 @@ void PainterCore::MainLoop()
   mEvents.tabletPress.Process();
   mEvents.tabletRelease.Process();
   mEvents.tabletMove.Process();
-  mEvents.mousePress.Process();
-  mEvents.mouseRelease.Process();
+  const bool pressed = mEvents.mousePress.Process();
+  // A release in the tick of its press would end the stroke before the
+  // brush ever painted: it waits for the next tick, after one update.
+  if (!pressed || !PressStartedStroke())
+    mEvents.mouseRelease.Process();
   if (!mEvents.mouseMove.Process()) {
     mMouseGui.pos_prev = mMouseGui.pos;
     mMouseGui.moved = false;
@@ -131,6 +134,14 @@ void PainterCore::MainLoop()
     emit LayerChanged(layerToReport);
   emit MainLoopEnd();
   mStatistics->Add(TimingKey("timer_main_loop_part3"), t3.Elapsed());
+}
+
+bool PainterCore::PressStartedStroke()
+{
+  if (mMouseGui.button_pressed != 1)
+    return false;
+  QMutexLocker threadLock(&mStrokeRepaintThread.mMutex);
+  return StillDrawing();
 }
 
 void PainterCore::BeginFrame()

@@ -46,6 +46,10 @@ struct StrokeRepaintThread::Request
   PressureApplier pressure;
   // Taken over from the GUI's flame brush; written and deleted by one pass.
   std::unique_ptr<SvgWriter> pSvg;
+  // The GUI's flame brush fills polygons (an export or a high-resolution
+  // render): the pass does too, at that detail, whatever the stroke keeps.
+  bool fillPolygons = false;
+  int polygonsDetail = 0;
 };
 
 StrokeRepaintThread::StrokeRepaintThread(PainterQtInterface* pPainter, QObject* pParent)
@@ -89,6 +93,10 @@ std::unique_ptr<StrokeRepaintThread::Request> StrokeRepaintThread::TakeSnapshot(
     request->wrapBox = pCanvas->GetSafeBox();
   if (BrushFlame* pFlame = mpPainter->GetBrushFlame()) {
     request->threadCount = pFlame->mThreadCount;
+    ParameterBool const* pPolygons = pFlame->mParameters.GetBool(BrushFlameParameterIds::DO_FILL_POLYGONS);
+    ParameterInt const* pDetail = pFlame->mParameters.GetInt(BrushFlameParameterIds::FILL_POLYGONS_DETAIL);
+    request->fillPolygons = pPolygons && pPolygons->mValue;
+    request->polygonsDetail = pDetail ? pDetail->mValue : 0;
     // The export belongs to the pass from now on.
     request->pSvg.reset(pFlame->mpSvgWriter);
     pFlame->mpSvgWriter = nullptr;
@@ -241,6 +249,11 @@ bool StrokeRepaintThread::PaintPass(EditorPath& stroke, Request& request, bool h
     params.ApplyToBrush(brush);
     tools.palette.GetParameters().GetBool(PaletteParameterIds::USE_GRADIENT)->mValue = params.mUseGradient;
     tools.palette.mBasicColor = ColorToRgba(params.mBasicColor);
+  }
+  if (request.fillPolygons) {
+    brush.mParameters.GetBool(BrushFlameParameterIds::DO_FILL)->mValue = true;
+    brush.mParameters.GetBool(BrushFlameParameterIds::DO_FILL_POLYGONS)->mValue = true;
+    brush.mParameters.GetInt(BrushFlameParameterIds::FILL_POLYGONS_DETAIL)->mValue = request.polygonsDetail;
   }
   tools.palette.Update();
 

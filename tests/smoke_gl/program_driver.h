@@ -1,0 +1,172 @@
+#pragma once
+
+// Drives the built program under the virtual display as a user would, with
+// xdotool: its windows, keys, drags and the Save-as dialog.
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QPoint>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "artwork_content.h"
+#include "artwork_file.h"
+#include "same_pixels.h"
+#include "test_wait.h"
+
+namespace smoke {
+
+// One xdotool call; its output without the final line break. Every call that
+// waits for a window is bounded by the wait limit.
+inline QString Xdo(QStringList const& args)
+{
+  QProcess xdo;
+  xdo.start(QStringLiteral("xdotool"), args);
+  if (!xdo.waitForFinished(kWaitLimitMs)) {
+    xdo.kill();
+    xdo.waitForFinished();
+    ADD_FAILURE() << "xdotool " << args.join(' ').toStdString() << " did not finish";
+    return QString();
+  }
+  return QString::fromLocal8Bit(xdo.readAllStandardOutput()).trimmed();
+}
+
+// The first visible window whose title matches the pattern, once it exists.
+inline QString WaitForWindow(QString const& pattern)
+{
+  return Xdo({"search", "--sync", "--onlyvisible", "--name", pattern}).section('\n', 0, 0);
+}
+
+// The main window: the docks' and canvas's own native windows carry the
+// same title, so the widest of the matching windows.
+inline QString WaitForMainWindow(QString const& pattern)
+{
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < kWaitLimitMs) {
+    QString widest;
+    int widestWidth = 0;
+    for (QString const& id : Xdo({"search", "--onlyvisible", "--name", pattern}).split('\n', Qt::SkipEmptyParts)) {
+      for (QString const& line : Xdo({"getwindowgeometry", "--shell", id}).split('\n')) {
+        if (line.startsWith("WIDTH=") && line.mid(6).toInt() > widestWidth) {
+          widestWidth = line.mid(6).toInt();
+          widest = id;
+        }
+      }
+    }
+    if (widestWidth >= 1000)
+      return widest;
+    QThread::msleep(100);
+  }
+  return QString();
+}
+
+// Waits until every visible window with a title is one of the main window's
+// own (their titles go on from the program's name with " | "; the splash
+// screen's is the name alone); false after the wait limit.
+inline bool WaitForOnlyMainWindows()
+{
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < kWaitLimitMs) {
+    bool others = false;
+    for (QString const& id : Xdo({"search", "--onlyvisible", "--name", "."}).split('\n', Qt::SkipEmptyParts))
+      others = others || !Xdo({"getwindowname", id}).startsWith(QStringLiteral("Brenvik 3 | "));
+    if (!others)
+      return true;
+    QThread::msleep(100);
+  }
+  return false;
+}
+
+// The program started with these arguments; killed if it is still running
+// when this goes.
+class Program
+{
+public:
+  explicit Program(QStringList const& args)
+  {
+    mProcess.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brenvik")));
+    mProcess.setArguments(args);
+    mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    mProcess.setStandardOutputFile(QProcess::nullDevice());
+    mProcess.start();
+  }
+  ~Program()
+  {
+    if (mProcess.state() != QProcess::NotRunning) {
+      mProcess.kill();
+      mProcess.waitForFinished();
+    }
+  }
+  Program(Program const&) = delete;
+  Program& operator=(Program const&) = delete;
+
+  bool Started() { return mProcess.waitForStarted(kWaitLimitMs); }
+  // The exit code, or -1 when it did not end within the wait limit.
+  int Finish()
+  {
+    if (!mProcess.waitForFinished(kWaitLimitMs))
+      return -1;
+    return mProcess.exitStatus() == QProcess::NormalExit ? mProcess.exitCode() : -1;
+  }
+
+private:
+  QProcess mProcess;
+};
+
+// Types the key sequence into the focused window.
+inline void Keys(QString const& window, QString const& keys)
+{
+  Xdo({"windowfocus", "--sync", window});
+  Xdo({"key", "--clearmodifiers", keys});
+}
+
+// A press, a drag in small steps and a release, in the window's
+// coordinates.
+inline void Drag(QString const& window, QPoint from, QPoint to)
+{
+  Xdo({"windowfocus", "--sync", window});
+  Xdo({"mousemove", "--window", window, QString::number(from.x()), QString::number(from.y())});
+  Xdo({"mousedown", "1"});
+  const int steps = 20;
+  for (int i = 1; i <= steps; ++i) {
+    const QPoint at = from + (to - from) * i / steps;
+    Xdo({"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y())});
+    QThread::msleep(20);
+  }
+  Xdo({"mouseup", "1"});
+}
+
+// Types the path into the Save-as dialog (its name field has the focus and
+// the proposed name selected) and confirms.
+inline void SaveAs(QString const& path)
+{
+  const QString dialog = WaitForWindow(QStringLiteral("^Save as$"));
+  ASSERT_FALSE(dialog.isEmpty());
+  Xdo({"windowfocus", "--sync", dialog});
+  Xdo({"key", "ctrl+a"});
+  Xdo({"type", "--delay", "20", path});
+  Xdo({"key", "Return"});
+}
+
+inline ArtworkContent Read(QString const& path)
+{
+  ArtworkFile file(nullptr);
+  QSize size;
+  int layers = 0;
+  int safeBoundary = 0;
+  ArtworkContent content;
+  EXPECT_TRUE(file.ReadInfo(path, size, layers, safeBoundary)) << path.toStdString();
+  EXPECT_TRUE(file.ReadContent(path, size.width(), size.height(), content)) << path.toStdString();
+  return content;
+}
+
+}  // namespace smoke
