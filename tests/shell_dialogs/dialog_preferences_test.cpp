@@ -143,7 +143,8 @@ TEST_F(PreferencesDialogTest, FormBeforeAnySettings)
   EXPECT_EQ(QSize(490, 0), dialog.minimumSize());
   EXPECT_EQ(QSize(600, 500), dialog.maximumSize());
   EXPECT_EQ(1, Get<QStackedWidget>("pages")->currentIndex());
-  EXPECT_EQ(2, Get<QTabWidget>("tabwidgetWacom")->currentIndex());
+  // The tablet page opens on its first tab.
+  EXPECT_EQ(0, Get<QTabWidget>("tabwidgetWacom")->currentIndex());
   auto* pList = Get<ListWidgetOneColumn>("contents");
   const char* texts[] = {"Safe Boundary", "Wacom Tablet", "Leap Motion"};
   ASSERT_EQ(3, pList->count());

@@ -1,10 +1,35 @@
 #include "modal_dialog_hook.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QDialog>
+#include <QLayout>
 
 namespace {
+
+// A form's size is a guess made with one font: a larger font, or a longer
+// text given at run time, needs more room. Word-wrapped labels are the
+// reason to do this here: a window's minimum size ignores the height their
+// text takes at the window's width, so the toolkit alone would cut them.
+void GrowToFitContents(QDialog& dialog)
+{
+  QLayout* pLayout = dialog.layout();
+  if (!pLayout)
+    return;
+  dialog.ensurePolished();
+  pLayout->activate();
+  QSize size = dialog.size().expandedTo(dialog.minimumSizeHint());
+  if (pLayout->hasHeightForWidth())
+    size.setHeight(std::max(size.height(), pLayout->totalHeightForWidth(size.width())));
+  size = size.boundedTo(dialog.maximumSize());
+  if (size == dialog.size())
+    return;
+  dialog.resize(size);
+  // A hidden window lays out again only when shown; the hook sees it now.
+  pLayout->invalidate();
+  pLayout->activate();
+}
 
 ModalDialogHook& Hook()
 {
@@ -23,6 +48,7 @@ ModalDialogHook SetModalDialogHook(ModalDialogHook hook)
 
 int ExecModal(QDialog& dialog)
 {
+  GrowToFitContents(dialog);
   if (!Hook())
     return dialog.QDialog::exec();
   // A copy: the hook may install another one while it runs.

@@ -16,5 +16,6 @@ using ModalDialogHook = std::function<void(QDialog& dialog)>;
 // the one it replaces. GUI thread only.
 ModalDialogHook SetModalDialogHook(ModalDialogHook hook);
 
-// QDialog::exec, or the hook when one is installed.
+// Grows the dialog until its texts fit, then QDialog::exec, or the hook when
+// one is installed.
 int ExecModal(QDialog& dialog);
