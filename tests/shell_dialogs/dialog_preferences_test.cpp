@@ -436,7 +436,7 @@ TEST_F(PreferencesDialogTest, SpinBoxesAreWideEnoughForTheirRange)
           EXPECT_GE(pBox->height(), pBox->minimumSizeHint().height());
           const QFontMetrics metrics(pBox->font());
           for (int value : {pBox->minimum(), pBox->maximum()}) {
-            const QString text = pBox->textFromValue(value);
+            const QString text = pBox->prefix() + QString::number(value) + pBox->suffix();
             EXPECT_GE(pBox->findChild<QLineEdit*>()->width(), metrics.horizontalAdvance(text)) << text.toStdString();
           }
         }

@@ -32,6 +32,7 @@ DialogAbout::~DialogAbout()
 
 int DialogAbout::exec()
 {
+  GrowToFitContents(*this);
   CentreOverParent();
   return ExecModal(*this);
 }

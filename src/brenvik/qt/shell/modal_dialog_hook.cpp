@@ -8,10 +8,14 @@
 
 namespace {
 
-// A form's size is a guess made with one font: a larger font, or a longer
-// text given at run time, needs more room. Word-wrapped labels are the
-// reason to do this here: a window's minimum size ignores the height their
-// text takes at the window's width, so the toolkit alone would cut them.
+ModalDialogHook& Hook()
+{
+  static ModalDialogHook hook;
+  return hook;
+}
+
+} // namespace
+
 void GrowToFitContents(QDialog& dialog)
 {
   QLayout* pLayout = dialog.layout();
@@ -30,14 +34,6 @@ void GrowToFitContents(QDialog& dialog)
   pLayout->invalidate();
   pLayout->activate();
 }
-
-ModalDialogHook& Hook()
-{
-  static ModalDialogHook hook;
-  return hook;
-}
-
-} // namespace
 
 ModalDialogHook SetModalDialogHook(ModalDialogHook hook)
 {
