@@ -2,6 +2,7 @@
 // system must not fail on other programs' windows, which come and go at any
 // time, nor may a frame paint the canvas again from inside itself.
 #include <atomic>
+#include <chrono>
 #include <dlfcn.h>
 #include <mutex>
 #include <thread>
@@ -88,6 +89,10 @@ private:
               XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
       mMap(mpConnection, window);
       mFlush(mpConnection);
+      // Long enough to be found under the pointer, short enough to be gone
+      // before the one who found it asks about it; slow enough to leave the
+      // display server to the program under test.
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
       mDestroy(mpConnection, window);
       mFlush(mpConnection);
       ++mCycles;
@@ -133,7 +138,7 @@ TEST_F(WindowSystemMessages, FramesWithThePointerOverTheCanvasPrintNoWindowSyste
     ASSERT_TRUE(churn.Running()) << "no second connection to the display";
     // Enough frames for many of them to look while a window of the other
     // client is under the pointer.
-    for (int frame = 0; frame < 120; ++frame)
+    for (int frame = 0; frame < 200; ++frame)
       ASSERT_TRUE(Ticks());
     EXPECT_GT(churn.Cycles(), 0);
   }

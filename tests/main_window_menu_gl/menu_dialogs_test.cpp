@@ -217,7 +217,7 @@ TEST_F(MenuDialogs, AboutOpensCentredOverTheWindow)
   Qt::WindowFlags flags;
   mDialogs.Queue([&seen, &flags](QDialog& dialog) {
     dialog.show();
-    QTest::qWaitForWindowExposed(&dialog);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     seen = dialog.frameGeometry();
     flags = dialog.windowFlags();
     dialog.reject();
