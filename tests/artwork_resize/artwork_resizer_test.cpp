@@ -180,7 +180,10 @@ TEST(SafeBoundaryPercent, BothWays)
   {
     int width, height, pixels, percent;
   };
-  for (Back c : {Back{800, 600, 70, 10}, {800, 600, 69, 9}, {800, 600, 0, 0}, {1600, 1200, 140, 10}, {0, 0, 5, 0}})
+  // Rounded, so the pixels of a percentage give it back: 10 % of 1024 x 768
+  // is 89 pixels, 9.93 %.
+  for (Back c : {Back{800, 600, 70, 10}, {800, 600, 69, 10}, {800, 600, 66, 9}, {1024, 768, 89, 10},
+                 {800, 600, 0, 0}, {1600, 1200, 140, 10}, {0, 0, 5, 0}})
     EXPECT_EQ(SafeBoundaryPixelsToPercent(c.width, c.height, c.pixels), c.percent) << c.pixels;
 }
 

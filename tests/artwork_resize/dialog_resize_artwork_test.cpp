@@ -77,7 +77,8 @@ TEST_F(ImageSizeDialog, ShowsTheSafeBoundaryInPercent)
   {
     int pixels, percent;
   };
-  for (Case c : {Case{70, 10}, {69, 9}, {0, 0}, {700, 100}}) {
+  // Rounded to the nearest percent: 69.3 pixels is where 9.9 % would fall.
+  for (Case c : {Case{70, 10}, {69, 10}, {66, 9}, {0, 0}, {700, 100}}) {
     mpDialog->SetSize(800, 600, c.pixels);
     EXPECT_EQ(mpDialog->GetSafeBoundary(), c.percent) << c.pixels;
     EXPECT_EQ(mpDialog->GetCanvasWidth(), 800) << "hidden, so the sizes are not linked";

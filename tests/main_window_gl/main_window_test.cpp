@@ -99,9 +99,9 @@ TEST_F(MainWindowBuild, OnEmptySettingsTheWindowIs1270By690WithTheFourDocksInThe
   EXPECT_LT(window.GetDocks()[1]->y(), window.GetDocks()[2]->y());
   EXPECT_LT(window.GetDocks()[2]->y(), window.GetDocks()[3]->y());
 
-  // The core is wired before its first artwork exists: the size joins the
-  // title with the next file name.
-  EXPECT_EQ(QStringLiteral("Brenvik 3"), window.windowTitle());
+  // The default artwork's size is in the title as soon as the window is
+  // shown, before any action.
+  EXPECT_EQ(QStringLiteral("Brenvik 3 | ") + SizeText(Canvas()), window.windowTitle());
   window.SetCurrentFile(QString());
   EXPECT_EQ(QStringLiteral("Brenvik 3 | ") + SizeText(Canvas()), window.windowTitle());
 }

@@ -366,7 +366,7 @@ TEST_F(MenuCommands, EditorToolsWorkOnVectorLayersOnly)
   const std::vector<Tool> tools = {
     {"&Paint Tool", 0, pTools->buttonEditorPaint},
     {"&Group Edit Tool", 3, pTools->buttonEditorSoftSelection},
-    {"&Add & Remove Tool", 4, pTools->buttonEditorAddRemovePoint},
+    {"&Add && Remove Tool", 4, pTools->buttonEditorAddRemovePoint},
     {"&Curve Transform", 5, pTools->buttonEditorScaleRotate},
     {"&Init Curve Transform", 6, pTools->buttonEditorDrawStart},
     {"E&dit Tool", 2, pTools->buttonEditorEdit},

@@ -64,7 +64,7 @@ std::vector<MenuTable> ExpectedMenus()
       {"&Paint Tool", {K("1")}, PLAIN},
       {"E&dit Tool", {K("2")}, PLAIN},
       {"&Group Edit Tool", {K("3")}, PLAIN},
-      {"&Add & Remove Tool", {K("4")}, PLAIN},
+      {"&Add && Remove Tool", {K("4")}, PLAIN},
       {"&Curve Transform", {K("5")}, PLAIN},
       {"&Init Curve Transform", {K("6")}, PLAIN}}},
     {"&Layer",

@@ -36,8 +36,10 @@ TEST(AboutDialog, VersionPlacementAndLayout)
   DialogAbout dialog;
   EXPECT_EQ(dialog.objectName(), "DialogAbout");
   EXPECT_EQ(dialog.windowTitle(), "About Brenvik");
-  EXPECT_EQ(QRect(0, 0, 414, 548), dialog.geometry());
-  EXPECT_TRUE(dialog.testAttribute(Qt::WA_Moved));
+  EXPECT_EQ(QSize(414, 548), dialog.size());
+  // Closable with the mouse through its title bar.
+  EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowTitleHint));
+  EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
 
   auto* pTop = qobject_cast<QVBoxLayout*>(dialog.layout());
   ASSERT_NE(nullptr, pTop);

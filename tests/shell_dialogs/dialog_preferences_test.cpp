@@ -1,8 +1,10 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -143,7 +145,8 @@ TEST_F(PreferencesDialogTest, FormBeforeAnySettings)
   EXPECT_EQ(QSize(490, 0), dialog.minimumSize());
   EXPECT_EQ(QSize(600, 500), dialog.maximumSize());
   EXPECT_EQ(1, Get<QStackedWidget>("pages")->currentIndex());
-  EXPECT_EQ(2, Get<QTabWidget>("tabwidgetWacom")->currentIndex());
+  // The tablet page opens on its first tab.
+  EXPECT_EQ(0, Get<QTabWidget>("tabwidgetWacom")->currentIndex());
   auto* pList = Get<ListWidgetOneColumn>("contents");
   const char* texts[] = {"Safe Boundary", "Wacom Tablet", "Leap Motion"};
   ASSERT_EQ(3, pList->count());
@@ -401,3 +404,46 @@ TEST_F(PreferencesDialogTest, OpeningEarlyNeverReachesANullPainter)
 }
 
 } // namespace
+
+// Every percentage and amount shows whole on every page and tab, "100" and
+// "-200" alike, at the default font and at one and a half times it.
+TEST_F(PreferencesDialogTest, SpinBoxesAreWideEnoughForTheirRange)
+{
+  const QFont previous = QApplication::font();
+  for (double scale : {1.0, 1.5}) {
+    QFont font = previous;
+    font.setPointSizeF(previous.pointSizeF() * scale);
+    QApplication::setFont(font);
+    DialogPreferences scaled;
+    scaled.SetPainter(&painter);
+    painter.RunPostedEvents();
+    scaled.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scaled));
+    auto* pPages = scaled.findChild<QStackedWidget*>("pages");
+    auto* pTabs = scaled.findChild<QTabWidget*>("tabwidgetWacom");
+    int checked = 0;
+    for (int page = 0; page < pPages->count(); ++page) {
+      pPages->setCurrentIndex(page);
+      for (int tab = 0; tab < pTabs->count(); ++tab) {
+        pTabs->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        for (QSpinBox* pBox : scaled.findChildren<QSpinBox*>()) {
+          if (!pBox->isVisible())
+            continue;
+          ++checked;
+          SCOPED_TRACE(pBox->objectName().toStdString() + " at " + std::to_string(scale));
+          EXPECT_GE(pBox->width(), pBox->minimumSizeHint().width());
+          EXPECT_GE(pBox->height(), pBox->minimumSizeHint().height());
+          const QFontMetrics metrics(pBox->font());
+          for (int value : {pBox->minimum(), pBox->maximum()}) {
+            const QString text = pBox->prefix() + QString::number(value) + pBox->suffix();
+            EXPECT_GE(pBox->findChild<QLineEdit*>()->width(), metrics.horizontalAdvance(text)) << text.toStdString();
+          }
+        }
+      }
+    }
+    EXPECT_EQ(3 * 2 + 7 + 4 + 4, checked) << "the safe-boundary page once per tab, each tablet tab once";
+    scaled.hide();
+  }
+  QApplication::setFont(previous);
+}

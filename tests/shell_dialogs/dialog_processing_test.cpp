@@ -223,24 +223,21 @@ TEST(ProgressDialogPlacement, CentredOverTheRegisteredWindow)
 {
   ModalDialogDriver driver;
   driver.SetFallback(ModalDialogDriver::ProcessingReturnsAtOnce());
-  struct Case
-  {
-    QRect window;
-    QPoint expected;
-  };
-  // x = left + (width - 1) / 2 - (400 - 1) / 2, y = top + (height - 1) / 2 - (72 - 1) / 2.
-  const Case cases[] = {
-    {QRect(0, 0, 1270, 690), QPoint(634 - 199, 344 - 35)},
-    {QRect(100, 50, 801, 601), QPoint(100 + 400 - 199, 50 + 300 - 35)},
-    {QRect(30, 40, 200, 50), QPoint(30 + 99 - 199, 40 + 24 - 35)},
-  };
-  for (Case const& c : cases) {
+  // x = left + (width - 1) / 2 - (w - 1) / 2, y = top + (height - 1) / 2 - (h - 1) / 2,
+  // with w x h the form's 400 x 72, or more where its texts need it.
+  for (QRect const& window : {QRect(0, 0, 1270, 690), QRect(100, 50, 801, 601), QRect(30, 40, 200, 50)}) {
     auto pWindow = std::make_unique<QWidget>();
-    pWindow->setGeometry(c.window);
+    pWindow->setGeometry(window);
     MessageBoxParent(pWindow.get());
     DialogProcessing dialog(pWindow.get());
     dialog.Start(QStringLiteral("Rendering..."));
-    EXPECT_EQ(c.expected, dialog.pos()) << c.window.x() << "," << c.window.y();
+    const QSize own = dialog.size();
+    EXPECT_EQ(400, own.width());
+    EXPECT_GE(own.height(), 72);
+    EXPECT_LE(own.height(), 72 + 24) << "grown for its texts only";
+    const QPoint expected(window.x() + (window.width() - 1) / 2 - (own.width() - 1) / 2,
+                          window.y() + (window.height() - 1) / 2 - (own.height() - 1) / 2);
+    EXPECT_EQ(expected, dialog.pos()) << window.x() << "," << window.y();
     dialog.close();
   }
   EXPECT_EQ(nullptr, MessageBoxParent());

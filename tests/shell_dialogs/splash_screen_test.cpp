@@ -43,7 +43,8 @@ TEST_F(SplashWindow, WithoutAStoredPictureShowsTheLogo)
   Store("targets", "https://example.org/");
   SplashScreen splash;
   EXPECT_EQ(splash.objectName(), "SplashScreen");
-  EXPECT_EQ(splash.windowTitle(), "Form");
+  // The product title, not the form's placeholder.
+  EXPECT_EQ(splash.windowTitle(), "Brenvik 3");
   // The logo is 360 x 220 with transparent corners.
   EXPECT_EQ(QSize(360, 220), splash.GetImage().size());
   EXPECT_EQ(QSize(360, 220), splash.size());

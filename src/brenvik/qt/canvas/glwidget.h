@@ -215,6 +215,11 @@ public slots:
   // The cursor and the brush outline of this frame.
   void UpdateCursor();
 
+public:
+  // Whether the pointer is over the canvas itself, not over a window or a
+  // control above it.
+  bool IsPointerOverCanvas() const;
+
 protected:
   bool eventFilter(QObject* pObject, QEvent* pEvent) override;
   void mousePressEvent(QMouseEvent* pEvent) override;

@@ -102,6 +102,8 @@ void DialogUpdateChecker::Exec(DialogUpdateCheckerMode::Enum mode)
     settings.setValue(QStringLiteral("seen"), QStringLiteral("1"));
   }
   LoadNotice(mode);
+  // Centred with the size it is shown at.
+  GrowToFitContents(*this);
   if (QWidget* pParent = MessageBoxParent()) {
     const QSize outer = pParent->size();
     const QSize own = size();

@@ -17,11 +17,14 @@ public:
   DialogAbout& operator=(DialogAbout const&) = delete;
 
 public slots:
-  // Runs through the modal seam.
+  // Centres the box over the main window and runs it through the modal seam.
   int exec() override;
   // Opens the product page in the browser; the box is neither shown nor closed.
   void on_buttonWebsite_clicked();
 
 private:
+  // Centres the box over the main window, kept inside the screen.
+  void CentreOverParent();
+
   Ui_DialogAbout* mpUi;
 };

@@ -91,6 +91,8 @@ void DialogNewArtwork::UpdateSizeInfo()
 
 int DialogNewArtwork::exec()
 {
+  // Centred with the size it is shown at.
+  GrowToFitContents(*this);
   // Centred on the main window's size; its position is not added.
   if (QWidget* parent = MessageBoxParent())
     move((parent->width() - 1) / 2 - (width() - 1) / 2, (parent->height() - 1) / 2 - (height() - 1) / 2);

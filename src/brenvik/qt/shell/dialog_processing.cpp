@@ -31,6 +31,7 @@ void DialogProcessing::Start(const QString& text)
   mRunning = true;
   mpUi->progressbar->setValue(0);
   mpUi->label->setText(text);
+  GrowToFitContents(*this);
   PlaceOverParent();
   ExecModal(*this);
 }

@@ -64,6 +64,8 @@ bool DialogResizeArtwork::IsScaleMagnets() const
 
 int DialogResizeArtwork::exec()
 {
+  // Centred with the size it is shown at.
+  GrowToFitContents(*this);
   // Centred on the main window's size; its position is not added.
   if (QWidget* parent = MessageBoxParent()) {
     const QRect p = parent->geometry();

@@ -93,7 +93,17 @@ void DocumentCommands::SetCurrentFile(QString const& filename)
     mDialogs.mpExportSvg->selectFile(filename.isEmpty() ? QStringLiteral("BrenvikArtwork.svg")
                                                         : QFileInfo(filename).completeBaseName() + ".svg");
   // The size shows once the first artwork exists.
-  Canvas* canvas = mpPainter && mpPainter->IsArtworkInitialized() ? mpPainter->GetCanvas() : nullptr;
+  ShowTitle(mpPainter && mpPainter->IsArtworkInitialized());
+}
+
+void DocumentCommands::ShowTitleOfNewArtwork()
+{
+  ShowTitle(true);
+}
+
+void DocumentCommands::ShowTitle(bool withSize)
+{
+  Canvas* canvas = withSize && mpPainter ? mpPainter->GetCanvas() : nullptr;
   const QString title = canvas ? MakeWindowTitle(mCurrentFile, mIsSaved, true, canvas->GetWidth(),
                                                  canvas->GetHeight(), canvas->mSafeBoundary)
                                : MakeWindowTitle(mCurrentFile, mIsSaved, false, 0, 0, 0);

@@ -81,6 +81,10 @@ public:
   // The only writer of the current file name: stores it and rebuilds the
   // window title and the Save-as and SVG dialogs' selections.
   void SetCurrentFile(QString const& filename);
+  // A new artwork has just been built (the canvas has its size and safe
+  // boundary, though the core has yet to mark it initialised): the title
+  // shows its size from now on, also for the default artwork at start-up.
+  void ShowTitleOfNewArtwork();
   // The undo history recorded an action: unsaved from now on; the title
   // gains its mark on the first change only.
   void OnArtworkChanged();
@@ -138,6 +142,7 @@ private:
   // again for the next tick (the thread composes into what is written).
   bool WaitForIdleRepaint(std::function<void()> const& body);
   void SelectSaveAsFile();
+  void ShowTitle(bool withSize);
   void RememberFolder(QString const& filePath);
   void ShowFileDialog(QFileDialog& dialog);
   bool IsLayered();

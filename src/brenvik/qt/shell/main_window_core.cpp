@@ -16,6 +16,7 @@
 #include "dialog_question.h"
 #include "document_commands.h"
 #include "dialog_update_checker.h"
+#include "document_commands.h"
 #include "glwidget.h"
 #include "gradient.h"
 #include "idle_loop_steps.h"
@@ -149,6 +150,8 @@ void MainWindow::PainterArtworkInitialized()
 {
   Timer timer;
   mpPanelLayers->PainterArtworkInitialized();
+  if (mpDocumentCommands)
+    mpDocumentCommands->ShowTitleOfNewArtwork();
   std::cout << "PainterArtworkInitialized()" << std::endl;
   BRENVIK_TIMING_LINE(timer, "t1");
 }

@@ -129,7 +129,8 @@ void MainWindow::createMenu()
            Check::NONE, editorTool),
     Item(QT_TR_NOOP("&Group Edit Tool"), {Keys("3")}, pTools,
            [pTools] { pTools->on_buttonEditorSoftSelection_clicked(); }, Check::NONE, editorTool),
-    Item(QT_TR_NOOP("&Add & Remove Tool"), {Keys("4")}, pTools,
+    // The ampersand between the words is a literal one, not a second mnemonic.
+    Item(QT_TR_NOOP("&Add && Remove Tool"), {Keys("4")}, pTools,
            [pTools] { pTools->on_buttonEditorAddRemovePoint_clicked(); }, Check::NONE, editorTool),
     Item(QT_TR_NOOP("&Curve Transform"), {Keys("5")}, pTools,
            [pTools] { pTools->on_buttonEditorScaleRotate_clicked(); }, Check::NONE, editorTool),

@@ -1,8 +1,10 @@
 #include "modal_dialog_hook.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QDialog>
+#include <QLayout>
 
 #include "busy_cursor.h"
 
@@ -16,6 +18,25 @@ ModalDialogHook& Hook()
 
 } // namespace
 
+void GrowToFitContents(QDialog& dialog)
+{
+  QLayout* pLayout = dialog.layout();
+  if (!pLayout)
+    return;
+  dialog.ensurePolished();
+  pLayout->activate();
+  QSize size = dialog.size().expandedTo(dialog.minimumSizeHint());
+  if (pLayout->hasHeightForWidth())
+    size.setHeight(std::max(size.height(), pLayout->totalHeightForWidth(size.width())));
+  size = size.boundedTo(dialog.maximumSize());
+  if (size == dialog.size())
+    return;
+  dialog.resize(size);
+  // A hidden window lays out again only when shown; the hook sees it now.
+  pLayout->invalidate();
+  pLayout->activate();
+}
+
 ModalDialogHook SetModalDialogHook(ModalDialogHook hook)
 {
   ModalDialogHook previous = std::move(Hook());
@@ -26,6 +47,7 @@ ModalDialogHook SetModalDialogHook(ModalDialogHook hook)
 int ExecModal(QDialog& dialog)
 {
   const AskingCursor asking;
+  GrowToFitContents(dialog);
   if (!Hook())
     return dialog.QDialog::exec();
   // A copy: the hook may install another one while it runs.

@@ -16,5 +16,13 @@ using ModalDialogHook = std::function<void(QDialog& dialog)>;
 // the one it replaces. GUI thread only.
 ModalDialogHook SetModalDialogHook(ModalDialogHook hook);
 
-// QDialog::exec, or the hook when one is installed.
+// A form's size is a guess made with one font: a larger font, or a longer
+// text given at run time, needs more room. Grows the dialog (never shrinks
+// it, never beyond its maximum) until its contents fit. Word-wrapped labels
+// are the reason: a window's minimum size ignores the height their text
+// takes at the window's width, so the toolkit alone would cut them.
+void GrowToFitContents(QDialog& dialog);
+
+// Grows the dialog until its texts fit, then QDialog::exec, or the hook when
+// one is installed.
 int ExecModal(QDialog& dialog);

@@ -8,6 +8,7 @@
 int SafeBoundaryPercentToPixels(int width, int height, int percent);
 
 // The inverse as the image-size dialog shows it: (pixels x 100) x
-// (2 / (width + height)) in single precision, truncated: 70 pixels on
-// 800 x 600 are 10 %, 69 are 9 %. 0 when width + height is not positive.
+// (2 / (width + height)) in single precision, rounded to the nearest whole
+// percent, so an artwork shows the percentage it was made with: 70 and 69
+// pixels on 800 x 600 are 10 %. 0 when width + height is not positive.
 int SafeBoundaryPixelsToPercent(int width, int height, int pixels);

@@ -38,6 +38,8 @@ SplashScreen::SplashScreen(QWidget* pParent)
 {
   InitAppResources();
   mpUi->setupUi(this);
+  // The form's own title is a placeholder; task bars and window lists show this.
+  setWindowTitle(GetProductTitle());
 
   Settings settings;
   settings.beginGroup(QStringLiteral("splash"));
