@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -52,11 +53,10 @@ protected:
 
   bool CanvasIsClear() const
   {
+    // Every byte zero: the first is, and each equals the next (one library
+    // compare instead of a byte loop, which the sanitizer makes slow).
     uint8_t const* p = canvas.GetPixels();
-    for (int i = 0; i < PolygonCanvas::BYTES; ++i)
-      if (p[i] != 0)
-        return false;
-    return true;
+    return p[0] == 0 && std::memcmp(p, p + 1, PolygonCanvas::BYTES - 1) == 0;
   }
 
   Palette palette;

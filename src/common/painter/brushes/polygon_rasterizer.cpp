@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <agg_pixfmt_rgb.h>
 #include <agg_rasterizer_scanline_aa.h>
@@ -47,7 +48,10 @@ void ResetPolygonCanvas(PolygonCanvas& holder)
 {
   holder.mpPixels.reset();
   holder.mpRasterizer.reset();
-  holder.mpPixels.reset(new uint8_t[PolygonCanvas::BYTES]());
+  // One memset: a value-initialised byte array is a loop per byte in
+  // unoptimised builds.
+  holder.mpPixels.reset(new uint8_t[PolygonCanvas::BYTES]);
+  std::memset(holder.mpPixels.get(), 0, PolygonCanvas::BYTES);
   holder.mpRasterizer = std::make_unique<PolygonCanvas::Rasterizer>();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <ostream>
+#include <type_traits>
 #include <utility>
 
 #include "allocation_check.h"
@@ -39,8 +40,14 @@ void Image::Init(int width, int height)
     void* start = block;
     std::size_t space = bytes + PIXELS_ALIGNMENT - 1;
     std::align(PIXELS_ALIGNMENT, bytes, start, space);
+    // The colour is a plain four-byte record whose default is all zero bytes:
+    // one memset rather than a constructor call per pixel in unoptimised
+    // builds.
+    static_assert(std::is_trivially_copyable<ColorAucPremul>::value && sizeof(ColorAucPremul) == 4,
+                  "pixels are zeroed as bytes");
+    static_assert(ColorAucPremul() == ColorAucPremul(0, 0, 0, 0), "the default pixel is zero");
+    std::memset(start, 0, bytes);
     ColorAucPremul* first = static_cast<ColorAucPremul*>(start);
-    std::uninitialized_value_construct_n(first, static_cast<size_t>(count));
     pixels = std::unique_ptr<ColorAucPremul[], PixelsDeleter>(first, PixelsDeleter{block});
   }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include <QSaveFile>
 
@@ -27,9 +28,13 @@ constexpr float kHugeHits = 4294966272.0f;  // 2^32 - 1024
 constexpr float kHugeHitsLighten = 6871.9458f;
 
 template <typename T>
-std::unique_ptr<T[]> NewZeroed(std::size_t count)
+ImageOneFrameArray<T> NewZeroed(std::size_t count)
 {
-  return std::unique_ptr<T[]>(new T[count]());
+  static_assert(std::is_trivial<T>::value, "calloc makes no objects");
+  void* block = std::calloc(count > 0 ? count : 1, sizeof(T));
+  if (!block)
+    throw std::bad_alloc();
+  return ImageOneFrameArray<T>(static_cast<T*>(block));
 }
 
 // One listed pixel mixed onto its premultiplied target pixel, from its summed

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include <QString>
@@ -12,6 +13,16 @@
 
 class Palette;
 class SharedWork;
+
+// The hit buffer's arrays come zeroed from calloc: a large block is then
+// fresh pages that cost nothing until written, where zeroing them by hand
+// would touch every page of the pixel list at each resize.
+struct ImageOneFrameFree
+{
+  void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using ImageOneFrameArray = std::unique_ptr<T[], ImageOneFrameFree>;
 
 // How the hit buffer's pixels are mixed onto a layer (the flame brush's blend
 // setting, shown as "Normal", "Lighten" and "Darken").
@@ -175,14 +186,14 @@ public:
   int32_t mHeight = 0;
   int32_t mLength = 1;
   // Per pixel: mode 2 the hit counter, mode 1 the entry index; 0 between runs.
-  std::unique_ptr<uint32_t[]> mpScene;
+  ImageOneFrameArray<uint32_t> mpScene;
   // Pixel indices x + y * width in entries 1 .. mLength - 1; -1 marks a
   // duplicate after drawing.
-  std::unique_ptr<int32_t[]> mpPixels;
+  ImageOneFrameArray<int32_t> mpPixels;
   // Mode 1 records, four per entry: weight, weight * R, weight * G, weight * B.
-  std::unique_ptr<uint32_t[]> mpColors;
-  std::unique_ptr<float[]> mpSaturation;
-  std::unique_ptr<int32_t[]> mpSplatKernel;
+  ImageOneFrameArray<uint32_t> mpColors;
+  ImageOneFrameArray<float> mpSaturation;
+  ImageOneFrameArray<int32_t> mpSplatKernel;
   int32_t mMode = 0;
   uint8_t mColor[3] = {0, 0, 0};
   int32_t mIntensity = 1;
@@ -198,7 +209,7 @@ public:
   int32_t mWrapHeight = 0;
   Palette* mpPalette = nullptr;
   float mSceneAverage = 50.0f;
-  std::unique_ptr<uint8_t[]> mpDivozePalette;
+  ImageOneFrameArray<uint8_t> mpDivozePalette;
 
 private:
   // v into [min, min + size): the same as stepping by size until it fits.
