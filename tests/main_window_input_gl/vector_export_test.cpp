@@ -14,6 +14,7 @@
 #include "brush_flame.h"
 #include "canvas.h"
 #include "pointer_fixture.h"
+#include "test_wait.h"
 
 namespace
 {
@@ -111,7 +112,7 @@ TEST_F(VectorExport, HiresRenderPaintsPolygonsAndTheSvgDrawsTheSameStroke)
   const QString png = dir.filePath(QStringLiteral("stroke.png"));
   QProcess convert;
   convert.start(rsvg, {QStringLiteral("-f"), QStringLiteral("png"), QStringLiteral("-o"), png, file});
-  ASSERT_TRUE(convert.waitForFinished(60000));
+  ASSERT_TRUE(convert.waitForFinished(kWaitLimitMs));
   ASSERT_EQ(0, convert.exitCode()) << convert.readAllStandardError().toStdString();
   const QImage drawn = QImage(png).convertToFormat(QImage::Format_ARGB32_Premultiplied);
   ASSERT_EQ(polygons.size(), drawn.size());
