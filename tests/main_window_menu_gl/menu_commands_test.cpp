@@ -30,15 +30,6 @@ class MenuCommands : public MenuFixture
 protected:
   LayerManager* Layers() { return Canvas()->GetLayerManager(); }
 
-  // Triggers the entry and lets the painting loop run what it posted.
-  void Run(const char* text)
-  {
-    QAction* pEntry = Entry(text);
-    ASSERT_NE(nullptr, pEntry);
-    pEntry->trigger();
-    ASSERT_TRUE(Ticks());
-  }
-
   QFileDialog* FileDialog(const char* title)
   {
     for (QFileDialog* pDialog : mpWindow->findChildren<QFileDialog*>())

@@ -35,14 +35,6 @@ QString ShownText(const QString& text)
 class MenuDialogs : public MenuFixture
 {
 protected:
-  void Run(const char* text)
-  {
-    QAction* pEntry = Entry(text);
-    ASSERT_NE(nullptr, pEntry);
-    pEntry->trigger();
-    ASSERT_TRUE(Ticks());
-  }
-
   // Every dialog of the menus, the vector commands' questions and the
   // canvas's single-stroke question, each shown and checked.
   void CheckEveryDialog();

@@ -26,6 +26,15 @@ protected:
     return count == 1 ? pFound : nullptr;
   }
 
+  // Triggers the entry and lets the painting loop run what it posted.
+  void Run(const char* text)
+  {
+    QAction* pEntry = Entry(text);
+    ASSERT_NE(nullptr, pEntry);
+    pEntry->trigger();
+    ASSERT_TRUE(Ticks());
+  }
+
   int RunsOf(const char* className) const
   {
     int count = 0;

@@ -16,14 +16,6 @@ namespace
 class SavedState : public MenuFixture
 {
 protected:
-  void Run(const char* text)
-  {
-    QAction* pEntry = Entry(text);
-    ASSERT_NE(nullptr, pEntry);
-    pEntry->trigger();
-    ASSERT_TRUE(Ticks());
-  }
-
   // Saves under the name through the window's own save.
   void SaveAs(const QString& path)
   {
