@@ -68,16 +68,17 @@ inline QString WaitForMainWindow(QString const& pattern)
   return QString();
 }
 
-// Waits until every visible window with a title is one of the main window's
-// own (their titles go on from the program's name with " | "; the splash
-// screen's is the name alone); false after the wait limit.
+// Waits until the only visible top-level window is the main window with its
+// artwork (its title goes on from the program's title with " | "; the
+// splash screen's is the title alone); false after the wait limit. The
+// docks' and the canvas's native windows lie deeper and are not looked at.
 inline bool WaitForOnlyMainWindows()
 {
   QElapsedTimer waited;
   waited.start();
   while (waited.elapsed() < kWaitLimitMs) {
     bool others = false;
-    for (QString const& id : Xdo({"search", "--onlyvisible", "--name", "."}).split('\n', Qt::SkipEmptyParts))
+    for (QString const& id : Xdo({"search", "--maxdepth", "1", "--onlyvisible", "--name", "."}).split('\n', Qt::SkipEmptyParts))
       others = others || !Xdo({"getwindowname", id}).startsWith(QStringLiteral("Brenvik 3 | "));
     if (!others)
       return true;
