@@ -154,7 +154,7 @@ protected:
     for (std::size_t i = 1; i < stroke.size(); i += 2)
       stroke[i].ry() += 10;
     Drag(stroke);
-    EXPECT_TRUE(TickUntil([this] { return BrushIdle() && RepaintIdle(); }, 60000));
+    EXPECT_TRUE(TickUntil([this] { return BrushIdle() && RepaintIdle(); }));
     EXPECT_GT(pLayer->GetEditorPath()->mPoints.size(), 5u);
     return pLayer;
   }

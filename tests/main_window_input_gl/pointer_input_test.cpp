@@ -192,7 +192,7 @@ TEST_F(PointerInput, HandleDragsTransformAVectorLayersStroke)
   // At the drags' preview quality.
   auto rerender = [this, pLayer] {
     Canvas()->RepaintEditorFlameStroke(false, pLayer->GetEditorPath(), pLayer->GetId());
-    ASSERT_TRUE(TickUntil([this] { return RepaintIdle(); }, 60000));
+    ASSERT_TRUE(TickUntil([this] { return RepaintIdle(); }));
     // The end of a pass is handled in the tick after it.
     ASSERT_TRUE(Ticks());
     ASSERT_TRUE(Ticks());
@@ -242,7 +242,7 @@ TEST_F(PointerInput, HandleDragsTransformAVectorLayersStroke)
       }
     }
     Drag(drag);
-    ASSERT_TRUE(TickUntil([this] { return RepaintIdle(); }, 60000));
+    ASSERT_TRUE(TickUntil([this] { return RepaintIdle(); }));
     ASSERT_TRUE(Ticks());
     ASSERT_EQ(kind == RING ? 9 : kind == CENTRE ? 4 : kind == EDGE ? 6 : 3, box.mActiveHandle);
     EXPECT_EQ(steps + 1, Canvas()->GetActions()->GetCount()) << "one undo step per drag";

@@ -72,8 +72,8 @@ TEST_F(VectorExport, HiresRenderPaintsPolygonsAndTheSvgDrawsTheSameStroke)
   mDialogs.Queue(ModalDialogDriver::ProcessingReturnsAtOnce());
   Entry("&Hires render...")->trigger();
   // The render starts in a later tick and shows its progress.
-  ASSERT_TRUE(TickUntil([this] { return mDialogs.Runs().size() >= 2; }, 60000));
-  ASSERT_TRUE(TickUntil([this] { return RepaintIdle() && !FillsPolygons(Canvas()); }, 60000));
+  ASSERT_TRUE(TickUntil([this] { return mDialogs.Runs().size() >= 2; }));
+  ASSERT_TRUE(TickUntil([this] { return RepaintIdle() && !FillsPolygons(Canvas()); }));
   const QImage polygons = Pixels(*pLayer, safe);
   EXPECT_NE(lines, polygons) << "the render left the layer as it was";
   ASSERT_GE(mDialogs.Runs().size(), 2u);
@@ -93,8 +93,8 @@ TEST_F(VectorExport, HiresRenderPaintsPolygonsAndTheSvgDrawsTheSameStroke)
   EXPECT_EQ(QStringLiteral("BrenvikArtwork.svg"), QFileInfo(pFiles->selectedFiles().first()).fileName());
   pFiles->selectFile(file);
   static_cast<QDialog*>(pFiles)->accept();
-  ASSERT_TRUE(TickUntil([this] { return mDialogs.Runs().size() >= 4; }, 60000));
-  ASSERT_TRUE(TickUntil([this, &file] { return RepaintIdle() && QFile::exists(file); }, 60000));
+  ASSERT_TRUE(TickUntil([this] { return mDialogs.Runs().size() >= 4; }));
+  ASSERT_TRUE(TickUntil([this, &file] { return RepaintIdle() && QFile::exists(file); }));
   EXPECT_EQ(QStringLiteral("DialogProcessing"), mDialogs.Runs()[3].className);
   ASSERT_TRUE(TickUntil([this] { return !FillsPolygons(Canvas()); }));
   EXPECT_EQ(polygons, Pixels(*pLayer, safe)) << "an export leaves the layer alone";

@@ -20,7 +20,7 @@ protected:
   void SaveAs(const QString& path)
   {
     mpWindow->SaveFile(path);
-    ASSERT_TRUE(TickUntil([&] { return QFileInfo::exists(path) && Canvas()->mIsSaved; }, 60000));
+    ASSERT_TRUE(TickUntil([&] { return QFileInfo::exists(path) && Canvas()->mIsSaved; }));
     ASSERT_TRUE(Ticks());
   }
 
@@ -33,7 +33,7 @@ protected:
     const std::size_t before = mDialogs.Runs().size();
     mDialogs.SetFallback(ModalDialogDriver::AnswerQuestion(DialogQuestion::Cancel));
     mpWindow->close();
-    EXPECT_TRUE(TickUntil([&] { return mDialogs.Runs().size() > before || !mpWindow->isVisible(); }, 60000));
+    EXPECT_TRUE(TickUntil([&] { return mDialogs.Runs().size() > before || !mpWindow->isVisible(); }));
     if (mDialogs.Runs().size() == before)
       return false;
     EXPECT_EQ(QStringLiteral("Do you want to save changes?"), mDialogs.Runs().back().text);
@@ -110,7 +110,7 @@ TEST_F(SavedState, APsdOpenWritesTheWindowsAutosave)
   ASSERT_TRUE(Show());
   const QString psd = mFiles.filePath(QStringLiteral("layers.psd"));
   mpWindow->SaveFile(psd);
-  ASSERT_TRUE(TickUntil([&] { return QFileInfo::exists(psd); }, 60000));
+  ASSERT_TRUE(TickUntil([&] { return QFileInfo::exists(psd); }));
   ASSERT_TRUE(Ticks());
   ASSERT_FALSE(QFileInfo::exists(mSaver.GetFilePath()));
   Run("&New Layer");
