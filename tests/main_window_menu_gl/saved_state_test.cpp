@@ -119,8 +119,7 @@ TEST_F(SavedState, APsdOpenWritesTheWindowsAutosave)
   // The close question, answered No.
   mDialogs.SetFallback(ModalDialogDriver::AnswerQuestion(DialogQuestion::No));
   mpWindow->OpenArtwork(psd);
-  ASSERT_TRUE(TickUntil([&] { return Canvas()->GetLayerManager()->GetLayersCount() == 2 && Canvas()->mIsSaved; },
-                        60000));
+  ASSERT_TRUE(TickUntil([&] { return Canvas()->GetLayerManager()->GetLayersCount() == 2 && Canvas()->mIsSaved; }));
   EXPECT_TRUE(QFileInfo::exists(mSaver.GetFilePath()));
   EXPECT_TRUE(mSaver.GetFilePath().startsWith(mAutoSaveDir.path()));
   EXPECT_FALSE(QFileInfo::exists(GetDataLocation() + QStringLiteral("/AutoSave")));
