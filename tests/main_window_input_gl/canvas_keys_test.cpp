@@ -376,6 +376,9 @@ TEST_F(CanvasKeys, EscapeStopsARenderThatFillsPolygons)
     pPolygons->mValue = polygons;
     pPolygons->ProcessOnChange();
     Canvas()->ChangeLockCount(true);
+    // A polygon render shows its progress window, which the seam closes.
+    if (polygons)
+      mDialogs.Queue(ModalDialogDriver::ProcessingReturnsAtOnce());
     Canvas()->RepaintEditorFlameStroke(true, pLayer->GetEditorPath(), pLayer->GetId());
     ASSERT_TRUE(TickUntil([&reached] { return reached.load(); }));
 

@@ -25,9 +25,13 @@ constexpr int kUnreachedTimeoutMs = kWaitLimitMs / 2;
 // replies wake it at once), no busy waiting.
 inline bool WaitUntil(const std::function<bool()>& condition)
 {
+  // The condition is asked once per turn and its first true is the answer:
+  // a condition that runs the loop itself (a tick) may not hold a second time.
   QElapsedTimer clock;
   clock.start();
-  while (!condition() && clock.elapsed() < kWaitLimitMs) {
+  while (clock.elapsed() < kWaitLimitMs) {
+    if (condition())
+      return true;
     QEventLoop loop;
     QTimer::singleShot(5, &loop, &QEventLoop::quit);
     loop.exec();
