@@ -8,13 +8,6 @@ target_compile_options(brenvik_flags INTERFACE
   # __FILE__ relative to the project root, never an absolute build path.
   -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=
 )
-# A compiler cache may hand the compiler build-relative paths instead
-# ("../../src/..."); those name the same root.
-file(RELATIVE_PATH _root_from_build ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-string(REGEX REPLACE "/+$" "" _root_from_build "${_root_from_build}")
-if(_root_from_build)
-  target_compile_options(brenvik_flags INTERFACE -fmacro-prefix-map=${_root_from_build}/=)
-endif()
 if(BRENVIK_WERROR)
   target_compile_options(brenvik_flags INTERFACE -Werror)
 endif()
