@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -48,10 +47,9 @@ inline QString WaitForWindow(QString const& pattern)
 // same title, so the widest of the matching windows.
 inline QString WaitForMainWindow(QString const& pattern)
 {
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() < kWaitLimitMs) {
-    QString widest;
+  QString widest;
+  const bool found = WaitUntil([&widest, &pattern] {
+    widest.clear();
     int widestWidth = 0;
     for (QString const& id : Xdo({"search", "--onlyvisible", "--name", pattern}).split('\n', Qt::SkipEmptyParts)) {
       for (QString const& line : Xdo({"getwindowgeometry", "--shell", id}).split('\n')) {
@@ -61,11 +59,9 @@ inline QString WaitForMainWindow(QString const& pattern)
         }
       }
     }
-    if (widestWidth >= 1000)
-      return widest;
-    QThread::msleep(100);
-  }
-  return QString();
+    return widestWidth >= 1000;
+  });
+  return found ? widest : QString();
 }
 
 // Waits until the only visible top-level window is the main window with its
@@ -74,17 +70,12 @@ inline QString WaitForMainWindow(QString const& pattern)
 // docks' and the canvas's native windows lie deeper and are not looked at.
 inline bool WaitForOnlyMainWindows()
 {
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() < kWaitLimitMs) {
-    bool others = false;
+  return WaitUntil([] {
     for (QString const& id : Xdo({"search", "--maxdepth", "1", "--onlyvisible", "--name", "."}).split('\n', Qt::SkipEmptyParts))
-      others = others || !Xdo({"getwindowname", id}).startsWith(QStringLiteral("Brenvik 3 | "));
-    if (!others)
-      return true;
-    QThread::msleep(100);
-  }
-  return false;
+      if (!Xdo({"getwindowname", id}).startsWith(QStringLiteral("Brenvik 3 | ")))
+        return false;
+    return true;
+  });
 }
 
 // The program started with these arguments; killed if it is still running
