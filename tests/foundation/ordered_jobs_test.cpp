@@ -1,6 +1,5 @@
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -18,7 +17,6 @@ TEST(OrderedJobs, TakenInOrderOnEveryThreadCount)
     SCOPED_TRACE(threads);
     std::vector<int> results(40, -1);
     std::vector<int> ranOn(40, -1);
-    std::mutex seen;
     std::vector<int> taken;
     {
       OrderedJobs work(threads, 2 * threads);

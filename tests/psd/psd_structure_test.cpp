@@ -158,8 +158,8 @@ TEST(PsdStructure, DamagedSectionsAndRowsAreRefusedWithTheirReason)
   // run-length data goes on past that.
   QByteArray longRow = bytes;
   const int channel = static_cast<int>(header.layerDataBegin);
-  ASSERT_EQ(longRow[channel], 0);
-  ASSERT_EQ(longRow[channel + 1], 1) << "run-length compressed";
+  ASSERT_EQ(longRow.at(channel), 0);
+  ASSERT_EQ(longRow.at(channel + 1), 1) << "run-length compressed";
   ASSERT_GT(static_cast<uint8_t>(longRow[channel + 3]), 1);
   longRow[channel + 2] = 0;
   longRow[channel + 3] = 1;
