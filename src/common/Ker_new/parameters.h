@@ -38,6 +38,8 @@ public:
 // The parameters of one owner, keyed by the owner's id enum. The set owns its
 // parameters. A typed lookup never fails: an id the set does not hold (or
 // holds under another type) yields a placeholder that reaches no owner.
+// The id enums have a fixed int underlying type, so any int read as an id
+// (a stored file, a setting) is a valid value to look up.
 template <typename IdEnum>
 class Parameters
 {

@@ -6,7 +6,7 @@
 // and so on, also the keys of the tablet pressure settings.
 struct BrushEraserParameterIds
 {
-  enum Enum
+  enum Enum : int
   {
     SIZE = 0,
     OPACITY = 1,

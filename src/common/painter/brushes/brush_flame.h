@@ -25,7 +25,7 @@ class WorkTeam;
 // names and the keys of the tablet pressure settings.
 struct BrushFlameParameterIds
 {
-  enum Enum
+  enum Enum : int
   {
     DO_FILL = 0,
     DO_FILL_POLYGONS = 1,

@@ -9,7 +9,7 @@ class Palette;
 // and so on, also the keys of the tablet pressure settings.
 struct BrushSimpleParameterIds
 {
-  enum Enum
+  enum Enum : int
   {
     SIZE = 0,
     OPACITY = 1,

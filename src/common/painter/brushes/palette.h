@@ -15,7 +15,7 @@ class QPainter;
 // Parameter ids of the palette; their qualified names are the parameters' names.
 struct PaletteParameterIds
 {
-  enum Enum
+  enum Enum : int
   {
     USE_GRADIENT = 0,
     USE_GRADIENT_TIMING = 1,

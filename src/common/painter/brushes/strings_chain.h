@@ -57,7 +57,7 @@ public:
 // Parameter ids of the chain; their qualified names are the parameters' names.
 struct StringsParameterIds
 {
-  enum Enum
+  enum Enum : int
   {
     MOUSE_FOLLOW_MODE = 0,
     PART_NUM = 1,

@@ -16,7 +16,7 @@ struct LayerType
 // Parameter ids of every layer; their qualified names are the parameters' names.
 struct LayerParameterIds
 {
-  enum Enum
+  enum Enum : int
   {
     OPACITY = 0,
     VISIBLE = 1,
