@@ -34,8 +34,6 @@ QList<FormPart> ParseForm(const Received& request)
   if (boundary.startsWith('"'))
     boundary = boundary.mid(1, boundary.size() - 2);
   const QByteArray delimiter = "--" + boundary;
-  const QList<QByteArray> pieces = request.body.split('\n').isEmpty() ? QList<QByteArray>() : QList<QByteArray>();
-  Q_UNUSED(pieces);
   int from = request.body.indexOf(delimiter);
   while (from >= 0) {
     from += delimiter.size();
@@ -159,7 +157,7 @@ TEST_F(AccountDialogTest, SignInSendsTrimmedFieldsAndClientPartsAndStoresNoPassw
   WaitForAnswer();
 
   ASSERT_EQ(1, mGallery.Logins().size());
-  const Received& request = mGallery.Logins().front();
+  const Received request = mGallery.Logins().front();
   EXPECT_EQ(request.method, QByteArray("POST"));
   const QList<FormPart> parts = ParseForm(request);
   const QList<QPair<QByteArray, QByteArray>> expected = {

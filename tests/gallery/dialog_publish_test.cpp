@@ -190,8 +190,9 @@ TEST_F(PublishDialogTest, CompleteAccountChecksOnlyTheName)
     PressPublish();
     EXPECT_EQ(BoxTexts(), std::vector<QString>{c.passes ? kNotYet : kNameMissing});
     EXPECT_EQ(c.passes ? 1u : 0u, mPainter.mPreLoopEvents.size());
-    if (!c.passes)
+    if (!c.passes) {
       EXPECT_EQ(Name(), Dialog().focusWidget());
+    }
   }
   EXPECT_TRUE(mDriver.Runs().empty());
   mPainter.RunPostedEvents(); // the upload's starting point does nothing yet

@@ -34,6 +34,7 @@ const Limits kDefaults{1280, 1280, 99};
 
 TEST_F(GalleryConfigTest, BuiltInCopyIsTheDefaultConfigurationUnderTheBuiltInKey)
 {
+  BuildAndRefresh(); // registers the built-in copy
   QFile file(QStringLiteral(":/configs/BVGalleryDefault.dat"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray text("picMaxWidth = 1280\npicMaxHeight = 1280\npicCompression = 99\n");

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "application_paths.h"
 #include "crypto_aes_cfb.h"
 #include "data_home_sandbox.h"
 #include "gallery_config.h"

@@ -6,11 +6,15 @@
 set -eu
 : "${XDG_DATA_HOME:?the suite's data folder must be set}"
 : "${XDG_RUNTIME_DIR:?the suite's runtime folder must be set}"
+# With an empty password the daemon makes no login keyring, and storing in
+# the default collection would ask (with a window) for a new one: the default
+# is the daemon's in-memory session collection, unlocked and gone with it.
+rm -rf "$XDG_DATA_HOME/keyrings"
+mkdir -p "$XDG_DATA_HOME/keyrings" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_DATA_HOME/keyrings" "$XDG_RUNTIME_DIR"
+printf session > "$XDG_DATA_HOME/keyrings/default"
 exec dbus-run-session -- sh -c '
   set -eu
-  rm -rf "$XDG_DATA_HOME/keyrings"
-  mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-  chmod 700 "$XDG_RUNTIME_DIR"
   if ! printf "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>"$XDG_RUNTIME_DIR/keyring.log"; then
     echo "the keyring daemon did not start:" >&2
     cat "$XDG_RUNTIME_DIR/keyring.log" >&2

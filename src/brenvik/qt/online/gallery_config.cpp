@@ -14,6 +14,10 @@
 #include "remote_data.h"
 #include "settings.h"
 
+// The built-in copy lives in a resource of a static library: it is
+// registered by hand. Q_INIT_RESOURCE must be used outside any namespace.
+static void InitGalleryConfigQrc() { Q_INIT_RESOURCE(gallery_config); }
+
 namespace {
 
 const QString kPicMaxWidthKey = QStringLiteral("picMaxWidth");
@@ -95,6 +99,8 @@ void GalleryConfig::ResetInstance()
 
 GalleryConfig::GalleryConfig() : mpRemoteData(std::make_unique<RemoteData>())
 {
+  static const bool resourcesReady = (InitGalleryConfigQrc(), true);
+  Q_UNUSED(resourcesReady)
   if (QCoreApplication* app = QCoreApplication::instance())
     mQuitConnection =
       QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { ReleaseClient(); });
