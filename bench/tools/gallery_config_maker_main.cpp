@@ -1,8 +1,10 @@
 // Enciphers the gallery configuration that the program carries built in, with
 // the built-in key and IV (those the program falls back to):
 //
-//   brenvik_gallery_config_maker bench/tools/gallery_default_config.txt \
+//   brenvik_gallery_config_maker bench/tools/gallery_default_config.txt
 //     src/brenvik/resources/configs/BVGalleryDefault.dat
+//
+// (one command line)
 //
 // With --decipher it turns a copy back into its text. The file is written
 // whole under another name and then renamed into place.

@@ -124,6 +124,8 @@ GalleryConfig::GalleryConfig() : mpRemoteData(std::make_unique<RemoteData>())
   }
   mpConfig = std::make_unique<ConfigFile>(text);
 
+  // A reply longer than any configuration is refused as it arrives.
+  mpRemoteData->SetMaxReplyBytes(MAX_TEXT_BYTES);
   mpRemoteData->Get(
     GetGalleryDefaultFileUrl(), [this, localPath](const QByteArray& body) { Save(body, localPath); },
     [](int, int) {}, 0);
