@@ -155,6 +155,12 @@ TEST_F(AccountDialogTest, SignInSendsTrimmedFieldsAndClientPartsAndStoresNoPassw
 {
   SignIn("  Ann Lee ", " ann@x.example\t", "  se cret  ", " https://ann.example ");
   WaitForAnswer();
+  // Read before anything loads the account (which would move a password
+  // found there).
+  const QByteArray settingsText = SettingsFileText();
+  EXPECT_TRUE(settingsText.contains("ann@x.example")) << "the settings file read is the right one";
+  EXPECT_FALSE(settingsText.contains("se cret"));
+  EXPECT_FALSE(settingsText.contains("password"));
 
   ASSERT_EQ(1, mGallery.Logins().size());
   const Received request = mGallery.Logins().front();
@@ -176,11 +182,6 @@ TEST_F(AccountDialogTest, SignInSendsTrimmedFieldsAndClientPartsAndStoresNoPassw
   EXPECT_EQ(Stored("website"), QStringLiteral("https://ann.example"));
   EXPECT_EQ(StoredPassword("ann@x.example"), QStringLiteral("se cret"));
   EXPECT_TRUE(DialogPublish::IsAccountComplete());
-
-  const QByteArray settingsText = SettingsFileText();
-  EXPECT_TRUE(settingsText.contains("ann@x.example")) << "the settings file read is the right one";
-  EXPECT_FALSE(settingsText.contains("se cret"));
-  EXPECT_FALSE(settingsText.contains("password"));
   EXPECT_TRUE(mBoxes.Boxes().empty());
 }
 
