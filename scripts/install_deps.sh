@@ -28,6 +28,9 @@ PACKAGES=(
   # The test command also compiles the core and the fuzz targets with clang
   # (scripts/build.sh clang-check); OpenMP for clang's configure step.
   clang-14 libomp-14-dev
+  # The gallery account's password lives in the desktop's secret store; its
+  # backend suite runs a private session bus with a throwaway keyring.
+  libsecret-1-dev gnome-keyring dbus-daemon
 )
 # The clang test build (scripts/build.sh clang) needs its compiler and OpenMP.
 if [ "${1:-}" = "clang" ]; then

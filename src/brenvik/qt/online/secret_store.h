@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// Where account secrets are kept: never the settings file. Items are found by
+// two attributes, the gallery (its web site) and the e-mail of the account.
+class SecretStore
+{
+public:
+  virtual ~SecretStore() = default;
+
+  // Stores or replaces the item; false when the store cannot be reached.
+  virtual bool Store(const QString& gallery, const QString& email, const QString& secret) = 0;
+  // true with the secret when an item is stored; false when there is none or
+  // the store cannot be reached.
+  virtual bool Lookup(const QString& gallery, const QString& email, QString& secret) = 0;
+  // Removes the item; true when none is left (also when there was none).
+  virtual bool Remove(const QString& gallery, const QString& email) = 0;
+};
+
+// The desktop's secret service over the session bus.
+class SystemSecretStore : public SecretStore
+{
+public:
+  bool Store(const QString& gallery, const QString& email, const QString& secret) override;
+  bool Lookup(const QString& gallery, const QString& email, QString& secret) override;
+  bool Remove(const QString& gallery, const QString& email) override;
+};
+
+// The store the gallery account uses: the system store unless another has
+// been installed (tests install one in memory). GUI thread only.
+SecretStore& GetGallerySecretStore();
+// Installs a store (not owned; null restores the system store) and returns
+// the one it replaces, or null when that was the system store.
+SecretStore* SetGallerySecretStore(SecretStore* store);
