@@ -1,0 +1,285 @@
+// The layer list: what its rows show, clicks, selection and the current
+// layer, renaming, dropping rows, the drag picture and the scroll bar, with
+// the toolkit's model checker watching the model throughout.
+#include <algorithm>
+#include <memory>
+
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScrollBar>
+
+#include "../layers/model_checker.h"
+#include "layers_panel_fixture.h"
+
+namespace
+{
+class LayersList : public LayersPanelFixture
+{
+protected:
+  QPoint CellCentre(int row, int column) { return View()->visualRect(Model()->index(row, column)).center(); }
+  void Click(int row, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+  {
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, modifiers, CellCentre(row, column));
+  }
+  // The columns of the selected indexes of a row, ascending.
+  std::vector<int> SelectedColumns(int row)
+  {
+    std::vector<int> columns;
+    for (QModelIndex const& index : View()->selectionModel()->selectedIndexes())
+      if (index.row() == row)
+        columns.push_back(index.column());
+    std::sort(columns.begin(), columns.end());
+    return columns;
+  }
+  // A drag of the row dropped at the viewport's y, as the toolkit delivers
+  // it; then the tick runs the posted move.
+  void DragRowTo(int source, int y)
+  {
+    Click(source, LayersModel::COLUMN_NAME);
+    ASSERT_TRUE(Tick());
+    QDrag* pDrag = View()->CreateDrag();
+    ASSERT_NE(nullptr, pDrag);
+    QMimeData* pMime = pDrag->mimeData();
+    const QPoint at(CellCentre(0, LayersModel::COLUMN_NAME).x(), y);
+    QDragMoveEvent move(at, Qt::MoveAction, pMime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(View()->viewport(), &move);
+    QDropEvent drop(at, Qt::MoveAction, pMime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(View()->viewport(), &drop);
+    ASSERT_TRUE(Tick());
+  }
+  int Top(int row) { return View()->rowViewportPosition(row); }
+  int Height(int row) { return View()->rowHeight(row); }
+};
+
+// Header and cells agree: eye, thumbnail, name, opacity, headers hidden.
+TEST_F(LayersList, RowsShowEyeThumbnailNameAndOpacity)
+{
+  EXPECT_TRUE(View()->horizontalHeader()->isHidden());
+  EXPECT_TRUE(View()->verticalHeader()->isHidden());
+  EXPECT_EQ(32, View()->columnWidth(0));
+  EXPECT_EQ(40, View()->columnWidth(1));
+  EXPECT_EQ(30, View()->columnWidth(3));
+  EXPECT_GT(View()->columnWidth(2), 60);
+  EXPECT_NE(nullptr, qobject_cast<ItemViewDelegatePixmap*>(View()->itemDelegateForColumn(0)));
+  EXPECT_NE(nullptr, qobject_cast<ItemViewDelegatePixmap*>(View()->itemDelegateForColumn(1)));
+
+  // The eye cell shows the eye, centred: the cell is not blank.
+  SetOpacity(2, 0.5f);
+  const QImage shot = View()->viewport()->grab().toImage();
+  const QRect eye = View()->visualRect(Model()->index(2, 0));
+  const QRgb background = shot.pixel(eye.left() + 1, eye.top() + 1);
+  int differing = 0;
+  for (int y = eye.top(); y <= eye.bottom(); ++y)
+    for (int x = eye.left(); x <= eye.right(); ++x)
+      differing += shot.pixel(x, y) != background ? 1 : 0;
+  EXPECT_GT(differing, 20);
+  EXPECT_EQ(QStringLiteral("50"), Model()->index(2, 3).data().toString());
+}
+
+TEST_F(LayersList, EyeClickTogglesVisibilityOnly)
+{
+  ASSERT_EQ((std::vector<int>{0}), SelectedRows());
+  const int steps = Steps();
+  Click(2, LayersModel::COLUMN_VISIBILITY);
+  ASSERT_TRUE(Tick());
+  EXPECT_FALSE(Visible(2));
+  EXPECT_EQ((std::vector<int>{0}), SelectedRows());
+  EXPECT_EQ(0, Layers()->GetCurrentLayerPosition());
+  EXPECT_EQ(steps, Steps());
+  Click(2, LayersModel::COLUMN_VISIBILITY);
+  EXPECT_TRUE(Visible(2));
+}
+
+// One row selected: its layer becomes current in the next tick.
+TEST_F(LayersList, NameClickSelectsTheRowAndMakesItCurrent)
+{
+  Click(2, LayersModel::COLUMN_NAME);
+  EXPECT_EQ((std::vector<int>{1, 2, 3}), SelectedColumns(2));
+  EXPECT_EQ((std::vector<int>{2}), SelectedRows());
+  EXPECT_EQ(0, Layers()->GetCurrentLayerPosition());
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ(2, Layers()->GetCurrentLayerPosition());
+
+  // Shift-click spans rows and keeps the current layer; the opacity then
+  // goes to all of them.
+  Click(1, LayersModel::COLUMN_NAME);
+  ASSERT_TRUE(Tick());
+  Click(3, LayersModel::COLUMN_NAME, Qt::ShiftModifier);
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ((std::vector<int>{1, 2, 3}), SelectedRows());
+  EXPECT_EQ(1, Layers()->GetCurrentLayerPosition());
+  Spinbox()->setValue(37);
+  for (int row : {1, 2, 3})
+    EXPECT_FLOAT_EQ(0.37f, Opacity(row)) << row;
+}
+
+// The highlighted rows always hold the current layer.
+TEST_F(LayersList, CurrentLayerChangesKeepOrReplaceTheSelection)
+{
+  SelectRows({1, 2, 3});
+  Layers()->SetCurrentLayer(2);
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ((std::vector<int>{1, 2, 3}), SelectedRows());
+  Layers()->SetCurrentLayer(0);
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ((std::vector<int>{0}), SelectedRows());
+
+  // An undone delete: the layer comes back current and selected.
+  SelectRows({1});
+  const std::vector<int> ids = Ids();
+  mPanel.DeleteLayer();
+  ASSERT_TRUE(Tick());
+  ASSERT_EQ(3, Layers()->GetLayersCount());
+  EXPECT_EQ(std::vector<int>{Layers()->GetCurrentLayerPosition()}, SelectedRows());
+  mCore->Undo();
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ(ids, Ids());
+  EXPECT_EQ(std::vector<int>{Layers()->GetCurrentLayerPosition()}, SelectedRows());
+}
+
+// While a vector layer is being re-rendered the selection stays; eyes still
+// toggle.
+TEST_F(LayersList, SelectionIsLockedWhileAReRenderRuns)
+{
+  mCore.SetRepaintBusy(true);
+  Click(2, LayersModel::COLUMN_NAME);
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ((std::vector<int>{0}), SelectedRows());
+  EXPECT_EQ(0, Layers()->GetCurrentLayerPosition());
+  Click(2, LayersModel::COLUMN_VISIBILITY);
+  EXPECT_FALSE(Visible(2));
+  mCore.SetRepaintBusy(false);
+
+  // So does the thread's started signal, until its finished signal.
+  mPanel.OnStrokeRepaintThreadStarted();
+  Click(3, LayersModel::COLUMN_NAME);
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ((std::vector<int>{0}), SelectedRows());
+  mPanel.OnStrokeRepaintThreadFinished(true, false, false);
+  Click(3, LayersModel::COLUMN_NAME);
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ((std::vector<int>{3}), SelectedRows());
+  EXPECT_EQ(3, Layers()->GetCurrentLayerPosition());
+}
+
+TEST_F(LayersList, DoubleClickOnTheNameRenames)
+{
+  const QPoint at = CellCentre(1, LayersModel::COLUMN_NAME);
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QLineEdit* pEditor = View()->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(nullptr, pEditor);
+  pEditor->setText(QStringLiteral("Sky"));
+  QTest::keyClick(pEditor, Qt::Key_Return);
+  EXPECT_EQ("Sky", LayerAt(1)->mName);
+}
+
+// Where a dragged row lands: before the row whose upper half it is dropped
+// on, after the row whose lower half, at the bottom below the last row.
+TEST_F(LayersList, DroppedRowsLandWhereTheLinePoints)
+{
+  struct Case
+  {
+    const char* what;
+    int source;
+    std::function<int(LayersList&)> y;
+    std::vector<int> order; // the old rows, top first, after the drop
+  };
+  const Case cases[] = {
+    {"lower half of row 2", 0, [](LayersList& t) { return t.Top(2) + t.Height(2) * 3 / 4; }, {1, 2, 0, 3}},
+    {"upper half of row 1", 0, [](LayersList& t) { return t.Top(1) + t.Height(1) / 4; }, {0, 1, 2, 3}},
+    {"below the last row", 0, [](LayersList& t) { return t.Top(3) + t.Height(3) + 5; }, {1, 2, 3, 0}},
+    {"onto itself", 2, [](LayersList& t) { return t.Top(2) + t.Height(2) / 4; }, {0, 1, 2, 3}},
+    {"upper half of row 0", 3, [](LayersList& t) { return t.Top(0) + t.Height(0) / 4; }, {3, 0, 1, 2}},
+  };
+  for (Case const& c : cases) {
+    const std::vector<int> before = Ids();
+    const int steps = Steps();
+    DragRowTo(c.source, c.y(*this));
+    std::vector<int> expected;
+    for (int row : c.order)
+      expected.push_back(before[static_cast<size_t>(row)]);
+    EXPECT_EQ(expected, Ids()) << c.what;
+    const bool moved = expected != before;
+    EXPECT_EQ(steps + (moved ? 1 : 0), Steps()) << c.what;
+    if (moved) {
+      mCore->Undo();
+      ASSERT_TRUE(Tick());
+      EXPECT_EQ(before, Ids()) << c.what;
+    }
+  }
+  // Outside the rows' area: no row.
+  EXPECT_EQ(-1, View()->DropRowAt(View()->contentsRect().height() + 10));
+}
+
+// The drag shows the dragged cells faded to 30 %.
+TEST_F(LayersList, DragPixmapShowsTheCellsAtThirtyPercent)
+{
+  Click(1, LayersModel::COLUMN_NAME);
+  ASSERT_TRUE(Tick());
+  QDrag* pDrag = View()->CreateDrag();
+  ASSERT_NE(nullptr, pDrag);
+  const QImage picture = pDrag->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  const QRect cells = View()->visualRect(Model()->index(1, 1)) | View()->visualRect(Model()->index(1, 3));
+  EXPECT_EQ(cells.size(), picture.size());
+  int maxAlpha = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      maxAlpha = std::max(maxAlpha, qAlpha(picture.pixel(x, y)));
+  EXPECT_GE(maxAlpha, 76);
+  EXPECT_LE(maxAlpha, 77);
+  delete pDrag;
+}
+
+TEST_F(LayersList, ScrollBarOnlyOnceTheLastRowIsCutOff)
+{
+  EXPECT_EQ(Qt::ScrollBarAlwaysOff, View()->verticalScrollBarPolicy());
+  int added = 0;
+  while (Top(Layers()->GetLayersCount() - 1) + Height(0) < View()->viewport()->height() && added < 40) {
+    EXPECT_EQ(Qt::ScrollBarAlwaysOff, View()->verticalScrollBarPolicy()) << Layers()->GetLayersCount();
+    mPanel.CreateNewBitmapLayer();
+    ASSERT_TRUE(Tick());
+    ++added;
+  }
+  EXPECT_EQ(Qt::ScrollBarAsNeeded, View()->verticalScrollBarPolicy());
+}
+
+// The toolkit's checker follows the model while the list and the panel run
+// every command.
+TEST_F(LayersList, ModelStaysConsistentUnderEveryCommand)
+{
+  layers_test::ModelChecker checker(Model());
+  const std::function<void()> steps[] = {
+    [&] { mPanel.on_buttonNew_clicked(); },
+    [&] { mPanel.on_buttonNewEditable_clicked(); },
+    [&] { SelectRows({0, 2}); },
+    [&] { mPanel.on_buttonDuplicate_clicked(); },
+    [&] { mPanel.ConvertLayerToBitmap(); },
+    [&] { mPanel.on_buttonCollapse_clicked(); },
+    [&] { Click(1, LayersModel::COLUMN_VISIBILITY); },
+    [&] { mPanel.ChangeCurrentLayerVisibility(); },
+    [&] { DragRowTo(0, Top(2) + Height(2) * 3 / 4); },
+    [&] { Spinbox()->setValue(40); },
+    [&] { Combo()->setCurrentIndex(5); },
+    [&] { mPanel.on_buttonBlendToLayerBelow_clicked(); },
+    [&] { mPanel.on_buttonClean_clicked(); },
+    [&] { SelectRows({1, 2}); },
+    [&] { mPanel.on_buttonDelete_clicked(); },
+    [&] { mCore->Undo(); },
+    [&] { mCore->Undo(); },
+    [&] { mCore->Redo(); },
+  };
+  for (auto const& step : steps) {
+    step();
+    ASSERT_TRUE(Tick());
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  const std::vector<QString> failures = checker.UnexpectedFailures();
+  EXPECT_TRUE(failures.empty()) << (failures.empty() ? std::string() : failures.front().toStdString());
+  EXPECT_EQ(std::vector<int>{Layers()->GetCurrentLayerPosition()}, SelectedRows());
+}
+}  // namespace
