@@ -2,6 +2,8 @@
 // layer, renaming, dropping rows, the drag picture and the scroll bar, with
 // the toolkit's model checker watching the model throughout.
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include <QDrag>
@@ -35,24 +37,60 @@ protected:
     std::sort(columns.begin(), columns.end());
     return columns;
   }
-  // A drag of the row dropped at the viewport's y, as the toolkit delivers
-  // it; then the tick runs the posted move.
+  // A drag of the row dropped at the viewport's y, handed to the drop view's
+  // handlers as the toolkit hands them over during a drag (outside a drag
+  // the application delivers drag events to no widget); then the tick runs
+  // the posted move.
   void DragRowTo(int source, int y)
   {
-    Click(source, LayersModel::COLUMN_NAME);
+    DropView* pView = TheDropView();
+    QTest::mouseClick(pView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      pView->visualRect(Model()->index(source, LayersModel::COLUMN_NAME)).center());
     ASSERT_TRUE(Tick());
-    QDrag* pDrag = View()->CreateDrag();
+    QDrag* pDrag = pView->CreateDrag();
     ASSERT_NE(nullptr, pDrag);
-    QMimeData* pMime = pDrag->mimeData();
-    const QPoint at(CellCentre(0, LayersModel::COLUMN_NAME).x(), y);
-    QDragMoveEvent move(at, Qt::MoveAction, pMime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(View()->viewport(), &move);
-    QDropEvent drop(at, Qt::MoveAction, pMime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(View()->viewport(), &drop);
+    const QPoint at(pView->visualRect(Model()->index(0, LayersModel::COLUMN_NAME)).center().x(), y);
+    QDragMoveEvent move(at, Qt::MoveAction, pDrag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+    pView->dragMoveEvent(&move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(at, Qt::MoveAction, pDrag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+    pView->dropEvent(&drop);
+    delete pDrag;
     ASSERT_TRUE(Tick());
   }
-  int Top(int row) { return View()->rowViewportPosition(row); }
-  int Height(int row) { return View()->rowHeight(row); }
+
+  // A second list over the same model whose drag handlers the test can call.
+  class DropView : public LayersView
+  {
+  public:
+    using LayersView::dragMoveEvent;
+    using LayersView::dropEvent;
+  };
+  DropView* TheDropView()
+  {
+    if (!mpDropView) {
+      mpDropView = std::make_unique<DropView>();
+      mpDropView->SetLayersModel(Model());
+      mpDropSelection = std::make_unique<LayersSelectionModel>(Model());
+      mpDropView->setSelectionModel(mpDropSelection.get());
+      mpDropView->SetPainter(mCore.mpCore.get());
+      mpDropView->PainterInitializationFinished();
+      mpDropView->resize(View()->size());
+      mpDropView->show();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(mpDropView.get()));
+    }
+    return mpDropView.get();
+  }
+  void TearDown() override
+  {
+    mpDropView.reset();
+    mpDropSelection.reset();
+  }
+  int Top(int row) { return TheDropView()->rowViewportPosition(row); }
+  int Height(int row) { return TheDropView()->rowHeight(row); }
+
+  std::unique_ptr<DropView> mpDropView;
+  std::unique_ptr<LayersSelectionModel> mpDropSelection;
 };
 
 // Header and cells agree: eye, thumbnail, name, opacity, headers hidden.
@@ -175,7 +213,10 @@ TEST_F(LayersList, DoubleClickOnTheNameRenames)
   ASSERT_NE(nullptr, pEditor);
   pEditor->setText(QStringLiteral("Sky"));
   QTest::keyClick(pEditor, Qt::Key_Return);
+  // The editor hands its text over from the event loop.
+  QApplication::processEvents();
   EXPECT_EQ("Sky", LayerAt(1)->mName);
+  EXPECT_EQ(QStringLiteral("Sky"), Model()->index(1, LayersModel::COLUMN_NAME).data().toString());
 }
 
 // Where a dragged row lands: before the row whose upper half it is dropped
@@ -186,34 +227,36 @@ TEST_F(LayersList, DroppedRowsLandWhereTheLinePoints)
   {
     const char* what;
     int source;
-    std::function<int(LayersList&)> y;
+    std::function<int()> y;
     std::vector<int> order; // the old rows, top first, after the drop
   };
   const Case cases[] = {
-    {"lower half of row 2", 0, [](LayersList& t) { return t.Top(2) + t.Height(2) * 3 / 4; }, {1, 2, 0, 3}},
-    {"upper half of row 1", 0, [](LayersList& t) { return t.Top(1) + t.Height(1) / 4; }, {0, 1, 2, 3}},
-    {"below the last row", 0, [](LayersList& t) { return t.Top(3) + t.Height(3) + 5; }, {1, 2, 3, 0}},
-    {"onto itself", 2, [](LayersList& t) { return t.Top(2) + t.Height(2) / 4; }, {0, 1, 2, 3}},
-    {"upper half of row 0", 3, [](LayersList& t) { return t.Top(0) + t.Height(0) / 4; }, {3, 0, 1, 2}},
+    {"lower half of row 2", 0, [this] { return Top(2) + Height(2) * 3 / 4; }, {1, 2, 0, 3}},
+    {"upper half of row 1", 0, [this] { return Top(1) + Height(1) / 4; }, {0, 1, 2, 3}},
+    {"below the last row", 0, [this] { return Top(3) + Height(3) + 5; }, {1, 2, 3, 0}},
+    {"onto itself", 2, [this] { return Top(2) + Height(2) / 4; }, {0, 1, 2, 3}},
+    {"upper half of row 0", 3, [this] { return Top(0) + Height(0) / 4; }, {3, 0, 1, 2}},
   };
   for (Case const& c : cases) {
     const std::vector<int> before = Ids();
-    const int steps = Steps();
-    DragRowTo(c.source, c.y(*this));
+    ASSERT_EQ(4u, before.size());
+    // A step after an undone one replaces it: the position tells.
+    const int steps = History()->GetCurrentIndex();
+    DragRowTo(c.source, c.y());
     std::vector<int> expected;
     for (int row : c.order)
       expected.push_back(before[static_cast<size_t>(row)]);
     EXPECT_EQ(expected, Ids()) << c.what;
     const bool moved = expected != before;
-    EXPECT_EQ(steps + (moved ? 1 : 0), Steps()) << c.what;
-    if (moved) {
+    EXPECT_EQ(steps + (moved ? 1 : 0), History()->GetCurrentIndex()) << c.what;
+    if (moved && expected == Ids()) {
       mCore->Undo();
       ASSERT_TRUE(Tick());
       EXPECT_EQ(before, Ids()) << c.what;
     }
   }
   // Outside the rows' area: no row.
-  EXPECT_EQ(-1, View()->DropRowAt(View()->contentsRect().height() + 10));
+  EXPECT_EQ(-1, TheDropView()->DropRowAt(TheDropView()->contentsRect().height() + 10));
 }
 
 // The drag shows the dragged cells faded to 30 %.
@@ -226,12 +269,16 @@ TEST_F(LayersList, DragPixmapShowsTheCellsAtThirtyPercent)
   const QImage picture = pDrag->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
   const QRect cells = View()->visualRect(Model()->index(1, 1)) | View()->visualRect(Model()->index(1, 3));
   EXPECT_EQ(cells.size(), picture.size());
-  int maxAlpha = 0;
+  // Cells painted once at 30 % leave their background at 76 or 77; a
+  // pixmap or text drawn over it adds its own 30 %.
+  std::map<int, int> alphas;
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x)
-      maxAlpha = std::max(maxAlpha, qAlpha(picture.pixel(x, y)));
-  EXPECT_GE(maxAlpha, 76);
-  EXPECT_LE(maxAlpha, 77);
+      ++alphas[qAlpha(picture.pixel(x, y))];
+  const auto most = std::max_element(alphas.begin(), alphas.end(),
+                                     [](auto const& a, auto const& b) { return a.second < b.second; });
+  EXPECT_TRUE(most->first == 76 || most->first == 77) << most->first;
+  EXPECT_LT(alphas.rbegin()->first, 200);
   delete pDrag;
 }
 
@@ -239,7 +286,9 @@ TEST_F(LayersList, ScrollBarOnlyOnceTheLastRowIsCutOff)
 {
   EXPECT_EQ(Qt::ScrollBarAlwaysOff, View()->verticalScrollBarPolicy());
   int added = 0;
-  while (Top(Layers()->GetLayersCount() - 1) + Height(0) < View()->viewport()->height() && added < 40) {
+  while (View()->rowViewportPosition(Layers()->GetLayersCount() - 1) + View()->rowHeight(0) <
+           View()->viewport()->height() &&
+         added < 40) {
     EXPECT_EQ(Qt::ScrollBarAlwaysOff, View()->verticalScrollBarPolicy()) << Layers()->GetLayersCount();
     mPanel.CreateNewBitmapLayer();
     ASSERT_TRUE(Tick());

@@ -313,9 +313,9 @@ TEST_F(LayersPanel, BlendToLayerBelowMixesTheCurrentLayerDownAsOneStep)
   Paint(pLower, 2);
   SetMode(1, 6);
   SetOpacity(1, 0.6f);
-  ASSERT_FLOAT_EQ(0.6f, pUpper->mOpacity);
   Layers()->SetCurrentLayer(1);
   ASSERT_TRUE(Tick());
+  ASSERT_FLOAT_EQ(0.6f, pUpper->mOpacity);
   const std::vector<ColorAucPremul> upperBefore = Pixels(*pUpper);
   const std::vector<ColorAucPremul> lowerBefore = Pixels(*pLower);
   std::vector<ColorAucPremul> expected(lowerBefore.size());

@@ -101,6 +101,23 @@ void LayersView::SetLayersModel(LayersModel* pModel)
     return;
   connect(pModel, &QAbstractItemModel::rowsInserted, this, &LayersView::UpdateScrollBars);
   connect(pModel, &QAbstractItemModel::rowsRemoved, this, &LayersView::UpdateScrollBars);
+  // The selection moves with its rows when rows come and go, while the
+  // current layer may have been set before the rows settled (an undone
+  // delete puts the layer back and makes it current before the list hears
+  // of the row): once they have, the selection follows the current layer.
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(pModel, signal, this, &LayersView::FollowCurrentLayerAgain);
+  connect(pModel, &QAbstractItemModel::rowsMoved, this, &LayersView::FollowCurrentLayerAgain);
+}
+
+void LayersView::FollowCurrentLayerAgain()
+{
+  LayerManager* pManager = mPainter ? mPainter->GetLayerManager() : nullptr;
+  if (!pManager || !pManager->GetCurrentLayer())
+    return;
+  const int row = pManager->GetCurrentLayerPosition();
+  if (row >= 0 && row < pManager->GetLayersCount())
+    FollowCurrentLayer(row);
 }
 
 void LayersView::PainterInitializationFinished()
@@ -122,12 +139,12 @@ void LayersView::PainterInitializationFinished()
   pManager->AddOnCurrentLayerChanged(
     [self](int row) {
       if (self)
-        self->OnCurrentLayerChanged(row);
+        self->FollowCurrentLayer(row);
     },
     true);
 }
 
-void LayersView::OnCurrentLayerChanged(int row)
+void LayersView::FollowCurrentLayer(int row)
 {
   UpdateSelectedRows();
   // A multi-row selection that holds the current layer stays.

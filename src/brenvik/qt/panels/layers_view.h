@@ -86,6 +86,9 @@ public:
 
   // Selects the row alone (columns 1 to 3) and makes it the current index.
   void SelectRow(int row);
+  // The current layer moved to the row: a selection that holds it stays,
+  // else its row is selected alone.
+  void FollowCurrentLayer(int row);
 
   // The rows of every selected index, each once, ascending.
   void UpdateSelectedRows() override;
@@ -125,9 +128,10 @@ protected:
   void selectionChanged(QItemSelection const& selected, QItemSelection const& deselected) override;
   void startDrag(Qt::DropActions supportedActions) override;
 
-private:
-  void OnCurrentLayerChanged(int row);
+private slots:
+  void FollowCurrentLayerAgain();
 
+private:
   int mDragSourceRow = -1;
   LayersModel* mModel = nullptr;
   int mDropRow = -1;

@@ -129,10 +129,12 @@ void PanelLayers::PainterInitializationFinished()
     mListenedManager = pManager;
     // The manager may outlive the panel.
     QPointer<PanelLayers> self(this);
+    // A multi-row selection that holds the new current layer stays, so
+    // undo and redo keep what the user selected.
     pManager->AddOnCurrentLayerChanged(
-      [self](int) {
+      [self](int row) {
         if (self)
-          self->mLayersView->SelectCurrentLayer();
+          self->mLayersView->FollowCurrentLayer(row);
       },
       true);
     pManager->AddOnLayerParameterChanged(

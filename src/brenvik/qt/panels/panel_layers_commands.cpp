@@ -165,6 +165,8 @@ void PanelLayers::BlendToLayerBelow_Process()
     auto* pLower = dynamic_cast<LayerBitmap*>(pManager->GetLayerAt(position + 1));
     if (!pUpper || !pLower)
       return;
+    // The mix reads the layer's own fields and its image's opacity.
+    pUpper->UpdateParameters();
     const int mode = pUpper->GetParameters().GetEnum(LayerParameterIds::BLENDING_MODE)->mValue;
     if (mode < 0 || mode > ColorMixMode::LUMINOSITY)
       return;
