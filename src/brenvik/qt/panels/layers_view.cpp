@@ -209,10 +209,8 @@ void LayersView::selectionChanged(QItemSelection const& selected, QItemSelection
     SelectCurrentLayer();
     return;
   }
-  if (!mPainter) {
-    UpdateSelectedRows();
+  if (!mPainter)
     return;
-  }
   // The current layer changes inside the painting loop, where the core's
   // state is consistent.
   QPointer<LayersView> self(this);
