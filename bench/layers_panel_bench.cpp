@@ -99,10 +99,12 @@ void BM_LayerChangedThumbnailRepaint(benchmark::State& state)
   auto data = std::make_unique<PanelData>();
   LayersView* pView = data->panel.GetLayersView();
   const int id = data->manager.GetLayerAt(3)->GetId();
+  const QRect cell = pView->visualRect(data->model.index(3, LayersModel::COLUMN_THUMBNAIL));
+  QPixmap target(cell.size());
   for (auto _ : state) {
     data->panel.LayerChanged(id);
-    // The update asked for, painted at once.
-    pView->viewport()->repaint(pView->visualRect(data->model.index(3, LayersModel::COLUMN_THUMBNAIL)));
+    // The update asked for, painted at once, off-screen.
+    pView->viewport()->render(&target, QPoint(), QRegion(cell));
   }
 }
 BENCHMARK(BM_LayerChangedThumbnailRepaint)->Unit(benchmark::kMicrosecond);
