@@ -129,39 +129,48 @@ TEST_F(LayersPanel, OpacityControlsFollowTheCurrentLayer)
   EXPECT_EQ(2, Combo()->currentIndex());
 }
 
-// Moving the controls to another layer's values is no edit: no layer
-// changes, nothing is recorded, and redo still leads forward.
+// Moving the controls to another layer's values is no edit: with three rows
+// selected, neither a new current layer nor undo and redo change another
+// layer or record anything, and redo still leads forward.
 TEST_F(LayersPanel, NewCurrentLayerUndoAndRedoWriteNothingBack)
 {
   SetOpacity(1, 0.8f);
+  SetOpacity(2, 0.6f);
   SetMode(1, 6);
   SelectRows({0});
   Spinbox()->setValue(50);
   ASSERT_FLOAT_EQ(0.5f, Opacity(0));
   const int steps = Steps();
+  SelectRows({0, 1, 2});
+  ASSERT_EQ(0, Layers()->GetCurrentLayerPosition());
+  auto othersKept = [this](float row0) {
+    EXPECT_FLOAT_EQ(row0, Opacity(0));
+    EXPECT_FLOAT_EQ(0.8f, Opacity(1));
+    EXPECT_FLOAT_EQ(0.6f, Opacity(2));
+    EXPECT_EQ(0, Mode(0));
+    EXPECT_EQ(6, Mode(1));
+    EXPECT_EQ(0, Mode(2));
+  };
 
-  // The list's rows still name row 0 when the controls move to row 1.
   Layers()->SetCurrentLayer(1);
+  ASSERT_TRUE(Tick());
   EXPECT_EQ(80, Spinbox()->value());
   EXPECT_EQ(2, Combo()->currentIndex());
-  EXPECT_FLOAT_EQ(0.5f, Opacity(0));
-  EXPECT_EQ(0, Mode(0));
-  ASSERT_TRUE(Tick());
-  EXPECT_FLOAT_EQ(0.8f, Opacity(1));
+  othersKept(0.5f);
   EXPECT_EQ(steps, Steps());
+  EXPECT_EQ((std::vector<int>{0, 1, 2}), SelectedRows());
 
   Layers()->SetCurrentLayer(0);
   ASSERT_TRUE(Tick());
   mCore->Undo();
   ASSERT_TRUE(Tick());
-  EXPECT_FLOAT_EQ(1.0f, Opacity(0));
   EXPECT_EQ(100, Spinbox()->value());
-  EXPECT_FLOAT_EQ(0.8f, Opacity(1));
+  othersKept(1.0f);
   EXPECT_EQ(steps, Steps());
   mCore->Redo();
   ASSERT_TRUE(Tick());
-  EXPECT_FLOAT_EQ(0.5f, Opacity(0));
   EXPECT_EQ(50, Spinbox()->value());
+  othersKept(0.5f);
   EXPECT_EQ(steps, Steps());
 }
 
