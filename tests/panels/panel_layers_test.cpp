@@ -402,6 +402,20 @@ TEST_F(LayersPanel, ConversionIsPostedAndDroppedWhileAReRenderRuns)
   EXPECT_EQ(steps + 1, Steps());
 }
 
+// Refreshes for a layer that is not in the stack touch no row.
+TEST_F(LayersPanel, UnknownLayerIdsTouchNoRow)
+{
+  const int unknown = 12345;
+  ASSERT_EQ(-1, Layers()->FindLayerPosition(unknown));
+  mPanel.LayerChanged(unknown);
+  mPanel.CreateProgressBar(3, 10, unknown, false);
+  for (int row = 0; row < Layers()->GetLayersCount(); ++row)
+    EXPECT_EQ(-1, Model()->GetProgressDecile(LayerAt(row)->GetId())) << row;
+  // A known id shows its progress.
+  mPanel.CreateProgressBar(3, 10, LayerAt(2)->GetId(), false);
+  EXPECT_EQ(3, Model()->GetProgressDecile(LayerAt(2)->GetId()));
+}
+
 // Commands and slots without a painter, or for a layer that is not there,
 // do nothing.
 TEST(LayersPanelAlone, CommandsWithoutAPainterDoNothing)

@@ -96,7 +96,7 @@ void PanelLayers::SetPainter(PainterQtInterface* pPainter)
   LayersModel* pModel = pPainter ? pPainter->GetLayersModel() : nullptr;
   mLayersView->SetLayersModel(pModel);
   // The view keeps the old selection model until it has the new one.
-  LayersSelectionModel* pOld = mSelectionModel;
+  LayersSelectionModel* pOld = mSelectionModel.data();
   mSelectionModel = pModel ? new LayersSelectionModel(pModel) : nullptr;
   if (mSelectionModel)
     mLayersView->setSelectionModel(mSelectionModel);

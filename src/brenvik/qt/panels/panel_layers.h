@@ -4,10 +4,12 @@
 
 #include <QColor>
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
+#include "layers_view.h"
+
 class LayerManager;
-class LayersSelectionModel;
 class LayersView;
 class PainterQtInterface;
 class Parameter;
@@ -129,7 +131,8 @@ private:
   Ui_PanelLayers* ui;
   LayersView* mLayersView;
   PainterQtInterface* mPainter = nullptr;
-  LayersSelectionModel* mSelectionModel = nullptr;
+  // A child of the layers model, which may go first.
+  QPointer<LayersSelectionModel> mSelectionModel;
   QHash<int, int> mBlendModeToIndex;
   QHash<int, int> mIndexToBlendMode;
   // The layer manager whose listeners are ours.
