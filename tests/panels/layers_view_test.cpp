@@ -192,11 +192,21 @@ TEST_F(LayersList, SelectionIsLockedWhileAReRenderRuns)
   EXPECT_FALSE(Visible(2));
   mCore.SetRepaintBusy(false);
 
+  // A current layer that changed meanwhile is selected once the pass ends.
+  mCore.SetRepaintBusy(true);
+  Layers()->SetCurrentLayer(1);
+  EXPECT_EQ((std::vector<int>{0}), SelectedRows());
+  mCore.SetRepaintBusy(false);
+  mPanel.OnStrokeRepaintThreadFinished(true, false, false);
+  EXPECT_EQ((std::vector<int>{1}), SelectedRows());
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ(1, Layers()->GetCurrentLayerPosition());
+
   // So does the thread's started signal, until its finished signal.
   mPanel.OnStrokeRepaintThreadStarted();
   Click(3, LayersModel::COLUMN_NAME);
   ASSERT_TRUE(Tick());
-  EXPECT_EQ((std::vector<int>{0}), SelectedRows());
+  EXPECT_EQ((std::vector<int>{1}), SelectedRows());
   mPanel.OnStrokeRepaintThreadFinished(true, false, false);
   Click(3, LayersModel::COLUMN_NAME);
   ASSERT_TRUE(Tick());

@@ -89,6 +89,8 @@ public:
   // The current layer moved to the row: a selection that holds it stays,
   // else its row is selected alone.
   void FollowCurrentLayer(int row);
+  // The same for wherever the current layer is now; nothing without one.
+  void FollowCurrentLayerAgain();
 
   // The rows of every selected index, each once, ascending.
   void UpdateSelectedRows() override;
@@ -127,9 +129,6 @@ protected:
   void dropEvent(QDropEvent* event) override;
   void selectionChanged(QItemSelection const& selected, QItemSelection const& deselected) override;
   void startDrag(Qt::DropActions supportedActions) override;
-
-private slots:
-  void FollowCurrentLayerAgain();
 
 private:
   int mDragSourceRow = -1;

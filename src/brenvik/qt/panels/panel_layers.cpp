@@ -311,6 +311,8 @@ void PanelLayers::OnStrokeRepaintThreadFinished(bool, bool, bool)
 {
   if (mSelectionModel)
     mSelectionModel->SetLocked(false);
+  // The current layer may have changed while the list could not follow.
+  mLayersView->FollowCurrentLayerAgain();
 }
 
 void PanelLayers::on_buttonImportImage_clicked() { emit ImportPicture(); }
