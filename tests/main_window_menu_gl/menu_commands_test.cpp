@@ -48,11 +48,15 @@ protected:
 
   void SelectRows(std::vector<int> rows)
   {
+    // The list never goes without a selection: the first row replaces it.
     LayersView* pView = mpWindow->GetPanelLayers()->GetLayersView();
-    pView->clearSelection();
-    for (int row : rows)
+    bool first = true;
+    for (int row : rows) {
       pView->selectionModel()->select(pView->model()->index(row, 0),
-                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                      (first ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) |
+                                        QItemSelectionModel::Rows);
+      first = false;
+    }
   }
 
   // A current vector layer, the topmost.

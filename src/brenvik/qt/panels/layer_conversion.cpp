@@ -19,6 +19,9 @@ void ConvertSelectedLayersToBitmap(LayersModel* pModel, LayersView* pView)
     if (row < manager->GetLayersCount() && dynamic_cast<LayerEditable*>(manager->GetLayerAt(row)))
       rows.push_back(row);
   }
+  // Nothing to convert is nothing to undo.
+  if (rows.empty())
+    return;
   // The step keeps the editable layers before they leave the stack.
   pModel->RecordAction(new ActionConvertLayerToBitmap(rows, manager, pModel, pView));
   LayersModel::RenderBatch batch(pModel);

@@ -4,6 +4,10 @@
 
 #include <QMutexLocker>
 
+#include "bounding_box.h"
+#include "color_mix_mode.h"
+#include "image.h"
+#include "image_mix.h"
 #include "layer_bitmap.h"
 #include "layer_conversion.h"
 #include "layer_manager.h"
@@ -102,12 +106,14 @@ void PanelLayers::DeleteSelectedLayers_Process()
   });
 }
 
-void PanelLayers::ConvertLayerToBitmap()
+void PanelLayers::ConvertLayerToBitmap() { PostCommand(&PanelLayers::ConvertLayerToBitmap_Process); }
+
+void PanelLayers::ConvertLayerToBitmap_Process()
 {
-  if (!mPainter)
-    return;
-  ConvertSelectedLayersToBitmap(mPainter->GetLayersModel(), mLayersView);
-  SelectCurrentLayer();
+  RunUnlessRepainting([this] {
+    ConvertSelectedLayersToBitmap(mPainter->GetLayersModel(), mLayersView);
+    SelectCurrentLayer();
+  });
 }
 
 void PanelLayers::ChangeCurrentLayerVisibility()
@@ -118,11 +124,62 @@ void PanelLayers::ChangeCurrentLayerVisibility()
   mLayersView->UpdateSelectedRows();
   const std::vector<int> rows = mLayersView->GetSelectedRows();
   for (int row : rows) {
-    auto* pLayer = row < pManager->GetLayersCount() ? dynamic_cast<LayerBitmap*>(pManager->GetLayerAt(row)) : nullptr;
+    auto* pLayer =
+      row >= 0 && row < pManager->GetLayersCount() ? dynamic_cast<LayerBitmap*>(pManager->GetLayerAt(row)) : nullptr;
     if (!pLayer)
       continue;
     ParameterBool* pVisible = pLayer->GetParameters().GetBool(LayerParameterIds::VISIBLE);
     pVisible->mValue = !pVisible->mValue;
     pVisible->ProcessOnChange();
   }
+}
+
+void PanelLayers::on_buttonNew_clicked() { CreateNewBitmapLayer(); }
+
+void PanelLayers::on_buttonNewEditable_clicked() { CreateNewEditableLayer(); }
+
+void PanelLayers::on_buttonDuplicate_clicked() { DuplicateLayer(); }
+
+void PanelLayers::on_buttonCollapse_clicked() { CollapseLayer(); }
+
+void PanelLayers::on_buttonDelete_clicked() { DeleteLayer(); }
+
+void PanelLayers::on_buttonClean_clicked()
+{
+  if (mPainter)
+    mPainter->ClearCurrentLayer();
+}
+
+void PanelLayers::on_buttonBlendToLayerBelow_clicked() { PostCommand(&PanelLayers::BlendToLayerBelow_Process); }
+
+void PanelLayers::BlendToLayerBelow_Process()
+{
+  RunUnlessRepainting([this] {
+    LayerManager* pManager = mPainter->GetLayerManager();
+    if (!pManager || !pManager->GetCurrentLayer())
+      return;
+    const int position = pManager->GetCurrentLayerPosition();
+    if (position < 0 || position + 1 >= pManager->GetLayersCount())
+      return;
+    auto* pUpper = dynamic_cast<LayerBitmap*>(pManager->GetLayerAt(position));
+    auto* pLower = dynamic_cast<LayerBitmap*>(pManager->GetLayerAt(position + 1));
+    if (!pUpper || !pLower)
+      return;
+    // The mix reads the layer's own fields and its image's opacity.
+    pUpper->UpdateParameters();
+    const int mode = pUpper->GetParameters().GetEnum(LayerParameterIds::BLENDING_MODE)->mValue;
+    if (mode < 0 || mode > ColorMixMode::LUMINOSITY)
+      return;
+    // Bitmap undo steps are measured against the core's snapshot, which
+    // follows the current layer: the lower layer is current while it changes.
+    mPainter->ActionBitmapBegin();
+    pManager->SetCurrentLayer(position + 1);
+    Image* pImage = pLower->GetImage();
+    const BoundingBox<int> box = pImage->GetWholeBox();
+    ColorMixMode::EnumToFunctionTemplateArg<Mix_Impl_BBox, Image*, Image const*, BoundingBox<int> const&>(
+      static_cast<ColorMixMode::Enum>(mode), pImage, pUpper->GetImage(), box);
+    pImage->Update(box);
+    mPainter->ActionBitmapEnd();
+    pManager->SetCurrentLayer(position);
+  });
 }
