@@ -8,15 +8,12 @@
 
 #include <stdexcept>
 
+#include "app_resources.h"
 #include "application_paths.h"
 #include "config_file.h"
 #include "crypto_aes_cfb.h"
 #include "remote_data.h"
 #include "settings.h"
-
-// The built-in copy lives in a resource of a static library: it is
-// registered by hand. Q_INIT_RESOURCE must be used outside any namespace.
-static void InitGalleryConfigQrc() { Q_INIT_RESOURCE(gallery_config); }
 
 namespace {
 
@@ -99,8 +96,7 @@ void GalleryConfig::ResetInstance()
 
 GalleryConfig::GalleryConfig() : mpRemoteData(std::make_unique<RemoteData>())
 {
-  static const bool resourcesReady = (InitGalleryConfigQrc(), true);
-  Q_UNUSED(resourcesReady)
+  InitAppResources();
   if (QCoreApplication* app = QCoreApplication::instance())
     mQuitConnection =
       QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { ReleaseClient(); });

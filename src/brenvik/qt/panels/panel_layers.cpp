@@ -8,6 +8,7 @@
 
 #include "action_layer_parameters_change.h"
 #include "actions.h"
+#include "app_resources.h"
 #include "color_mix_mode.h"
 #include "color_picker_hook.h"
 #include "layer_bitmap.h"
@@ -62,6 +63,7 @@ LayerBitmap* AsBitmap(Layer* pLayer) { return dynamic_cast<LayerBitmap*>(pLayer)
 
 PanelLayers::PanelLayers(QWidget* pParent) : QWidget(pParent), ui(new Ui_PanelLayers)
 {
+  InitAppResources(); // the form's icons
   ui->setupUi(this);
   mLayersView = ui->tableView;
 
