@@ -15,6 +15,14 @@
 #include "ui_panel_controls.h"
 #include "viewport.h"
 
+// Outside any namespace: the macro declares the registration function where
+// it stands. The icons live in the application library, which the linker
+// would otherwise leave out.
+static void RegisterToolsPanelIcons()
+{
+  Q_INIT_RESOURCE(tools_panel_icons);
+}
+
 namespace
 {
 LayerEditable* CurrentEditableLayer(PainterQtInterface* pPainter)
@@ -34,6 +42,8 @@ PanelControls::PanelControls(QWidget* pParent) : QWidget(pParent), ui(std::make_
 {
   mTool = TOOL_BRUSH;
   mPreviousTool = TOOL_BRUSH;
+  static const bool iconsRegistered = (RegisterToolsPanelIcons(), true);
+  Q_UNUSED(iconsRegistered)
   ui->setupUi(this);
 
   ui->comboboxBrushSimpleBlending->clear();
