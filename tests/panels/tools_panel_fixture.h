@@ -23,6 +23,8 @@ protected:
     ASSERT_TRUE(mCore.BuildSettled());
     mPanel.mPainter = mCore.mpCore.get();
     mPanel.PainterInitializationFinished();
+    // What the binding's first announcements queued in the core is done.
+    mCore.Tick();
   }
   void TearDown() override { mCore->GetEditor()->SetToolsPanel(nullptr); }
 

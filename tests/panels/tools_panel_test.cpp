@@ -259,7 +259,6 @@ TEST_F(ToolsPanel, FrameRateTextAndBrushIconMode)
   mPanel.PrintFrameRate(39.75f);
   EXPECT_EQ("FPS: 39.8", pFps->text().toStdString());
   EXPECT_TRUE(pFps->isHidden());
-  EXPECT_TRUE(Child("labelVersion")->isHidden());
 
   mPanel.DrawingBrushIconModeChanged(true);
   for (char const* name : {"buttonZoomIn", "buttonZoomOut", "buttonZoomReset", "sliderZoom", "frameBrush"})

@@ -12,6 +12,7 @@
 #include "layer_manager.h"
 #include "painter_interface.h"
 #include "palette.h"
+#include "qt_helpers.h"
 #include "ui_panel_controls.h"
 #include "viewport.h"
 
@@ -98,7 +99,6 @@ PanelControls::PanelControls(QWidget* pParent) : QWidget(pParent), ui(std::make_
   ui->frameFill->hide();
   ui->frameEditVector->show();
   ui->labelFps->hide();
-  ui->labelVersion->hide();
 }
 
 PanelControls::~PanelControls() = default;
@@ -180,7 +180,7 @@ void PanelControls::PainterInitializationFinished()
   if (Palette* pPalette = mPainter->GetPalette()) {
     ParameterBool* pUseGradient = pPalette->GetParameters().GetBool(PaletteParameterIds::USE_GRADIENT);
     auto showFill = [self](ParameterBool* p) {
-      if (self)
+      if (self && IsGuiThread())
         self->ui->frameFill->setEnabled(p->mValue);
     };
     if (addListeners)

@@ -9,6 +9,7 @@
 #include "editor_tools_panel.h"
 #include "parameters_ptr_map.h"
 
+class Parameter;
 class PainterQtInterface;
 class QButtonGroup;
 class QPushButton;
@@ -179,8 +180,13 @@ private:
   // The rows, combos and toggles of the brush pages (first binding adds the
   // listeners, a later one only binds and shows the values again).
   void BindBrushParameters(bool addListeners);
+  // A row's pair shows p over inMin..inMax and edits it; the first binding
+  // also gives p the pair's listener.
+  void BindRow(QSlider* pSlider, QSpinBox* pBox, Parameter* p, int inMin, int inMax, bool firstTime);
   // A spin box's value to the parameter of its row.
   void WriteRow(QSlider* slider, int val);
+  // The chain's follow mode, as the three mode buttons set it.
+  void SetChainFollowMode(int mode);
   // Posts a zoom request to the painting tick.
   template <typename F>
   void PostViewportRequest(F request);
