@@ -46,6 +46,11 @@ PanelControls::PanelControls(QWidget* pParent) : QWidget(pParent), ui(std::make_
   static const bool iconsRegistered = (RegisterToolsPanelIcons(), true);
   Q_UNUSED(iconsRegistered)
   ui->setupUi(this);
+  // Taller than a small window: the dock cuts the panel at the bottom
+  // rather than the panel holding the window's height up.
+  QSizePolicy policy = sizePolicy();
+  policy.setVerticalPolicy(QSizePolicy::Ignored);
+  setSizePolicy(policy);
 
   ui->comboboxBrushSimpleBlending->clear();
   ui->comboboxBrushSimpleBlending->insertItem(0, tr("Normal"));
