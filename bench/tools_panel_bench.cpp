@@ -4,6 +4,7 @@
 #include <QSlider>
 
 #include "brush_flame.h"
+#include "editor.h"
 #include "editor_path.h"
 #include "headless_core.h"
 #include "layer_editable.h"
