@@ -169,9 +169,10 @@ TEST_F(PointerInput, TransformLayerMovesThePaintWithTheCentreHandle)
   EXPECT_NEAR(329 + dy, painted.bottom(), 2);
 }
 
-// Layer > Transform on a vector layer: the stroke's box takes the drags of
-// its handles (no new stroke, no question) and the stroke is painted again
-// where the box put it. The stroke's box scales about its centre and its
+// Edit > Curve Transform on a vector layer (Layer > Transform waits for the
+// transform button, which a vector layer disables): the stroke's box takes
+// the drags of its handles (no new stroke, no question) and the stroke is
+// painted again where the box put it. The stroke's box scales about its centre and its
 // corners rotate as well as scale.
 TEST_F(PointerInput, HandleDragsTransformAVectorLayersStroke)
 {
@@ -181,7 +182,11 @@ TEST_F(PointerInput, HandleDragsTransformAVectorLayersStroke)
   EditorPath& path = *pLayer->GetEditorPath();
   ASSERT_GT(path.mPoints.size(), 5u);
 
+  const int modeBefore = pEditor->GetMod();
   Entry("&Transform Layer")->trigger();
+  ASSERT_TRUE(Ticks());
+  EXPECT_EQ(modeBefore, pEditor->GetMod()) << "the transform button is disabled on a vector layer";
+  Entry("&Curve Transform")->trigger();
   ASSERT_TRUE(Ticks());
   ASSERT_EQ(EditorMods::SCALE_ROTATE, pEditor->GetMod());
   BoundingBoxEditor& box = *pEditor->GetPathBox();
@@ -288,11 +293,11 @@ TEST_F(PointerInput, HandleDragsTransformAVectorLayersStroke)
   }
   EXPECT_TRUE(mDialogs.Runs().empty()) << "no question about a new stroke";
 
-  // Back to painting, then Layer > Transform again: the tool is still the
-  // transform, and the box comes back all the same.
+  // Back to painting, then Curve Transform again: the box comes back all
+  // the same.
   Tools()->on_buttonEditorPaint_clicked();
   ASSERT_EQ(EditorMods::PAINT, pEditor->GetMod());
-  Entry("&Transform Layer")->trigger();
+  Entry("&Curve Transform")->trigger();
   ASSERT_TRUE(Ticks());
   EXPECT_EQ(EditorMods::SCALE_ROTATE, pEditor->GetMod());
   const float x0 = path.mPoints.front().x;

@@ -13,30 +13,11 @@
 #include "layer_manager.h"
 #include "panel_controls.h"
 #include "settings_sandbox.h"
+#include "tools_panel_fixture.h"
 #include "user_report_recorder.h"
 
 namespace
 {
-class ToolsPanel : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    ASSERT_TRUE(mCore.BuildSettled());
-    mPanel.mPainter = mCore.mpCore.get();
-    mPanel.PainterInitializationFinished();
-  }
-  void TearDown() override { mCore->GetEditor()->SetToolsPanel(nullptr); }
-
-  Editor* TheEditor() { return mCore->GetEditor(); }
-  LayerManager* Layers() { return mCore->GetLayerManager(); }
-
-  SettingsSandbox mSettings;
-  UserReportRecorder mReports;
-  HeadlessCore mCore;
-  PanelControls mPanel;
-};
-
 TEST_F(ToolsPanel, EditorHoldsTheStrokeExactlyWhileAnEditableLayerIsCurrent)
 {
   EXPECT_EQ(&mPanel, TheEditor()->GetToolsPanel());
@@ -105,22 +86,29 @@ TEST_F(ToolsPanel, ToolIsBlockedWhereItCannotWork)
   struct Case
   {
     bool onEditable;
-    QPushButton* checked;
+    int tool;
+    QPushButton* button;
     bool blocked;
   };
-  for (Case const c : {Case{true, mPanel.buttonEraser, true}, Case{true, mPanel.buttonBrushSimple, true},
-                       Case{true, mPanel.buttonFillLayer, true}, Case{true, mPanel.buttonTransform, true},
-                       Case{true, mPanel.buttonBrush, false}, Case{true, mPanel.buttonEditVector, false},
-                       Case{false, mPanel.buttonEditVector, true}, Case{false, mPanel.buttonEraser, false},
-                       Case{false, mPanel.buttonBrush, false}}) {
-    // Checked first, then the layer: the buttons keep their check.
-    Layers()->SetCurrentLayer(bitmap);
-    mPanel.buttonEditVector->setEnabled(true);
-    c.checked->setChecked(true);
+  for (Case const c : {Case{true, PanelControls::TOOL_ERASER, mPanel.buttonEraser, true},
+                       Case{true, PanelControls::TOOL_BRUSH_SIMPLE, mPanel.buttonBrushSimple, true},
+                       Case{true, PanelControls::TOOL_FILL, mPanel.buttonFillLayer, true},
+                       Case{true, PanelControls::TOOL_TRANSFORM, mPanel.buttonTransform, true},
+                       Case{true, PanelControls::TOOL_BRUSH, mPanel.buttonBrush, false},
+                       Case{true, PanelControls::TOOL_EDIT_VECTOR, mPanel.buttonEditVector, false},
+                       Case{false, PanelControls::TOOL_EDIT_VECTOR, mPanel.buttonEditVector, true},
+                       Case{false, PanelControls::TOOL_ERASER, mPanel.buttonEraser, false},
+                       Case{false, PanelControls::TOOL_BRUSH, mPanel.buttonBrush, false}}) {
+    // The tool first, then the layer: the buttons keep their check.
+    Layers()->SetCurrentLayer(c.tool == PanelControls::TOOL_EDIT_VECTOR ? editable : bitmap);
+    mPanel.SelectTool(c.tool);
     Layers()->SetCurrentLayer(c.onEditable ? editable : bitmap);
-    EXPECT_TRUE(c.checked->isChecked());
+    EXPECT_TRUE(c.button->isChecked());
     EXPECT_EQ(c.blocked, mPanel.IsToolBlockedOnLayer())
-      << c.checked->objectName().toStdString() << (c.onEditable ? " on editable" : " on bitmap");
+      << c.button->objectName().toStdString() << (c.onEditable ? " on editable" : " on bitmap");
+    // A placement left by the transform tool ends in the tick.
+    mPanel.SelectTool(PanelControls::TOOL_BRUSH);
+    mCore.Tick();
   }
 }
 
