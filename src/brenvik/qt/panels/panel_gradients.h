@@ -53,6 +53,10 @@ public:
   void UpdateGradient();
   void UpdatePreview();
 
+  // Paints the working gradient into the palette's colour table; posted to
+  // the painting tick by UpdateGradient.
+  void RunColorTableJob();
+
   int GetCurrentStop() const { return mCurrentStop; }
   GradientsModel* GetGradientsModel() const { return mGradientsModel.get(); }
   ColorsModel* GetColorsModel() const { return mColorsModel.get(); }
@@ -152,7 +156,6 @@ private:
   void OnStopColorChanged(int stop, QColor const& color);
   void OnStopColorDropped(int stop, QColor const& oldColor, QColor const& color, QObject* pSource);
   void OnDial(DialKind kind, int value);
-  void RunColorTableJob();
   void CreateLibraries();
 
   Ui_PanelGradients* ui;

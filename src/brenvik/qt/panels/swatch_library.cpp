@@ -26,11 +26,7 @@ namespace {
 constexpr int kPixmapRole = 256;
 constexpr int kPixmapRole2 = 257;
 
-struct Measures
-{
-  int h, s, v, l;
-  bool chromatic, bright, dim;
-};
+using Measures = ColorsModel::Measures;
 
 Measures Measure(QColor const& c)
 {
@@ -129,10 +125,10 @@ QColor ColorsModel::GetColor(int row) const
   return mColors[static_cast<std::size_t>(row)];
 }
 
-ColorsModel::Order ColorsModel::Compare(QColor const& a, QColor const& b)
+ColorsModel::Order ColorsModel::Compare(QColor const& a, QColor const& b) { return Compare(Measure(a), Measure(b)); }
+
+ColorsModel::Order ColorsModel::Compare(Measures const& ma, Measures const& mb)
 {
-  const Measures ma = Measure(a);
-  const Measures mb = Measure(b);
   if ((ma.h == mb.h && ma.s == mb.s && ma.v == mb.v) || (ma.s == 0 && mb.s == 0 && ma.v == mb.v) ||
       (ma.v == 0 && mb.v == 0))
     return Order::SAME;
@@ -160,9 +156,10 @@ ColorsModel::Order ColorsModel::Compare(QColor const& a, QColor const& b)
 
 int ColorsModel::Insert(QColor const& color)
 {
+  const Measures measures = Measure(color);
   int row = 0;
   for (; row < rowCount(); ++row) {
-    const Order order = Compare(color, mColors[static_cast<std::size_t>(row)]);
+    const Order order = Compare(measures, mMeasures[static_cast<std::size_t>(row)]);
     if (order == Order::SAME)
       return row;
     if (order == Order::BEFORE)
@@ -170,6 +167,7 @@ int ColorsModel::Insert(QColor const& color)
   }
   beginInsertRows(QModelIndex(), row, row);
   mColors.insert(mColors.begin() + row, color);
+  mMeasures.insert(mMeasures.begin() + row, measures);
   endInsertRows();
   return row;
 }
@@ -191,6 +189,7 @@ void ColorsModel::RemoveColor(int row)
     return;
   beginRemoveRows(QModelIndex(), row, row);
   mColors.erase(mColors.begin() + row);
+  mMeasures.erase(mMeasures.begin() + row);
   endRemoveRows();
   Store();
 }
@@ -201,6 +200,7 @@ void ColorsModel::Clear()
     return;
   beginRemoveRows(QModelIndex(), 0, rowCount() - 1);
   mColors.clear();
+  mMeasures.clear();
   endRemoveRows();
 }
 

@@ -25,6 +25,13 @@ public:
     UNDECIDED
   };
 
+  // The HSV and HSL values the order looks at, worked out once per colour.
+  struct Measures
+  {
+    int h, s, v, l;
+    bool chromatic, bright, dim;
+  };
+
   static constexpr qint64 kMaxFileSize = 1024 * 1024;
   static constexpr int kMaxLines = 10000;
   static constexpr int kRandomSwatches = 100;
@@ -40,6 +47,7 @@ public:
   QColor GetColor(int row) const;
   // Where a (being placed) stands against the listed b.
   static Order Compare(QColor const& a, QColor const& b);
+  static Order Compare(Measures const& a, Measures const& b);
   // The row of the colour: where it was inserted, or where it already was.
   int AddColor(QColor const& color);
   void RemoveColor(int row);
@@ -59,6 +67,7 @@ private:
   void Store();
 
   std::vector<QColor> mColors;
+  std::vector<Measures> mMeasures;
   QString mPath;
   bool mStoring = true;
   bool mReporting = false;
