@@ -98,7 +98,11 @@ TEST_F(SwatchButton, DropsFromAnotherSwatchReportChangeThenDropWithTheSource)
     dropNew = n;
     pSource = s;
   });
-  QObject::connect(&mA, &ColorButton::DragStarted, [&] { mDrags.mLog.push_back("DragStarted"); });
+  bool downAfterDrag = true;
+  QObject::connect(&mA, &ColorButton::DragStarted, [&] {
+    mDrags.mLog.push_back("DragStarted");
+    downAfterDrag = mA.isDown();
+  });
   mDrags.mHandler = [&](QDrag& drag) {
     return DeliverDrop(drag.mimeData(), mB) ? Qt::CopyAction : Qt::IgnoreAction;
   };
@@ -111,8 +115,9 @@ TEST_F(SwatchButton, DropsFromAnotherSwatchReportChangeThenDropWithTheSource)
   EXPECT_EQ(QColor(200, 10, 10), dropNew);
   EXPECT_EQ(&mA, pSource);
   EXPECT_EQ(QColor(200, 10, 10), mB.mColor);
-  // DragStarted comes after the drag has ended.
+  // DragStarted comes after the drag has ended; the source is up again.
   EXPECT_EQ((std::vector<std::string>{"drag", "drag ended", "DragStarted"}), mDrags.mLog);
+  EXPECT_FALSE(downAfterDrag);
 }
 
 TEST_F(SwatchButton, DropsOntoItselfNonColoursAndForeignColours)

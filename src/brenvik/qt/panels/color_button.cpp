@@ -130,6 +130,8 @@ void ColorButton::StartDrag()
   pDrag->setPixmap(QPixmap(QStringLiteral(":/images/drag.png")));
   RunColorDrag(*pDrag);
   pDrag->deleteLater();
+  // The release went to the drop target: the button is up again.
+  setDown(false);
   emit DragStarted();
 }
 
