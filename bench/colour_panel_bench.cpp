@@ -13,6 +13,7 @@
 #include "gradient.h"
 #include "gradient_library.h"
 #include "headless_core.h"
+#include "palette.h"
 #include "panel_gradients.h"
 #include "swatch_library.h"
 

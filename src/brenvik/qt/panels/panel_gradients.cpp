@@ -1,6 +1,8 @@
 #include "panel_gradients.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 
 #include <QButtonGroup>
@@ -378,18 +380,27 @@ void PanelGradients::RunColorTableJob()
   if (!pPalette || pPalette->mGradientColors.empty())
     return;
   const int count = static_cast<int>(pPalette->mGradientColors.size());
-  QImage image(count, 1, QImage::Format_ARGB32_Premultiplied);
-  if (image.isNull())
+  if (mTableImage.width() != count)
+    mTableImage = QImage(count, 1, QImage::Format_ARGB32_Premultiplied);
+  if (mTableImage.isNull())
     return;
-  mGradient->Paint(image, false);
+  mGradient->Paint(mTableImage, false);
   // Channel by channel from the premultiplied pixel, as the table has
-  // always been filled.
-  const auto* pixels = reinterpret_cast<QRgb const*>(image.constScanLine(0));
+  // always been filled: red, green, blue, alpha in the entry's byte order.
+  const auto* pixels = reinterpret_cast<std::uint32_t const*>(mTableImage.constScanLine(0));
+  auto* entries = reinterpret_cast<unsigned char*>(pPalette->mGradientColors.data());
   for (int i = 0; i < count; ++i) {
-    const QRgb p = pixels[i];
-    pPalette->mGradientColors[static_cast<std::size_t>(i)] = ColorAuc(
-      static_cast<unsigned char>(qRed(p)), static_cast<unsigned char>(qGreen(p)), static_cast<unsigned char>(qBlue(p)),
-      static_cast<unsigned char>(qAlpha(p)));
+    const std::uint32_t p = pixels[i];
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // Red and blue trade places; one word per entry keeps the loop vectorised.
+    const std::uint32_t v = ((p >> 16) & 0xFFu) | (p & 0xFF00FF00u) | ((p & 0xFFu) << 16);
+    std::memcpy(entries + 4 * i, &v, 4);
+#else
+    entries[4 * i + 0] = static_cast<unsigned char>(p >> 16);
+    entries[4 * i + 1] = static_cast<unsigned char>(p >> 8);
+    entries[4 * i + 2] = static_cast<unsigned char>(p);
+    entries[4 * i + 3] = static_cast<unsigned char>(p >> 24);
+#endif
   }
   if (pPalette->GetParameters().GetBool(Ids::USE_GRADIENT)->mValue)
     emit ParametersChanged();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QImage>
 #include <QModelIndex>
 #include <QWidget>
 
@@ -172,4 +173,6 @@ private:
   PainterQtInterface* mPainter = nullptr;
   bool mInitialized = false;
   QButtonGroup* mStopGroup = nullptr;
+  // The colour-table job paints into this, kept between jobs.
+  QImage mTableImage;
 };
