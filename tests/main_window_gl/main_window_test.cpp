@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -238,7 +239,10 @@ using MainWindowState = MainWindowFixture;
 TEST_F(MainWindowState, CloseStoresTheStateAndTheNextWindowRestoresIt)
 {
   ASSERT_TRUE(Show());
-  mpWindow->resize(900, 500);
+  // A size the docked panels leave room for: their forms set the window's
+  // least height.
+  const QSize size(900, std::max(500, mpWindow->minimumSizeHint().height() + 40));
+  mpWindow->resize(size);
   ASSERT_TRUE(TickUntil([] { return Stored(QStringLiteral("geometry")).isValid(); }));
   mpWindow->close();
   ASSERT_TRUE(TickUntil([this] { return !mpWindow->isVisible(); }));
@@ -248,7 +252,7 @@ TEST_F(MainWindowState, CloseStoresTheStateAndTheNextWindowRestoresIt)
   mpWindow.reset();
 
   MainWindow& next = Make();
-  EXPECT_EQ(QSize(900, 500), next.size());
+  EXPECT_EQ(size, next.size());
   EXPECT_FALSE(next.windowState().testFlag(Qt::WindowMaximized));
   EXPECT_FALSE(next.GetActionFullscreen()->isChecked());
 }

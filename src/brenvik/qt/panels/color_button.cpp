@@ -1,9 +1,18 @@
 #include "color_button.h"
 
+#include <cstdlib>
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 
+#include "color_drag.h"
 #include "color_qt.h"
 
 ColorButton::ColorButton(QWidget* parent) : QPushButton(parent)
@@ -84,4 +93,74 @@ void ColorButton::paintEvent(QPaintEvent* event)
 void ColorButton::resizeEvent(QResizeEvent*)
 {
   UpdatePixmap();
+}
+
+void ColorButton::mousePressEvent(QMouseEvent* event)
+{
+  QPushButton::mousePressEvent(event);
+  if (event->button() == Qt::LeftButton) {
+    mPressX = event->pos().x();
+    mPressY = event->pos().y();
+  }
+}
+
+void ColorButton::mouseDoubleClickEvent(QMouseEvent*)
+{
+  // The base handling would take the second click for another press.
+  emit MouseDoubleClicked();
+}
+
+void ColorButton::mouseMoveEvent(QMouseEvent* event)
+{
+  QPushButton::mouseMoveEvent(event);
+  if (!(event->buttons() & Qt::LeftButton))
+    return;
+  const int distance = std::abs(event->pos().x() - mPressX) + std::abs(event->pos().y() - mPressY);
+  if (distance >= QApplication::startDragDistance())
+    StartDrag();
+}
+
+void ColorButton::StartDrag()
+{
+  // The last opaque colour travels also while the checkerboard shows.
+  auto* pData = new QMimeData;
+  pData->setColorData(mColor);
+  auto* pDrag = new QDrag(this);
+  pDrag->setMimeData(pData);
+  pDrag->setPixmap(QPixmap(QStringLiteral(":/images/drag.png")));
+  RunColorDrag(*pDrag);
+  pDrag->deleteLater();
+  // The release went to the drop target: the button is up again.
+  setDown(false);
+  emit DragStarted();
+}
+
+bool ColorButton::TakesDrop(QDropEvent const* event) const
+{
+  return event->mimeData() && event->mimeData()->hasColor() && DropSource(event) != this;
+}
+
+void ColorButton::dragEnterEvent(QDragEnterEvent* event)
+{
+  if (TakesDrop(event))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void ColorButton::dropEvent(QDropEvent* event)
+{
+  if (!TakesDrop(event)) {
+    event->ignore();
+    return;
+  }
+  const QColor dropped = DroppedColor(event->mimeData());
+  if (!dropped.isValid()) {
+    event->ignore();
+    return;
+  }
+  const QColor old = mColor;
+  SetColor(dropped);
+  emit ColorDropped(old, dropped, DropSource(event));
+  event->acceptProposedAction();
 }

@@ -5,8 +5,9 @@
 #include <QPushButton>
 
 // A push button that shows a colour swatch; a colour with alpha 0 shows a
-// grey checkerboard that stands for transparent. Colour drag and drop
-// between swatches is not here yet.
+// grey checkerboard that stands for transparent. Swatches can be dragged
+// onto each other: the receiver takes the colour and reports the old one and
+// the drag source, so that an owner can swap.
 class ColorButton : public QPushButton
 {
   Q_OBJECT
@@ -23,6 +24,11 @@ public:
 
 signals:
   void ColorChanged(QColor color);
+  void MouseDoubleClicked();
+  // A drag this button started has ended, dropped or cancelled.
+  void DragStarted();
+  // pSource: the dragging widget of this application, null for another one.
+  void ColorDropped(QColor oldColor, QColor color, QObject* pSource);
 
 public slots:
   // An invalid colour is ignored; alpha 0 shows the checkerboard. Emits
@@ -31,14 +37,23 @@ public slots:
   void SetTransparent();
 
 protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   QRect SwatchRect() const;
   void UpdatePixmap();
+  void StartDrag();
+  bool TakesDrop(QDropEvent const* event) const;
 
   QPixmap mPixmap;
   bool mTransparent = false;
   int mMargin = 1;
+  int mPressX = 0;
+  int mPressY = 0;
 };
