@@ -5,8 +5,11 @@
 #include <vector>
 
 #include <QDir>
+#include <QFile>
+#include <QHttpMultiPart>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTemporaryFile>
 
 #include "application_constants.h"
 #include "application_paths.h"
@@ -15,6 +18,8 @@
 #include "brush_presets_model.h"
 #include "brush_presets_view.h"
 #include "canvas.h"
+#include "crypto.h"
+#include "digest_salt.h"
 #include "dialog_question.h"
 #include "gradient.h"
 #include "image.h"
@@ -23,6 +28,8 @@
 #include "painter_interface.h"
 #include "palette.h"
 #include "remote_data.h"
+#include "service_reply.h"
+#include "settings.h"
 #include "ui_panel_brush_presets.h"
 #include "viewport.h"
 
@@ -221,3 +228,91 @@ void PanelBrushPresets::on_buttonDelete_clicked()
     mpModel->RemovePreset(row);
 }
 
+QString PanelBrushPresets::ShareDigest(QString const& email, QString const& brushName, QString const& salt)
+{
+  const QByteArray text = (email + brushName).toUtf8() + salt.toUtf8();
+  const std::vector<unsigned char> digest =
+    Crypto::Hash<CryptoPP::SHA256>::FromString(std::string(text.constData(), static_cast<size_t>(text.size())));
+  return QString::fromStdString(
+    Crypto::Encoder<CryptoPP::Base32Encoder>::ToString(digest.data(), static_cast<int>(digest.size())));
+}
+
+QString PanelBrushPresets::ShareEmail()
+{
+  Settings settings;
+  const QString gallery = settings.value(QStringLiteral("gallery/email"), QString()).toString().trimmed();
+  if (!gallery.isEmpty())
+    return gallery;
+  return settings.value(QStringLiteral("email"), QString()).toString().trimmed();
+}
+
+void PanelBrushPresets::on_buttonShare_clicked()
+{
+  const int row = mpView->SelectedRow();
+  BrushPreset const* pPreset = mpModel->GetPreset(row);
+  if (!pPreset)
+    return;
+  const QString name = pPreset->mName;
+  // The e-mail address leaves the machine: only an explicit Yes sends it.
+  DialogQuestion question(GetProductTitle(), tr("Share the brush \"%1\" in the online Brushes library?").arg(name),
+                          DialogQuestion::Yes | DialogQuestion::No, DialogQuestion::Yes, this);
+  question.exec();
+  if (question.GetResult() != DialogQuestion::Yes)
+    return;
+
+  // A file of our own in the shared temporary folder, gone when we return.
+  // Its name is taken while it is open: only then is it a file with a name.
+  QByteArray image;
+  {
+    QTemporaryFile exported(GetTempLocation() + QStringLiteral("/brenvik_shared_brush_XXXXXX.png"));
+    const QString path = exported.open() ? exported.fileName() : QString();
+    exported.close();
+    QFile written(path);
+    if (!path.isEmpty() && pPreset->SaveToFile(path) && written.open(QIODevice::ReadOnly))
+      image = written.readAll();
+    if (image.isEmpty()) {
+      ShowWarningMessage(QStringLiteral("Unable to export the brush preset."));
+      return;
+    }
+  }
+
+  mpUi->buttonShare->setEnabled(false);
+  QString author;
+  QString website;
+  {
+    Settings settings;
+    settings.beginGroup(QStringLiteral("gallery"));
+    author = settings.value(QStringLiteral("author"), QString()).toString();
+    website = settings.value(QStringLiteral("website"), QString()).toString();
+  }
+  const QString email = ShareEmail();
+
+  auto* pForm = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+  pForm->append(RemoteData::CreateFormPart(QStringLiteral("brushname"), name));
+  pForm->append(RemoteData::CreateFormPart(QStringLiteral("username"), author));
+  pForm->append(RemoteData::CreateFormPart(QStringLiteral("website"), website));
+  pForm->append(RemoteData::CreateFormPart(QStringLiteral("email"), email));
+  pForm->append(RemoteData::CreateFormPart(QStringLiteral("hash"), ShareDigest(email, name, DigestSalt())));
+  AppendClientInfoParts(*pForm);
+  QHttpPart imagePart;
+  imagePart.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/png"));
+  imagePart.setHeader(QNetworkRequest::ContentDispositionHeader,
+                      QStringLiteral("form-data; name=\"image\"; filename=\"image.png\""));
+  imagePart.setBody(image);
+  pForm->append(imagePart);
+
+  const auto onBody = [this](QByteArray const& body) {
+    mpUi->buttonShare->setEnabled(true);
+    const QString reply = ServiceReplyText(body);
+    if (reply.isEmpty())
+      ShowInfoMessage(QStringLiteral("Your brush was succesfully shared."));
+    else
+      ShowServiceReply(reply);
+  };
+  const auto onError = [this](int error, int) {
+    mpUi->buttonShare->setEnabled(true);
+    ShowConnectionError(tr("Unable to connect to the %1 Brush Library.").arg(GetProductName()), error);
+  };
+  if (!mpRemoteData->Post(GetBrushUploadUrl(), pForm, onBody, onError, SHARE_TIMEOUT_MS))
+    mpUi->buttonShare->setEnabled(true);
+}

@@ -43,6 +43,15 @@ public:
   // The client of the share requests; owned.
   RemoteData* GetRemoteData() const { return mpRemoteData.get(); }
 
+  // Time-out of a share request.
+  static constexpr int SHARE_TIMEOUT_MS = 5000;
+  // The digest that shows the online library a share comes from us: SHA-256
+  // of the e-mail address, the brush name and the salt, as Base32 text.
+  static QString ShareDigest(QString const& email, QString const& brushName, QString const& salt);
+  // The address a share is answered at: the gallery account's, else the
+  // one the feedback form keeps.
+  static QString ShareEmail();
+
   // Applies the scratch preset: the flame brush always, the colour or
   // gradient and the blend mode as the check boxes say. A preset that does
   // not decode leaves the brush as it was.
@@ -68,6 +77,8 @@ public slots:
   void OnPublishEnd();
   void on_buttonNew_clicked();
   void on_buttonDelete_clicked();
+  // Uploads the selected preset to the online brush library, after a Yes.
+  void on_buttonShare_clicked();
 
 private:
   std::unique_ptr<Ui_PanelBrushPresets> mpUi;
