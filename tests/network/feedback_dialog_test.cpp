@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMovie>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -220,4 +222,19 @@ TEST_F(Feedback, OneSendOverHttps)
   ASSERT_EQ(1, secure.Requests().size());
   ASSERT_EQ(1u, mBoxes.size());
   EXPECT_EQ(QStringLiteral("Thank you, your feedback was succesfully sent."), mBoxes[0].text);
+}
+
+TEST_F(Feedback, TheBusyAnimationRunsOnlyWhileSending)
+{
+  QLabel* pBusy = Child<QLabel>(*mpDialog, "labelMovieProcessing");
+  mpDialog->OnSendBegin();
+  ASSERT_NE(nullptr, pBusy->movie());
+  EXPECT_TRUE(pBusy->movie()->isValid());
+  EXPECT_EQ(QMovie::Running, pBusy->movie()->state());
+  EXPECT_GT(pBusy->movie()->frameCount(), 1);
+  EXPECT_FALSE(SendButton()->isEnabled());
+  mpDialog->OnSendEnd();
+  EXPECT_EQ(nullptr, pBusy->movie());
+  EXPECT_EQ(QString(), pBusy->text());
+  EXPECT_TRUE(SendButton()->isEnabled());
 }

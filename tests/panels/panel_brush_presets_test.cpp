@@ -365,3 +365,14 @@ TEST(PresetsPanelFolder, AFolderThatCannotBeMadeGivesOneBoxAndAnEmptyList)
   ASSERT_EQ(1u, boxes.Boxes().size());
   EXPECT_TRUE(boxes.Boxes()[0].text.startsWith(QStringLiteral("Unable to create the Brushes directory '") + file));
 }
+
+TEST_F(PresetsPanel, TheButtonsShowTheirIcons)
+{
+  for (const char* name : {"buttonShare", "buttonNew", "buttonDelete"}) {
+    SCOPED_TRACE(name);
+    QPushButton* pButton = Child<QPushButton>(*mpPanel, name);
+    ASSERT_NE(nullptr, pButton);
+    EXPECT_FALSE(pButton->icon().pixmap(16, 16).isNull());
+    EXPECT_FALSE(pButton->icon().pixmap(16, 16, QIcon::Disabled).isNull());
+  }
+}

@@ -33,6 +33,11 @@
 #include "ui_panel_brush_presets.h"
 #include "viewport.h"
 
+// The panel's button icons live in a resource file of their own, in the
+// application's static library: it must be pulled in by name. Outside any
+// namespace, as Q_INIT_RESOURCE requires.
+static void InitPresetPanelQrc() { Q_INIT_RESOURCE(preset_panel); }
+
 namespace
 {
 // The values of the flame brush's and its chain's sets, and of the sets
@@ -123,6 +128,8 @@ private:
 PanelBrushPresets::PanelBrushPresets(QWidget* pParent)
   : QWidget(pParent), mpUi(std::make_unique<Ui_PanelBrushPresets>()), mpScratch(std::make_unique<BrushPreset>())
 {
+  static const bool resources = (InitPresetPanelQrc(), true);
+  Q_UNUSED(resources)
   mpUi->setupUi(this);
   mpView = mpUi->tableView;
 
