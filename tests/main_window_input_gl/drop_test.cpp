@@ -329,9 +329,11 @@ protected:
   void SetUp() override
   {
     Drop::SetUp();
-    // A preset: any picture with a text in its "Comment" chunk.
+    // A preset: any picture with a whole preset text in its "Comment"
+    // chunk (a dropped preset is applied at once).
     const QString path = mFiles.filePath(QStringLiteral("preset.png"));
-    ASSERT_TRUE(MetadataHandler::WritePngWithComment(path, Png(QSize(16, 16), Qt::white), "V|150|C|255|0|0|END"));
+    ASSERT_TRUE(MetadataHandler::WritePngWithComment(path, Png(QSize(16, 16), Qt::white),
+                                                     "V|150|C|255|0|0|P|100|S|2|BRU|B|40|END"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     mPreset = file.readAll();

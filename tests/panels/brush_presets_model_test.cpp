@@ -1,6 +1,11 @@
 // The preset library's list: names read from the folder, unique names for
 // copies, and the import of a preset file or a download.
+#include <QApplication>
 #include <QBuffer>
+#include <QDragEnterEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
@@ -10,7 +15,9 @@
 
 #include "brush_presets_model.h"
 #include "brush_presets_view.h"
+#include "message_box_recorder.h"
 #include "metadata_handler.h"
+#include "test_wait.h"
 
 namespace
 {
@@ -136,4 +143,210 @@ TEST_F(PresetLibrary, ADownloadIsNamedAfterItsAddressAndNeverOverwritesAFile)
   EXPECT_FALSE(view.ImportDownloadedBrush(QStringLiteral("https://example.org/b.png"), QByteArray("garbage")));
   EXPECT_EQ(2, model.rowCount());
   EXPECT_EQ(1, selected.count());
+}
+
+namespace
+{
+QByteArray FileBytes(QString const& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A left press and release at two points of the view's viewport.
+void Click(BrushPresetsView& view, QPoint press, QPoint release)
+{
+  QMouseEvent down(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view.viewport(), &down);
+  QMouseEvent up(QEvent::MouseButtonRelease, release, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(view.viewport(), &up);
+}
+
+QPoint CentreOf(BrushPresetsView& view, int row)
+{
+  return view.visualRect(view.model()->index(row, 0)).center();
+}
+} // namespace
+
+TEST_F(PresetLibrary, RowsAreChosenNotDraggedAndOnlyTheEmptyAreaTakesDrops)
+{
+  WritePreset(QStringLiteral("Ash.png"));
+  BrushPresetsModel model(QDir(mDir.path()), nullptr);
+  EXPECT_EQ(Qt::ItemFlags(Qt::ItemIsDropEnabled), model.flags(QModelIndex()));
+  EXPECT_EQ(Qt::ItemFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled), model.flags(model.index(0)));
+}
+
+TEST_F(PresetLibrary, OnlyAClickReleasedOnThePressedRowChoosesIt)
+{
+  for (QString const& name : {QStringLiteral("Ash.png"), QStringLiteral("Blaze.png"), QStringLiteral("Cinder.png")})
+    WritePreset(name);
+  BrushPresetsModel model(QDir(mDir.path()), nullptr);
+  BrushPresetsView view;
+  view.SetModel(&model);
+  view.resize(400, 300);
+  view.show();
+  ASSERT_TRUE(WaitUntil([&] { return view.isVisible() && !view.visualRect(model.index(2)).isEmpty(); }));
+  QSignalSpy chosen(&view, &BrushPresetsView::SelectionChanged);
+  const QPoint empty(390, 290);
+  ASSERT_FALSE(view.indexAt(empty).isValid());
+
+  struct Case
+  {
+    const char* what;
+    QPoint press;
+    QPoint release;
+    int chosen; // -1: nothing
+  };
+  const Case cases[] = {
+    {"same row", CentreOf(view, 1), CentreOf(view, 1) + QPoint(2, 1), 1},
+    {"the selected row again", CentreOf(view, 1), CentreOf(view, 1), 1},
+    {"released on another row", CentreOf(view, 0), CentreOf(view, 2), -1},
+    {"released on empty space", CentreOf(view, 2), empty, -1},
+    {"pressed on empty space", empty, CentreOf(view, 0), -1},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    chosen.clear();
+    Click(view, c.press, c.release);
+    if (c.chosen < 0) {
+      EXPECT_EQ(0, chosen.count());
+    } else {
+      ASSERT_EQ(1, chosen.count());
+      EXPECT_EQ(c.chosen, chosen.at(0).at(0).toInt());
+    }
+  }
+
+  // The keyboard moves the selection without choosing.
+  chosen.clear();
+  view.setFocus();
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QApplication::sendEvent(&view, &right);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+  QApplication::sendEvent(&view, &down);
+  EXPECT_EQ(2, view.SelectedRow());
+  EXPECT_EQ(0, chosen.count());
+
+  // A row dragged within the view and dropped on another changes nothing:
+  // its data is the list's own, which the model takes nowhere.
+  MessageBoxRecorder boxes;
+  std::unique_ptr<QMimeData> pInternal(model.mimeData({model.index(0)}));
+  QDragEnterEvent enter(CentreOf(view, 0), Qt::MoveAction, pInternal.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view.viewport(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
+  QDropEvent drop(CentreOf(view, 2), Qt::MoveAction, pInternal.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view.viewport(), &drop);
+  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_EQ(0, chosen.count());
+  EXPECT_EQ((QStringList{QStringLiteral("Ash"), QStringLiteral("Blaze"), QStringLiteral("Cinder")}), Names(model));
+}
+
+TEST_F(PresetLibrary, RemovingDeletesTheFileThePresetCameFrom)
+{
+  WritePreset(QStringLiteral("my_brush.png"));
+  WritePreset(QStringLiteral("Ash.png"));
+  WritePreset(QStringLiteral("Cinder.png"));
+  BrushPresetsModel model(QDir(mDir.path()), nullptr);
+  ASSERT_EQ((QStringList{QStringLiteral("Ash"), QStringLiteral("Cinder"), QStringLiteral("My Brush")}), Names(model));
+  MessageBoxRecorder boxes;
+
+  // Listed as "My Brush", read from "my_brush.png": that file goes.
+  EXPECT_TRUE(model.RemovePreset(2));
+  EXPECT_FALSE(QFile::exists(mDir.filePath(QStringLiteral("my_brush.png"))));
+  // A file already gone: the row goes all the same.
+  ASSERT_TRUE(QFile::remove(mDir.filePath(QStringLiteral("Cinder.png"))));
+  EXPECT_TRUE(model.RemovePreset(1));
+  EXPECT_EQ(QStringList{QStringLiteral("Ash")}, Names(model));
+  EXPECT_TRUE(boxes.Boxes().empty());
+
+  // Nothing listed again at the next start.
+  BrushPresetsModel again(QDir(mDir.path()), nullptr);
+  EXPECT_EQ(QStringList{QStringLiteral("Ash")}, Names(again));
+}
+
+TEST_F(PresetLibrary, AFileThatCannotBeRemovedStaysListedAndIsReported)
+{
+  // A folder where the preset's file should be: QFile::remove fails on it.
+  WritePreset(QStringLiteral("Ash.png"));
+  BrushPresetsModel model(QDir(mDir.path()), nullptr);
+  model.mPresets.push_back(std::make_unique<BrushPreset>(Preset(QStringLiteral("Stuck"))));
+  ASSERT_TRUE(QDir(mDir.path()).mkdir(QStringLiteral("Stuck.png")));
+  MessageBoxRecorder boxes;
+  EXPECT_FALSE(model.RemovePreset(1));
+  EXPECT_EQ((QStringList{QStringLiteral("Ash"), QStringLiteral("Stuck")}), Names(model));
+  ASSERT_EQ(1u, boxes.Boxes().size());
+  EXPECT_EQ(MessageBoxKind::CRITICAL, boxes.Boxes()[0].kind);
+  EXPECT_TRUE(boxes.Boxes()[0].text.contains(mDir.filePath(QStringLiteral("Stuck.png"))));
+}
+
+TEST_F(PresetLibrary, ACopyNeverTakesANameListedOrOnDisk)
+{
+  // "Fire", "Fire 02" ... "Fire 99" listed; "Fire 100.png" and "Fire 101"
+  // would be next, but a broken "Fire 100.png" (no text) is on disk.
+  BrushPresetsModel model(QDir(mDir.path()), nullptr);
+  model.mPresets.push_back(std::make_unique<BrushPreset>(Preset(QStringLiteral("Fire"))));
+  for (int n = 2; n <= 99; ++n)
+    model.mPresets.push_back(
+      std::make_unique<BrushPreset>(Preset(QStringLiteral("Fire %1").arg(n, 2, 10, QLatin1Char('0')))));
+  QFile broken(mDir.filePath(QStringLiteral("Fire 100.png")));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write(PresetPng());
+  broken.close();
+  const QByteArray brokenBytes = FileBytes(broken.fileName());
+
+  int row = -1;
+  BrushPreset* pSaved = model.SavePreset(Preset(QStringLiteral("Fire")), true, &row);
+  EXPECT_EQ(QStringLiteral("Fire 101"), pSaved->mName);
+  EXPECT_EQ(99, row);
+  EXPECT_EQ(brokenBytes, FileBytes(broken.fileName()));
+  EXPECT_TRUE(QFile::exists(mDir.filePath(QStringLiteral("Fire 101.png"))));
+
+  // A name that is listed nowhere but whose file is there (a preset that
+  // does not read) is not overwritten either.
+  QFile plain(mDir.filePath(QStringLiteral("Ember.png")));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.write("not a preset");
+  plain.close();
+  EXPECT_EQ(QStringLiteral("Ember 02"), model.SavePreset(Preset(QStringLiteral("Ember")), true, nullptr)->mName);
+  EXPECT_EQ(QByteArray("not a preset"), FileBytes(plain.fileName()));
+  // Once saved, the next copy takes the next number again.
+  EXPECT_EQ(QStringLiteral("Fire 102"), model.SavePreset(Preset(QStringLiteral("Fire")), true, nullptr)->mName);
+}
+
+TEST_F(PresetLibrary, NamesFromOutsideNameFilesInTheFolderOnly)
+{
+  struct Case
+  {
+    QString given;
+    QString listed;
+  };
+  const QString longName(300, QLatin1Char('x'));
+  const Case cases[] = {
+    {"../x", "Brush"},
+    {"a/b", "ab"},
+    {"c:\\d", "cd"},
+    {"", "Brush"},
+    {".", "Brush"},
+    {"..", "Brush"},
+    {".hidden", "Brush"},
+    {QStringLiteral("tab\there"), "tabhere"},
+    {longName, QString(100, QLatin1Char('x'))},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.given.left(40).toStdString());
+    QTemporaryDir folder;
+    BrushPresetsModel model(QDir(folder.path()), nullptr);
+    EXPECT_EQ(c.listed, model.SavePreset(Preset(c.given), true, nullptr)->mName);
+    // One file, directly in the folder, named after the listed name.
+    EXPECT_EQ(QStringList{c.listed + QStringLiteral(".png")}, QDir(folder.path()).entryList(QDir::Files | QDir::Hidden));
+    EXPECT_EQ(QStringList{}, QDir(folder.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot));
+    BrushPresetsModel again(QDir(folder.path()), nullptr);
+    EXPECT_EQ(1, again.rowCount());
+  }
+}
+
+TEST_F(PresetLibrary, AFileThatCannotBeWrittenIsNeverListed)
+{
+  BrushPresetsModel model(QDir(mDir.filePath(QStringLiteral("missing/folder"))), nullptr);
+  EXPECT_THROW(model.SavePreset(Preset(QStringLiteral("Ash")), true, nullptr), std::runtime_error);
+  EXPECT_EQ(0, model.rowCount());
 }

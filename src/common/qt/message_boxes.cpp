@@ -26,13 +26,22 @@ MessageBoxHook& Hook()
   return hook;
 }
 
-void ShowBox(MessageBoxKind::Enum kind, const QString& text)
+void ShowBox(MessageBoxKind::Enum kind, const QString& text, bool plainText = false)
 {
   QWidget* parent = MessageBoxParent(nullptr);
   const QString title = GetProductTitle();
   const AskingCursor asking;
   if (Hook()) {
     Hook()(kind, title, text, parent);
+    return;
+  }
+  if (plainText) {
+    const QMessageBox::Icon icon = kind == MessageBoxKind::CRITICAL  ? QMessageBox::Critical
+                                   : kind == MessageBoxKind::WARNING ? QMessageBox::Warning
+                                                                     : QMessageBox::Information;
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
     return;
   }
   switch (kind) {
@@ -66,6 +75,8 @@ void ShowErrorMessage(const QString& text) { ShowBox(MessageBoxKind::CRITICAL, t
 void ShowWarningMessage(const QString& text) { ShowBox(MessageBoxKind::WARNING, text); }
 
 void ShowInfoMessage(const QString& text) { ShowBox(MessageBoxKind::INFORMATION, text); }
+
+void ShowPlainTextMessage(MessageBoxKind::Enum kind, const QString& text) { ShowBox(kind, text, true); }
 
 void ShowExceptionMessage(const std::exception& e, const QString& text)
 {

@@ -39,6 +39,9 @@ struct MessageBoxKind
     INFORMATION
   };
 };
+// A box of that kind whose text is never taken for rich text: for texts
+// from outside (a service's reply), which must not load or link anything.
+void ShowPlainTextMessage(MessageBoxKind::Enum kind, const QString& text);
 
 // When set, the Show* helpers call the hook with what they would show
 // instead of opening a modal box (tests install one, so nothing blocks).

@@ -2,8 +2,15 @@
 
 #include <QDialog>
 
-// The feedback form sent to the maker. So far the empty dialog the main
-// window owns; the form and its request come later.
+class QAbstractButton;
+class QButtonGroup;
+class QMovie;
+class RemoteData;
+class Ui_DialogFeedback;
+
+// The feedback form sent to the maker: a kind (praise, an idea, a fault),
+// an e-mail address for the answer and a message. The address is kept in
+// the setting "email"; the fields keep their contents between openings.
 class DialogFeedback : public QDialog
 {
   Q_OBJECT
@@ -15,7 +22,21 @@ public:
   DialogFeedback(DialogFeedback const&) = delete;
   DialogFeedback& operator=(DialogFeedback const&) = delete;
 
+  RemoteData* GetRemoteData() const { return mpRemoteData; }
+
 public slots:
   // Runs through the modal seam.
   int exec() override;
+  // There is no application store here: the product page.
+  void GoToReviewPage();
+  void OnSendBegin();
+  void OnSendEnd();
+  void on_buttonBox_clicked(QAbstractButton* pButton);
+  void Send();
+
+private:
+  Ui_DialogFeedback* mpUi;
+  RemoteData* mpRemoteData;
+  QMovie* mpMovie;
+  QButtonGroup* mpTypes;
 };

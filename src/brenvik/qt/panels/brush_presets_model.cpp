@@ -2,8 +2,28 @@
 
 #include <stdexcept>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QRegularExpression>
+
+#include "message_boxes.h"
+
+QString SafePresetName(QString const& name)
+{
+  QString safe;
+  safe.reserve(name.size());
+  for (QChar ch : name) {
+    if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch == QLatin1Char(':') ||
+        ch.category() == QChar::Other_Control)
+      continue;
+    safe.append(ch);
+  }
+  safe = safe.trimmed().left(BrushPresetsModel::MAX_NAME_LENGTH).trimmed();
+  if (safe.isEmpty() || safe.startsWith(QLatin1Char('.')))
+    return QStringLiteral("Brush");
+  return safe;
+}
 
 BrushPresetsModel::BrushPresetsModel(QDir folder, QObject* pParent) : QAbstractListModel(pParent), mDir(folder)
 {
@@ -42,6 +62,13 @@ QVariant BrushPresetsModel::data(QModelIndex const& index, int role) const
   }
 }
 
+Qt::ItemFlags BrushPresetsModel::flags(QModelIndex const& index) const
+{
+  if (!index.isValid())
+    return Qt::ItemIsDropEnabled;
+  return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
 BrushPreset* BrushPresetsModel::GetPreset(int row) const
 {
   if (row < 0 || row >= static_cast<int>(mPresets.size()))
@@ -65,6 +92,11 @@ int BrushPresetsModel::InsertPosition(QString const& name) const
   return static_cast<int>(mPresets.size());
 }
 
+bool BrushPresetsModel::FileTaken(QString const& name) const
+{
+  return QFileInfo::exists(mDir.filePath(name + QStringLiteral(".png")));
+}
+
 QString BrushPresetsModel::MakeUniqueName(QString const& name, int& row) const
 {
   const QRegularExpression copyNumber(QRegularExpression::escape(name) + QStringLiteral(" (\\d{1,2})"));
@@ -80,36 +112,46 @@ QString BrushPresetsModel::MakeUniqueName(QString const& name, int& row) const
     ++n;
   }
   row += 1;
+  // Past the two-digit copies the numbers are not recognised, and a file in
+  // the folder need not be listed (a preset that does not read): neither
+  // name may come back, since writing it would overwrite that file.
   QString unique = QStringLiteral("%1 %2").arg(name).arg(n, 2, 10, QLatin1Char('0'));
-  // Past the two-digit copies the numbers are not recognised; a listed name
-  // must never come back, since its file would be overwritten.
-  while (IndexOfName(unique) >= 0)
+  while (IndexOfName(unique) >= 0 || FileTaken(unique))
     unique = QStringLiteral("%1 %2").arg(name).arg(++n, 2, 10, QLatin1Char('0'));
   return unique;
 }
 
 BrushPreset* BrushPresetsModel::SavePreset(BrushPreset const& preset, bool writeFile, int* pRow)
 {
-  int row = IndexOfName(preset.mName);
-  QString name = preset.mName;
-  if (row < 0) {
+  QString name = writeFile ? SafePresetName(preset.mName) : preset.mName;
+  int row = IndexOfName(name);
+  const bool taken = row >= 0 || (writeFile && FileTaken(name));
+  if (!taken) {
     row = InsertPosition(name);
   } else {
+    // An unlisted file of that name: the copy goes where the name would.
+    if (row < 0)
+      row = InsertPosition(name) - 1;
     const QString unique = MakeUniqueName(name, row);
     MakeTitleFromIdentifier(name, unique);
   }
-  beginInsertRows(QModelIndex(), row, row);
   auto pCopy = std::make_unique<BrushPreset>(preset);
   pCopy->mName = name;
-  BrushPreset* pSaved = pCopy.get();
-  mPresets.insert(mPresets.begin() + row, std::move(pCopy));
-  endInsertRows();
 
+  // The file first: a preset is listed only once it is safely on disk.
+  QString path;
   if (writeFile) {
-    const QString path = mDir.path() + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (!pSaved->SaveToFile(path))
+    path = mDir.filePath(name + QStringLiteral(".png"));
+    if (!pCopy->SaveToFile(path))
       throw std::runtime_error(("Failed to save brush to the file '" + path + "'").toStdString());
   }
+
+  beginInsertRows(QModelIndex(), row, row);
+  BrushPreset* pSaved = pCopy.get();
+  mPresets.insert(mPresets.begin() + row, std::move(pCopy));
+  if (writeFile)
+    mFiles[pSaved] = path;
+  endInsertRows();
   if (pRow)
     *pRow = row;
   return pSaved;
@@ -120,7 +162,38 @@ void BrushPresetsModel::LoadAll()
   for (QFileInfo const& file : mDir.entryInfoList()) {
     BrushPreset preset;
     MakeTitleFromIdentifier(preset.mName, file.completeBaseName());
-    if (preset.LoadFromFile(file.absoluteFilePath()))
-      SavePreset(preset, false, nullptr);
+    if (preset.LoadFromFile(file.absoluteFilePath())) {
+      BrushPreset const* pSaved = SavePreset(preset, false, nullptr);
+      mFiles[pSaved] = file.absoluteFilePath();
+    }
   }
+}
+
+QString BrushPresetsModel::FilePath(int row) const
+{
+  BrushPreset const* pPreset = GetPreset(row);
+  if (!pPreset)
+    return QString();
+  const auto it = mFiles.find(pPreset);
+  if (it != mFiles.end())
+    return it->second;
+  return mDir.filePath(pPreset->mName + QStringLiteral(".png"));
+}
+
+bool BrushPresetsModel::RemovePreset(int row)
+{
+  BrushPreset const* pPreset = GetPreset(row);
+  if (!pPreset)
+    return false;
+  const QString path = FilePath(row);
+  QFile file(path);
+  if (file.exists() && !file.remove()) {
+    ShowErrorMessage(QStringLiteral("Unable to delete the brush file '") + path + QStringLiteral("'."));
+    return false;
+  }
+  beginRemoveRows(QModelIndex(), row, row);
+  mFiles.erase(pPreset);
+  mPresets.erase(mPresets.begin() + row);
+  endRemoveRows();
+  return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <QAbstractListModel>
@@ -16,12 +17,17 @@ class BrushPresetsModel : public QAbstractListModel
   Q_OBJECT
 
 public:
+  // Longest name a preset gets from outside, before its copy number.
+  static constexpr int MAX_NAME_LENGTH = 100;
+
   // Reads every preset of the folder.
   BrushPresetsModel(QDir folder, QObject* pParent);
   ~BrushPresetsModel() override;
 
   int rowCount(QModelIndex const& parent = QModelIndex()) const override;
   QVariant data(QModelIndex const& index, int role) const override;
+  // Rows are chosen, never dragged; only the empty area takes drops.
+  Qt::ItemFlags flags(QModelIndex const& index) const override;
 
   BrushPreset* GetPreset(int row) const;
   // The first row of exactly this name, or -1.
@@ -30,14 +36,38 @@ public:
   int InsertPosition(QString const& name) const;
   // "name NN" for the next free copy number after the run 2, 3, ...;
   // row comes in as the row of the preset copied and goes out as the row
-  // for the copy.
+  // for the copy. The number is never one whose name is listed or has a
+  // file in the folder.
   QString MakeUniqueName(QString const& name, int& row) const;
   // Inserts a copy under a unique name and, when asked, writes its file
-  // ("<folder>/<name>.png"). Throws std::runtime_error when the file cannot
-  // be written; the row stays. The copy's row goes to pRow when given.
+  // ("<folder>/<name>.png") first: a name from outside is made safe for a
+  // file name, and no file already in the folder is ever overwritten.
+  // Throws std::runtime_error when the file cannot be written; nothing is
+  // listed then. The copy's row goes to pRow when given.
   BrushPreset* SavePreset(BrushPreset const& preset, bool writeFile, int* pRow);
   void LoadAll();
+  // Deletes the file the preset came from (or was written to) and the row.
+  // A file that is already gone just loses its row; one that cannot be
+  // removed keeps the row and is reported in an error box. False then.
+  bool RemovePreset(int row);
+  // The file of a row: where it was read from or written to.
+  QString FilePath(int row) const;
+
+  void PainterInitializationFinished() {}
 
   QDir mDir;
   std::vector<std::unique_ptr<BrushPreset>> mPresets;
+
+private:
+  bool FileTaken(QString const& name) const;
+
+  // The file each listed preset belongs to, where it is not simply
+  // "<name>.png" (a file read as "my_brush.png" is listed as "My Brush").
+  std::unordered_map<BrushPreset const*, QString> mFiles;
 };
+
+// A name from outside made fit to name a file in the library folder:
+// without "/", "\", ":" or control characters, trimmed, at most
+// MAX_NAME_LENGTH characters, and "Brush" for what is then empty, "." or
+// "..", or starts with a dot (a hidden file the next start would not list).
+QString SafePresetName(QString const& name);

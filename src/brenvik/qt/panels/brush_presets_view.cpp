@@ -1,12 +1,47 @@
 #include "brush_presets_view.h"
 
+#include <stdexcept>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <QUrl>
 
 #include "application_paths.h"
 #include "brush_presets_model.h"
+#include "message_boxes.h"
+#include "remote_data.h"
 
-BrushPresetsView::BrushPresetsView(QWidget* pParent) : QListView(pParent)
+namespace
+{
+bool IsWebScheme(QUrl const& url)
+{
+  const QString scheme = url.scheme().toLower();
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// The source of the first image tag of dropped HTML, in any letter case,
+// when it is a web address; empty otherwise (a relative source, a file).
+QString ImageAddressOfHtml(QString const& html)
+{
+  static const QRegularExpression imageSource(
+    QStringLiteral("<\\s*[iI][mM][gG]\\s[^>]*[sS][rR][cC]=[\"']([^\"']*)"));
+  const QRegularExpressionMatch match = imageSource.match(html);
+  if (!match.hasMatch())
+    return QString();
+  const QString address = match.captured(1);
+  if (!address.contains(QStringLiteral("://")) || !IsWebScheme(RemoteData::MakeUrl(address)))
+    return QString();
+  return address;
+}
+} // namespace
+
+BrushPresetsView::BrushPresetsView(QWidget* pParent) : QListView(pParent), mpRemoteData(new RemoteData())
 {
   setDragEnabled(true);
   setDragDropOverwriteMode(false);
@@ -20,7 +55,12 @@ BrushPresetsView::BrushPresetsView(QWidget* pParent) : QListView(pParent)
   setSpacing(2);
   setResizeMode(QListView::Adjust);
   setWordWrap(true);
+  mpRemoteData->SetMaxReplyBytes(MAX_DROPPED_BYTES);
 }
+
+// Downloads still running are dropped with the client, their callbacks
+// never called.
+BrushPresetsView::~BrushPresetsView() { delete mpRemoteData; }
 
 void BrushPresetsView::SetModel(BrushPresetsModel* pModel)
 {
@@ -43,7 +83,13 @@ bool BrushPresetsView::ImportPresetFile(QString const& path, QString const& name
     return false;
   MakeTitleFromIdentifier(preset.mName, name);
   int row = -1;
-  mpModel->SavePreset(preset, true, &row);
+  try {
+    mpModel->SavePreset(preset, true, &row);
+  } catch (std::runtime_error const& e) {
+    // A preset all the same: the caller must not take it for a picture.
+    ShowErrorMessage(QString::fromStdString(e.what()));
+    return true;
+  }
   setCurrentIndex(mpModel->index(row));
   emit SelectionChanged(row);
   return true;
@@ -69,3 +115,117 @@ bool BrushPresetsView::ImportDownloadedBrush(QString const& address, QByteArray 
     name = QStringLiteral("Downloaded Brush");
   return ImportPresetFile(file.fileName(), name);
 }
+
+void BrushPresetsView::mousePressEvent(QMouseEvent* pEvent)
+{
+  QListView::mousePressEvent(pEvent);
+  if (pEvent->button() == Qt::LeftButton)
+    mPressPosition = pEvent->pos();
+}
+
+void BrushPresetsView::mouseReleaseEvent(QMouseEvent* pEvent)
+{
+  QListView::mouseReleaseEvent(pEvent);
+  if (pEvent->button() != Qt::LeftButton)
+    return;
+  // Only a release on the pressed row chooses it; keyboard moves never do.
+  const int pressed = indexAt(mPressPosition).row();
+  const int released = indexAt(pEvent->pos()).row();
+  if (pressed == released && pressed >= 0)
+    emit SelectionChanged(pressed);
+}
+
+void BrushPresetsView::dragEnterEvent(QDragEnterEvent* pEvent)
+{
+  QMimeData const* pData = pEvent->mimeData();
+  if ((pData->hasUrls() || pData->hasImage()) && pEvent->source() != this)
+    pEvent->acceptProposedAction();
+  else
+    pEvent->ignore();
+}
+
+void BrushPresetsView::dragMoveEvent(QDragMoveEvent* pEvent)
+{
+  // The list's own handling would refuse what its model cannot decode: a
+  // drag from outside is taken wherever it is held.
+  if (pEvent->source() == this) {
+    QListView::dragMoveEvent(pEvent);
+    return;
+  }
+  QMimeData const* pData = pEvent->mimeData();
+  if (pData->hasUrls() || pData->hasImage())
+    pEvent->acceptProposedAction();
+  else
+    pEvent->ignore();
+}
+
+void BrushPresetsView::dropEvent(QDropEvent* pEvent)
+{
+  // Rows are never moved: a drag within the view changes nothing.
+  if (pEvent->source() == this) {
+    pEvent->ignore();
+    return;
+  }
+  QMimeData const* pData = pEvent->mimeData();
+  QString address;
+  QUrl fileUrl;
+  if (pData->hasHtml())
+    address = ImageAddressOfHtml(pData->html());
+  if (address.isEmpty() && pData->hasUrls() && !pData->urls().isEmpty()) {
+    const QUrl url = pData->urls().first();
+    // A file is read only when the drag itself lists it (a file manager);
+    // web addresses go to the client, which refuses any other scheme.
+    if (url.isLocalFile())
+      fileUrl = url;
+    else
+      address = QString::fromLatin1(url.toEncoded());
+  }
+  if (address.isEmpty() && fileUrl.isEmpty()) {
+    if (pData->hasImage())
+      ShowErrorMessage(tr("Your browser does not support Drag & Drop metadata.\n\nPlease try another browser or "
+                          "read FAQ on the website for more info."));
+    else
+      pEvent->ignore();
+    return;
+  }
+
+  if (!fileUrl.isEmpty()) {
+    pEvent->acceptProposedAction();
+    ImportDroppedFile(fileUrl.toLocalFile(), fileUrl.toString());
+    return;
+  }
+  // The readable form names the preset; the client gets the escaped one.
+  const QString name = RemoteData::MakeUrl(address).toString();
+  const bool started = mpRemoteData->Get(
+    address, [this, name](QByteArray const& body) { ImportDroppedBody(name, body); },
+    [](int, int) { ShowErrorMessage(QStringLiteral("Unable to download the brush.")); }, mDownloadTimeoutMs);
+  if (!started) {
+    ShowErrorMessage(QStringLiteral("Unable to download the brush."));
+    return;
+  }
+  pEvent->acceptProposedAction();
+}
+
+void BrushPresetsView::ImportDroppedFile(QString const& path, QString const& address)
+{
+  // Regular files only: a device or a pipe is never read.
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    ShowErrorMessage(QStringLiteral("Unable to download the brush."));
+    return;
+  }
+  const QByteArray body = file.read(MAX_DROPPED_BYTES + 1);
+  if (body.size() > MAX_DROPPED_BYTES || file.error() != QFileDevice::NoError) {
+    ShowErrorMessage(QStringLiteral("Unable to download the brush."));
+    return;
+  }
+  ImportDroppedBody(address, body);
+}
+
+void BrushPresetsView::ImportDroppedBody(QString const& address, QByteArray const& body)
+{
+  if (!ImportDownloadedBrush(address, body))
+    ShowErrorMessage(QStringLiteral("The brush is not valid."));
+}
+
+void BrushPresetsView::resizeEvent(QResizeEvent* pEvent) { QListView::resizeEvent(pEvent); }

@@ -1,20 +1,24 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QString>
 #include <QWidget>
 
 #include "color_a.h"
 
+class BrushPreset;
 class BrushPresetsModel;
 class BrushPresetsView;
 class Gradient;
 class PainterQtInterface;
+class RemoteData;
+class Ui_PanelBrushPresets;
 
-// The brush presets panel: the preset library, applying a preset and saving
-// a drawn brush icon as a new one. So far the library's list, which takes
-// presets imported into it, without applying, saving or deleting them.
+// The brush presets panel: the preset library, applying the chosen preset
+// to the flame brush (with its colour and blend mode when asked), saving a
+// drawn brush icon as a new preset, deleting presets and sharing them.
 class PanelBrushPresets : public QWidget
 {
   Q_OBJECT
@@ -36,6 +40,22 @@ public:
   // Qt children of the panel.
   BrushPresetsModel* GetBrushPresetsModel() const { return mpModel; }
   BrushPresetsView* GetBrushPresetsView() const { return mpView; }
+  // The client of the share requests; owned.
+  RemoteData* GetRemoteData() const { return mpRemoteData.get(); }
+
+  // Time-out of a share request.
+  static constexpr int SHARE_TIMEOUT_MS = 5000;
+  // The digest that shows the online library a share comes from us: SHA-256
+  // of the e-mail address, the brush name and the salt, as Base32 text.
+  static QString ShareDigest(QString const& email, QString const& brushName, QString const& salt);
+  // The address a share is answered at: the gallery account's, else the
+  // one the feedback form keeps.
+  static QString ShareEmail();
+
+  // Applies the scratch preset: the flame brush always, the colour or
+  // gradient and the blend mode as the check boxes say. A preset that does
+  // not decode leaves the brush as it was.
+  void ApplySelectedPreset();
 
   // The colour panel's working gradient, stored with a new preset; not owned.
   Gradient* mpGradient = nullptr;
@@ -52,9 +72,19 @@ public slots:
   // The brush icon drawn in the canvas's brush-icon mode, to be kept under
   // the name.
   void SaveNewBrush(QString name);
+  void ViewSelectionChanged(int idx);
+  void OnPublishBegin();
+  void OnPublishEnd();
+  void on_buttonNew_clicked();
+  void on_buttonDelete_clicked();
+  // Uploads the selected preset to the online brush library, after a Yes.
+  void on_buttonShare_clicked();
 
 private:
+  std::unique_ptr<Ui_PanelBrushPresets> mpUi;
+  std::unique_ptr<BrushPreset> mpScratch;
   PainterQtInterface* mPainter = nullptr;
   BrushPresetsModel* mpModel = nullptr;
   BrushPresetsView* mpView = nullptr;
+  std::unique_ptr<RemoteData> mpRemoteData;
 };

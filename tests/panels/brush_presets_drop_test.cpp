@@ -1,0 +1,253 @@
+// What a drop onto the preset grid does: which address it takes out of the
+// drag, what it fetches from the loopback server or reads from a file, and
+// what the artist then meets (a new selected preset, or one error box).
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "application_paths.h"
+#include "brush_presets_model.h"
+#include "brush_presets_view.h"
+#include "http_test_server.h"
+#include "message_box_recorder.h"
+#include "metadata_handler.h"
+#include "png_header.h"
+#include "remote_data.h"
+#include "test_wait.h"
+
+namespace
+{
+const QString kNotValid = QStringLiteral("The brush is not valid.");
+const QString kNoDownload = QStringLiteral("Unable to download the brush.");
+const QString kBrowser = QStringLiteral(
+  "Your browser does not support Drag & Drop metadata.\n\nPlease try another browser or read FAQ on the website "
+  "for more info.");
+
+QByteArray PresetFileBytes()
+{
+  QImage preview(8, 8, QImage::Format_ARGB32);
+  preview.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  preview.save(&buffer, "PNG");
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("p.png"));
+  if (!MetadataHandler::WritePngWithComment(path, png, "V|150|C|1|2|3|P|100|S|2|BRU|B|40|END"))
+    return QByteArray();
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
+
+QByteArray Chunk(QByteArray const& type, QByteArray const& data)
+{
+  QByteArray bytes;
+  AppendBigEndian(bytes, static_cast<uint32_t>(data.size()));
+  bytes.append(type + data);
+  AppendBigEndian(bytes, PngCrc32(type + data));
+  return bytes;
+}
+
+// A preset text on a picture whose header claims 20000 x 20000 pixels.
+QByteArray HugePresetHeader()
+{
+  QByteArray header;
+  AppendBigEndian(header, 20000);
+  AppendBigEndian(header, 20000);
+  header.append("\x08\x06\x00\x00\x00", 5);
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) +
+         Chunk("tEXt", QByteArray("Comment\0V|150|C|1|2|3|P|100|S|2|BRU|B|40|END", 44)) + Chunk("IDAT", {}) +
+         Chunk("IEND", {});
+}
+
+QStringList TemporaryBrushFiles()
+{
+  return QDir(GetTempLocation()).entryList({QStringLiteral("brenvik_tmp_brush*")}, QDir::Files | QDir::Hidden);
+}
+
+// A drag from outside entering the grid and dropped there: the toolkit
+// hands the drop to the widget that took the drag's entry.
+void DragAndDrop(BrushPresetsView& view, QMimeData& data)
+{
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view.viewport(), &enter);
+  QDropEvent drop(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view.viewport(), &drop);
+}
+
+class PresetDrop : public ::testing::Test
+{
+protected:
+  PresetDrop()
+    : mServer([this](HttpTestServer::ReceivedRequest const& request) {
+        if (request.target.startsWith("/ok/"))
+          return HttpTestServer::Response::Simple(200, "OK", mPreset);
+        if (request.target.startsWith("/garbage/"))
+          return HttpTestServer::Response::Simple(200, "OK", "not a picture");
+        if (request.target.startsWith("/huge/"))
+          return HttpTestServer::Response::Simple(200, "OK", HugePresetHeader());
+        if (request.target.startsWith("/silent/"))
+          return HttpTestServer::Response::Silent();
+        if (request.target.startsWith("/big/"))
+          return HttpTestServer::Response::Streamed(
+            "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", BrushPresetsView::MAX_DROPPED_BYTES + 4096);
+        return HttpTestServer::Response::Simple(404, "Not Found", "gone");
+      })
+  {
+  }
+
+  QStringList Names(BrushPresetsModel const& model) const
+  {
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row)
+      names << model.GetPreset(row)->mName;
+    return names;
+  }
+
+  QByteArray mPreset = PresetFileBytes();
+  HttpTestServer mServer;
+  QTemporaryDir mFiles;
+};
+} // namespace
+
+TEST_F(PresetDrop, EachDropEndsInOnePresetOrOneClearError)
+{
+  ASSERT_FALSE(mPreset.isEmpty());
+  const QString onDisk = mFiles.filePath(QStringLiteral("lava_flow.png"));
+  const QString hidden = mFiles.filePath(QStringLiteral(".hidden.png"));
+  for (QString const& path : {onDisk, hidden}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(mPreset);
+  }
+  const QString ok = mServer.Url(QStringLiteral("/ok/hot_ember.png"));
+
+  struct Case
+  {
+    const char* what;
+    std::function<void(QMimeData&)> fill;
+    QStringList listed; // names after the drop
+    QString box;        // the one error box, or none
+    int requests;
+  };
+  const Case cases[] = {
+    {"html, absolute source, before the urls",
+     [&](QMimeData& d) {
+       d.setHtml("<p><img alt=\"x\" src=\"" + ok + "\"></p>");
+       d.setUrls({QUrl(mServer.Url(QStringLiteral("/ok/the_page.png")))});
+     },
+     {"Hot Ember"}, {}, 1},
+    {"html, upper-case tag",
+     [&](QMimeData& d) {
+       d.setHtml("< IMG width=2 SRC='" + ok + "'>");
+       d.setImageData(QImage(4, 4, QImage::Format_ARGB32));
+     },
+     {"Hot Ember"}, {}, 1},
+    {"html, relative source falls back to the urls",
+     [&](QMimeData& d) {
+       d.setHtml(QStringLiteral("<img src=\"/ok/relative.png\">"));
+       d.setUrls({QUrl(mServer.Url(QStringLiteral("/ok/from_list.png")))});
+     },
+     {"From List"}, {}, 1},
+    {"image without an address", [](QMimeData& d) { d.setImageData(QImage(4, 4, QImage::Format_ARGB32)); }, {},
+     kBrowser, 0},
+    {"nothing to take", [](QMimeData& d) { d.setText(QStringLiteral("words")); }, {}, {}, 0},
+    {"garbage", [&](QMimeData& d) { d.setUrls({QUrl(mServer.Url(QStringLiteral("/garbage/a.png")))}); }, {},
+     kNotValid, 1},
+    {"not found", [&](QMimeData& d) { d.setUrls({QUrl(mServer.Url(QStringLiteral("/none/a.png")))}); }, {},
+     kNoDownload, 1},
+    {"silence", [&](QMimeData& d) { d.setUrls({QUrl(mServer.Url(QStringLiteral("/silent/a.png")))}); }, {},
+     kNoDownload, 1},
+    {"oversized body", [&](QMimeData& d) { d.setUrls({QUrl(mServer.Url(QStringLiteral("/big/a.png")))}); }, {},
+     kNoDownload, 1},
+    {"header of 20000 x 20000",
+     [&](QMimeData& d) { d.setUrls({QUrl(mServer.Url(QStringLiteral("/huge/a.png")))}); }, {}, kNotValid, 1},
+    {"file in the url list", [&](QMimeData& d) { d.setUrls({QUrl::fromLocalFile(onDisk)}); }, {"Lava Flow"}, {},
+     0},
+    {"hidden file name", [&](QMimeData& d) { d.setUrls({QUrl::fromLocalFile(hidden)}); }, {"Brush"}, {}, 0},
+    {"file address in html is not taken",
+     [&](QMimeData& d) {
+       d.setHtml("<img src=\"" + QUrl::fromLocalFile(onDisk).toString() + "\">");
+       d.setUrls({QUrl(mServer.Url(QStringLiteral("/ok/from_list.png")))});
+     },
+     {"From List"}, {}, 1},
+    {"file address in html alone",
+     [&](QMimeData& d) {
+       d.setHtml("<img src=\"" + QUrl::fromLocalFile(onDisk).toString() + "\">");
+       d.setImageData(QImage(4, 4, QImage::Format_ARGB32));
+     },
+     {}, kBrowser, 0},
+    {"a folder in the url list", [&](QMimeData& d) { d.setUrls({QUrl::fromLocalFile(mFiles.path())}); }, {},
+     kNoDownload, 0},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir folder;
+    BrushPresetsModel model(QDir(folder.path()), nullptr);
+    BrushPresetsView view;
+    view.SetModel(&model);
+    view.mDownloadTimeoutMs = 300;
+    QSignalSpy chosen(&view, &BrushPresetsView::SelectionChanged);
+    MessageBoxRecorder boxes;
+    const int requestsBefore = mServer.Requests().size();
+
+    QMimeData data;
+    c.fill(data);
+    DragAndDrop(view, data);
+    ASSERT_TRUE(WaitUntil([&] { return view.GetRemoteData()->GetPendingCount() == 0; }));
+
+    EXPECT_EQ(c.listed, Names(model));
+    EXPECT_EQ(c.requests, mServer.Requests().size() - requestsBefore);
+    if (c.box.isEmpty()) {
+      EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes().front().text.toStdString();
+    } else {
+      ASSERT_EQ(1u, boxes.Boxes().size());
+      EXPECT_EQ(MessageBoxKind::CRITICAL, boxes.Boxes()[0].kind);
+      EXPECT_EQ(c.box, boxes.Boxes()[0].text);
+    }
+    if (!c.listed.isEmpty()) {
+      // Written into the library, selected and reported for applying.
+      EXPECT_TRUE(QFile::exists(QDir(folder.path()).filePath(c.listed.first() + QStringLiteral(".png"))));
+      EXPECT_EQ(0, view.SelectedRow());
+      ASSERT_EQ(1, chosen.count());
+      EXPECT_EQ(0, chosen.at(0).at(0).toInt());
+    } else {
+      EXPECT_EQ(0, chosen.count());
+    }
+  }
+  EXPECT_EQ(QStringList{}, TemporaryBrushFiles());
+}
+
+TEST_F(PresetDrop, OneAddressDroppedTwiceGivesTwoPresets)
+{
+  QTemporaryDir folder;
+  BrushPresetsModel model(QDir(folder.path()), nullptr);
+  BrushPresetsView view;
+  view.SetModel(&model);
+  MessageBoxRecorder boxes;
+  for (int i = 0; i < 2; ++i) {
+    QMimeData data;
+    data.setUrls({QUrl(mServer.Url(QStringLiteral("/ok/hot_ember.png")))});
+    DragAndDrop(view, data);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return view.GetRemoteData()->GetPendingCount() == 0; }));
+  EXPECT_EQ((QStringList{QStringLiteral("Hot Ember"), QStringLiteral("Hot Ember 02")}), Names(model));
+  EXPECT_EQ((QStringList{QStringLiteral("Hot Ember 02.png"), QStringLiteral("Hot Ember.png")}),
+            QDir(folder.path()).entryList(QDir::Files, QDir::Name));
+  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_EQ(QStringList{}, TemporaryBrushFiles());
+}
