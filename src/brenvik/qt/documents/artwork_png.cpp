@@ -271,6 +271,7 @@ ArtworkPngDecoder::Result ArtworkPngDecoder::Decode(QByteArray const& png, int64
   bool haveHeader = false;
   bool haveEnd = false;
   bool idatEnded = false;
+  bool havePhysical = false;
   int dots = defaultDotsPerMeter;
   // The data chunks' bytes, counted before they are gathered.
   size_t streamBytes = 0;
@@ -313,8 +314,10 @@ ArtworkPngDecoder::Result ArtworkPngDecoder::Decode(QByteArray const& png, int64
       if (std::memcmp(chunk.type, "IEND", 4) == 0) {
         haveEnd = true;
       } else if (std::memcmp(chunk.type, "pHYs", 4) == 0) {
-        if (chunk.length != 9)
+        // Once, before the data, as the format wants it.
+        if (chunk.length != 9 || havePhysical || streamBytes > 0)
           return Result::NOT_MINE;
+        havePhysical = true;
         // Only the plain form: metres, both values set and within int.
         const uint32_t x = GetU32(chunk.data);
         const uint32_t y = GetU32(chunk.data + 4);
