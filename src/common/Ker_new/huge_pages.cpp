@@ -21,7 +21,7 @@ void AdviseHugePages(void* block, std::size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE) && BRENVIK_HUGE_PAGES
   constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
-  if (block == nullptr || bytes < 2 * kHuge)
+  if (block == nullptr || bytes < kHuge)
     return;
   const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
   const std::uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
