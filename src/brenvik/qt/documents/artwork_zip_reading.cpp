@@ -6,10 +6,12 @@
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipfileinfo.h>
+#include <unzip.h>
 #include <zlib.h>
 
 #include "artwork_limits.h"
 #include "artwork_png.h"
+#include "huge_pages.h"
 
 namespace
 {
@@ -130,7 +132,29 @@ bool ReadCurrentEntryStored(QuaZip& zip, int64_t maxBytes, StoredEntry& out, Art
   const int64_t size = static_cast<int64_t>(info.uncompressedSize);
   const int64_t maxStored = size + size / 64 + 1024;
   StoredEntry entry;
-  why = ReadOpenEntry(file, maxStored, true, entry.bytes);
+  // The stored bytes lie in one piece in the archive: one read of them from
+  // the file is far quicker than the library's copy of a byte at a time.
+  QIODevice* device = zip.getIoDevice();
+  const qint64 at = static_cast<qint64>(unzGetCurrentFileZStreamPos64(zip.getUnzFile()));
+  const qint64 stored = static_cast<qint64>(info.compressedSize);
+  if (device != nullptr && !device->isSequential() && at > 0 && stored >= 0 && stored <= maxStored &&
+      stored <= device->size() - at) {
+    try {
+      entry.bytes = QByteArray(static_cast<int>(stored), Qt::Uninitialized);
+    } catch (std::bad_alloc const&) {
+      why = ArtworkReadError::MEMORY;
+      return true;
+    }
+    AdviseHugePages(entry.bytes.data(), static_cast<size_t>(stored));
+    if (!device->seek(at) || device->read(entry.bytes.data(), stored) != stored) {
+      why = ArtworkReadError::ARCHIVE;
+      return true;
+    }
+    file.close();
+    why = file.getZipError() == UNZ_OK ? ArtworkReadError::NONE : ArtworkReadError::ARCHIVE;
+  } else {
+    why = ReadOpenEntry(file, maxStored, true, entry.bytes);
+  }
   if (why == ArtworkReadError::ENTRY_TOO_LARGE)
     why = ArtworkReadError::ARCHIVE;
   if (why != ArtworkReadError::NONE)
