@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -15,15 +17,16 @@
 
 #include "artwork_file.h"
 #include "artwork_image_encoder.h"
+#include "artwork_png.h"
 #include "core_painter.h"
 #include "image_qimage.h"
 #include "image_resolution.h"
 #include "layer_bitmap.h"
 
 // Saving and opening a 4000 x 3000 document of 10 layers, against encoding
-// (and decoding) the same 11 PNG pictures alone on one thread: what the
-// archive, the copies and the bookkeeping cost on top of the toolkit's PNG
-// coder, and what several threads win.
+// (and decoding) the same 11 PNG pictures alone on one thread with the
+// toolkit's PNG coder at its defaults (what the document used before it had
+// a coder of its own), and what several threads win.
 namespace
 {
 constexpr int kWidth = 4000;
@@ -82,15 +85,20 @@ struct Document
     ArtworkFile(&painter).Save(path, painter.GetQImageSaveWithSafeBoundary());
     // The same pictures in the toolkit's form, and as PNG.
     for (int i = 0; i <= kLayers; ++i) {
-      Image const* image = i < kLayers
-                             ? dynamic_cast<LayerBitmap*>(painter.manager->GetLayerAt(i))->GetImage()
-                             : painter.canvas->GetImage();
+      Image const* image = Source(i);
       QImage picture(kWidth, kHeight, QImage::Format_ARGB32);
       ImageToQImageReversible(image, &picture, BoundingBox<int>());
       picture.setDotsPerMeterX(DotsPerMeterFromDpi(72.0f));
       picture.setDotsPerMeterY(DotsPerMeterFromDpi(72.0f));
       pictures.push_back(picture);
     }
+  }
+
+  // The layers' images, then the composite.
+  Image const* Source(int i)
+  {
+    return i < kLayers ? dynamic_cast<LayerBitmap*>(painter.manager->GetLayerAt(i))->GetImage()
+                       : painter.canvas->GetImage();
   }
 
   static Document& Get()
@@ -127,6 +135,22 @@ void BM_PngEncodeElevenPictures(benchmark::State& state)
 }
 BENCHMARK(BM_PngEncodeElevenPictures)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same eleven pictures through the document's own coder, straight from
+// the premultiplied images.
+void BM_DocumentPngEncodeElevenPictures(benchmark::State& state)
+{
+  Document& doc = Document::Get();
+  ArtworkPngEncoder encoder;
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (int i = 0; i <= kLayers; ++i)
+      bytes += encoder.Encode(*doc.Source(i), DotsPerMeterFromDpi(72.0f)).size();
+  }
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_DocumentPngEncodeElevenPictures)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // What the archive adds per entry: deflating the PNG bytes once more.
 void BM_DeflateElevenPngs(benchmark::State& state)
 {
@@ -140,18 +164,48 @@ void BM_DeflateElevenPngs(benchmark::State& state)
 }
 BENCHMARK(BM_DeflateElevenPngs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The process's resident memory and its peak since the last reset, in bytes
+// (0 where the system does not tell).
+int64_t StatusBytes(char const* key)
+{
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return 0;
+  for (QByteArray const& line : status.readAll().split('\n'))
+    if (line.startsWith(key))
+      return line.mid(static_cast<int>(std::strlen(key))).trimmed().split(' ').front().toLongLong() * 1024;
+  return 0;
+}
+
+void ResetPeakMemory()
+{
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly))
+    refs.write("5");
+}
+
+// "peak_MB": the most the save held at once beyond what the process held
+// before it (the artwork itself), from the resident peak.
 void BM_ArtworkSave(benchmark::State& state)
 {
   Document& doc = Document::Get();
   const QString path = doc.dir.filePath("saved.bva");
+  int64_t peak = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    QFile::remove(path);
+    const int64_t before = StatusBytes("VmRSS:");
+    ResetPeakMemory();
+    state.ResumeTiming();
     ArtworkFile file(&doc.painter);
     file.SetThreads(static_cast<int>(state.range(0)));
     file.Save(path, doc.painter.GetQImageSaveWithSafeBoundary());
+    peak = std::max(peak, StatusBytes("VmHWM:") - before);
   }
   state.counters["MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
 }
-BENCHMARK(BM_ArtworkSave)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArtworkSave)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PngDecodeElevenPictures(benchmark::State& state)
 {
@@ -187,5 +241,5 @@ void BM_ArtworkOpen(benchmark::State& state)
       state.SkipWithError("the document did not load");
   }
 }
-BENCHMARK(BM_ArtworkOpen)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArtworkOpen)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace

@@ -10,6 +10,8 @@ pkg_check_modules(AGG REQUIRED IMPORTED_TARGET libagg)
 pkg_check_modules(MAGICKPP REQUIRED IMPORTED_TARGET Magick++-im6.q16)
 pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+# The document's picture coder.
+pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 
 find_path(QUAZIP_INCLUDE_DIR quazip.h PATH_SUFFIXES quazip5 REQUIRED)
 find_library(QUAZIP_LIBRARY NAMES quazip5 REQUIRED)

@@ -9,6 +9,8 @@ PACKAGES=(
   qt5-style-plugins
   libmagick++-6.q16-dev
   libquazip5-dev
+  # The document's picture coder; the reference PNG reader of its tests.
+  libdeflate-dev libpng-dev
   libcrypto++-dev
   libboost-dev
   libagg-dev

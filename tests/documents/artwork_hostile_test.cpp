@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "allocation_failer.h"
+#include "artwork_image_encoder.h"
 #include "artwork_limits.h"
 #include "artwork_test_support.h"
 #include "system_memory.h"
@@ -271,4 +272,56 @@ TEST(ArtworkHostile, LayersBeyondTheMachinesMemoryAreRefusedFirst)
               .arg(layers)
               .arg(megabytes(layerBytes * uint64_t(layers)), megabytes(memory)));
   EXPECT_TRUE(content.layers.empty());
+}
+
+// A layer picture whose bytes do not match the checksum the archive holds
+// for them is refused, stored or deflated, and the stack stays as it was; the
+// same picture with its true checksum opens.
+TEST(ArtworkHostile, PictureFailingItsChecksumIsRefused)
+{
+  const QByteArray picture = PngBytes(Flat(4, 3, qRgba(10, 20, 30, 255)));
+  const uint32_t crc = static_cast<uint32_t>(
+    crc32(0L, reinterpret_cast<Bytef const*>(picture.constData()), static_cast<uInt>(picture.size())));
+  const struct
+  {
+    char const* name;
+    bool deflate;
+    uint32_t crc;
+    bool loads;
+  } cases[] = {
+    {"deflated", true, crc, true},
+    {"stored", false, crc, true},
+    {"deflated, checksum wrong", true, crc ^ 1u, false},
+    {"stored, checksum wrong", false, crc ^ 0x80000000u, false},
+  };
+  QTemporaryDir dir;
+  const QString path = dir.filePath("checksum.bva");
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      QuaZip zip(path);
+      ASSERT_TRUE(zip.open(QuaZip::mdCreate));
+      QuaZipFile xml(&zip);
+      ASSERT_TRUE(xml.open(QIODevice::WriteOnly, QuaZipNewInfo("artwork.xml")));
+      xml.write(Description(1));
+      xml.close();
+      QuaZipNewInfo info("layer0.png");
+      info.uncompressedSize = static_cast<ulong>(picture.size());
+      QuaZipFile layer(&zip);
+      ASSERT_TRUE(layer.open(QIODevice::WriteOnly, info, nullptr, c.crc, c.deflate ? Z_DEFLATED : 0,
+                             Z_DEFAULT_COMPRESSION, true));
+      layer.write(c.deflate ? DeflateLikeArchive(picture) : picture);
+      layer.close();
+      zip.close();
+      ASSERT_EQ(zip.getZipError(), ZIP_OK);
+    }
+    const Refusal r = LoadInto4x3(path);
+    EXPECT_EQ(r.loaded, c.loads);
+    if (c.loads) {
+      EXPECT_EQ(r.layers, 3);
+    } else {
+      EXPECT_EQ(r.why, ArtworkReadError::ARCHIVE);
+      EXPECT_EQ(r.layers, 2);
+    }
+  }
 }

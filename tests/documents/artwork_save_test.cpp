@@ -10,6 +10,7 @@
 #include "artwork_image_encoder.h"
 #include "artwork_test_support.h"
 #include "layer_editable.h"
+#include "strict_png_reader.h"
 #include "test_files.h"
 
 using namespace artwork_test;
@@ -133,10 +134,11 @@ TEST(ArtworkSave, EntriesInOrderDeflatedWithTheComment)
   EXPECT_EQ(xmlCode, 0) << xmlOutput.toStdString();
 }
 
-// Each image entry holds exactly what the toolkit's PNG encoder makes of the
-// picture at its defaults, deflated exactly as the archive library deflates
-// an entry itself, whatever the number of encoding threads.
-TEST(ArtworkSave, ImageEntriesAreTheEncoderAndLibraryBytes)
+// Each image entry is a PNG that the strict reference reader and the
+// toolkit's reader both take, holding the straight picture of its source,
+// deflated exactly as the archive library deflates an entry itself,
+// whatever the number of encoding threads.
+TEST(ArtworkSave, ImageEntriesAreStrictPngsDeflatedByTheLibrary)
 {
   ThreeLayers doc;
   QTemporaryDir dir;
@@ -166,22 +168,95 @@ TEST(ArtworkSave, ImageEntriesAreTheEncoderAndLibraryBytes)
     EXPECT_EQ(archives[1][i].raw, archives[0][i].raw);
   }
 
-  // Each picture is the encoder's output for the straight picture of its
-  // source, with both resolutions at 2834 dots per metre.
+  // Each picture is the straight picture of its source, with both
+  // resolutions at 2834 dots per metre.
   Image const* sources[] = {BitmapAt(doc.painter, 0)->GetImage(), BitmapAt(doc.painter, 1)->GetImage(),
                             BitmapAt(doc.painter, 2)->GetImage(), doc.painter.canvas->GetImage()};
   for (size_t i = 0; i < 4; ++i) {
     ZipEntry const& entry = archives[0][i + 1];
     SCOPED_TRACE(entry.name.toStdString());
     const QImage expected = StoredPicture(*sources[i]);
+    const StrictPng strict = ReadStrictPng(entry.bytes);
+    ASSERT_TRUE(strict.ok) << strict.error;
+    EXPECT_EQ(strict.dotsX, 2834u);
+    EXPECT_EQ(strict.dotsY, 2834u);
+    EXPECT_EQ(strict.unit, PNG_RESOLUTION_METER);
     const QImage decoded = QImage::fromData(entry.bytes, "PNG").convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(decoded.size(), expected.size());
-    for (int y = 0; y < expected.height(); ++y)
-      for (int x = 0; x < expected.width(); ++x)
-        ASSERT_EQ(decoded.pixel(x, y), expected.pixel(x, y))
-          << "at " << x << ", " << y << " for the premultiplied " << Show(sources[i]->GetPixel(x, y));
-    EXPECT_EQ(entry.bytes, PngBytes(expected));
+    EXPECT_EQ(decoded.dotsPerMeterX(), 2834);
+    for (QImage const& picture : {strict.picture, decoded}) {
+      ASSERT_EQ(picture.size(), expected.size());
+      for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+          ASSERT_EQ(picture.pixel(x, y), expected.pixel(x, y))
+            << "at " << x << ", " << y << " for the premultiplied " << Show(sources[i]->GetPixel(x, y));
+    }
   }
+}
+
+// A document of pictures large enough for several data chunks, of every
+// alpha, at an odd size: every entry passes the strict reader, the archive
+// passes its own tester, and opening gives back every layer's pixels.
+TEST(ArtworkSave, LargePicturesComeBackExactly)
+{
+  constexpr int kWidth = 613;
+  constexpr int kHeight = 457;
+  CorePainter painter(kWidth, kHeight);
+  painter.SetupNewArtwork(kWidth, kHeight, [&] {
+    for (int i = 0; i < 3; ++i)
+      painter.manager->AddNewBitmapLayer(ColorAuc(0, 0, 0, 0));
+  }, false);
+  std::vector<std::vector<P>> pixels;
+  for (int position = 0; position < 3; ++position) {
+    Image& image = *BitmapAt(painter, position)->GetImage();
+    if (position == 1) {
+      // Every premultiplied value of every alpha, then transparent.
+      image.Fill(P(0, 0, 0, 0));
+      for (int a = 0; a < 256; ++a)
+        for (int c = 0; c <= a; ++c)
+          image.GetPixel(c, a) = P(static_cast<unsigned char>(c), static_cast<unsigned char>(a - c),
+                                   static_cast<unsigned char>(c / 2), static_cast<unsigned char>(a));
+      image.Update(image.GetWholeBox());
+    } else {
+      FillRandom(image, 40 + static_cast<uint32_t>(position));
+    }
+    pixels.push_back(Pixels(image));
+  }
+  painter.manager->RenderWhole();
+  const std::vector<P> composite = Pixels(*painter.canvas->GetImage());
+
+  QTemporaryDir dir;
+  const QString path = Temp(dir, "large.bva");
+  ArtworkFile file(&painter);
+  file.SetThreads(2);
+  file.Save(path, painter.GetQImageSaveWithSafeBoundary());
+  const auto [zipCode, zipOutput] = RunTool("unzip", {"-t", path});
+  EXPECT_EQ(zipCode, 0) << zipOutput.toStdString();
+
+  const std::vector<ZipEntry> entries = ReadArchive(path);
+  ASSERT_EQ(entries.size(), 5u);
+  Image const* sources[] = {BitmapAt(painter, 0)->GetImage(), BitmapAt(painter, 1)->GetImage(),
+                            BitmapAt(painter, 2)->GetImage(), painter.canvas->GetImage()};
+  for (size_t i = 0; i < 4; ++i) {
+    ZipEntry const& entry = entries[i + 1];
+    SCOPED_TRACE(entry.name.toStdString());
+    const StrictPng strict = ReadStrictPng(entry.bytes);
+    ASSERT_TRUE(strict.ok) << strict.error;
+    const QImage expected = StoredPicture(*sources[i]);
+    ASSERT_EQ(strict.picture.size(), expected.size());
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        ASSERT_EQ(strict.picture.pixel(x, y), expected.pixel(x, y)) << "at " << x << ", " << y;
+  }
+  // Random pixels do not compress: the noise layers need several data chunks.
+  EXPECT_GT(entries[1].bytes.count("IDAT"), 1);
+
+  CorePainter reopened(1, 1);
+  ASSERT_TRUE(OpenDocument(reopened, path));
+  ASSERT_EQ(reopened.manager->GetLayersCount(), 3);
+  for (int position = 0; position < 3; ++position)
+    EXPECT_TRUE(SamePixels(*BitmapAt(reopened, position)->GetImage(), pixels[static_cast<size_t>(position)]))
+      << "layer " << position;
+  EXPECT_TRUE(SamePixels(*reopened.canvas->GetImage(), composite));
 }
 
 TEST(ArtworkSave, ReplacesAnExistingFileWhole)

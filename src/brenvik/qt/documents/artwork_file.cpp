@@ -12,7 +12,6 @@
 #include <QDomElement>
 #include <QImage>
 #include <QImageReader>
-#include <QThread>
 #include <quazip.h>
 
 #include "artwork_image_decoder.h"
@@ -24,11 +23,6 @@
 
 const int64_t ArtworkFile::kDefaultMaxEntryBytes = ArtworkLimits::kMaxEntryBytes;
 
-namespace
-{
-constexpr int kMaxAutomaticThreads = 4;
-}
-
 ArtworkFile::ArtworkFile(PainterQtInterface* painter) : mpPainter(painter) {}
 
 QString ArtworkFile::GetExtension()
@@ -36,10 +30,13 @@ QString ArtworkFile::GetExtension()
   return QStringLiteral("bva");
 }
 
-int ArtworkFile::ThreadCount(int jobs) const
+int ArtworkFile::ThreadCount(int jobs, ThreadBudget::Lease& lease) const
 {
-  const int threads = mThreads > 0 ? mThreads : std::min(kMaxAutomaticThreads, QThread::idealThreadCount());
-  return std::max(1, std::min(threads, jobs));
+  jobs = std::max(1, jobs);
+  if (mThreads > 0)
+    return std::min(mThreads, jobs);
+  lease = ThreadBudget::Process().Acquire(jobs);
+  return std::max(1, std::min(lease.GetCount(), jobs));
 }
 
 QDomElement ArtworkFile::RequireChild(QDomNode const& parent, QString const& tag)

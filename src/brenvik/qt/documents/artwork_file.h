@@ -9,6 +9,7 @@
 
 #include "artwork_content.h"
 #include "artwork_read_error.h"
+#include "thread_budget.h"
 
 class BoundingBoxEditor;
 class BrushFlame;
@@ -41,9 +42,9 @@ public:
 
   // Writes the painting core's artwork to the path, replacing any file there
   // only when the whole document was written. The scratch picture (the
-  // painter's GetQImageSaveWithSafeBoundary) is one of the layer image
-  // encoders' pictures when it is an ARGB32 picture of the canvas size; its
-  // pixels are overwritten. Returns whether the document kept everything the
+  // painter's GetQImageSaveWithSafeBoundary) must be a picture of a format
+  // the image conversions take; the coder reads the layers directly and
+  // leaves it alone. Returns whether the document kept everything the
   // artwork holds (bitmap and editable layers; an editable layer's element
   // is a bitmap layer's with type='EDITABLE' and its stroke inside). Throws std::runtime_error
   // with one of the texts below, or std::bad_alloc ("Invalid image format
@@ -94,8 +95,8 @@ public:
   static bool LoadStroke(EditorPath* pPath, QDomNode const& node, BrushFlame const& liveFlame);
   static bool ReadSurfaceScale(BoundingBoxEditor* pTarget, QDomNode const& node);
 
-  // Threads that encode and decode images: 0 (the default) chooses by the
-  // processors, up to 4.
+  // Threads that encode and decode images: 0 (the default) leases them from
+  // the process's thread budget for the length of the pass.
   void SetThreads(int threads) { mThreads = threads; }
   // Why the last read failed.
   ArtworkReadError::Enum GetLastReadError() const { return mLastReadError; }
@@ -119,7 +120,9 @@ private:
   // Refuses a document whose layers of the canvas size would not fit into
   // the machine's memory, before any layer is made.
   bool CheckLayerMemory(size_t layers, int64_t width, int64_t height);
-  int ThreadCount(int jobs) const;
+  // The threads for a pass of that many pictures: the count set, or what
+  // the budget grants, held by the lease until the pass ends.
+  int ThreadCount(int jobs, ThreadBudget::Lease& lease) const;
 
   PainterQtInterface* mpPainter;
   int mThreads = 0;

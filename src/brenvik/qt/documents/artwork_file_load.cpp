@@ -89,6 +89,9 @@ private:
 struct DecodeJob
 {
   int64_t layer = -1;
+  // The entry as stored, inflated by the job, or its bytes read already.
+  StoredEntry stored;
+  bool isStored = false;
   QByteArray bytes;
   std::unique_ptr<Image> image;
   int dotsPerMeter = 0;
@@ -156,11 +159,12 @@ bool ArtworkFile::LoadLayerImages(QString const& path, ArtworkContent& content)
   const int64_t maxBytes = ArtworkLimits::MaxLayerImageBytes(width, height);
   const int64_t maxPixels = ArtworkLimits::MaxLayerImagePixels(width, height);
 
-  // The entries are inflated here in archive order and decoded on several
-  // threads; at most a few wait in memory at any time.
+  // The entries are read here in archive order, and inflated and decoded on
+  // several threads; at most a few wait in memory at any time.
   std::vector<std::unique_ptr<DecodeJob>> jobs;
-  const int threads = ThreadCount(static_cast<int>(content.layers.size()));
-  std::vector<QImage> pictures(static_cast<size_t>(threads));
+  ThreadBudget::Lease lease;
+  const int threads = ThreadCount(static_cast<int>(content.layers.size()), lease);
+  std::vector<ImageDecodeScratch> scratches(static_cast<size_t>(threads));
   OrderedJobs work(threads, 2 * threads);
   size_t taken = 0;
   // A decoded image goes to its layer at once (a later image of the same
@@ -187,15 +191,26 @@ bool ArtworkFile::LoadLayerImages(QString const& path, ArtworkContent& content)
       continue;
     auto job = std::make_unique<DecodeJob>();
     job->layer = number;
-    if (const auto why = ReadCurrentEntry(zip, maxBytes, job->bytes); why != ArtworkReadError::NONE)
+    ArtworkReadError::Enum why = ArtworkReadError::NONE;
+    job->isStored = ReadCurrentEntryStored(zip, maxBytes, job->stored, why);
+    if (!job->isStored)
+      why = ReadCurrentEntry(zip, maxBytes, job->bytes);
+    if (why != ArtworkReadError::NONE)
       return Fail(why);
     DecodeJob* pending = job.get();
     jobs.push_back(std::move(job));
-    work.Add([pending, width, height, maxPixels, &pictures](int thread) {
+    work.Add([pending, width, height, maxPixels, &scratches](int thread) {
       try {
+        if (pending->isStored) {
+          pending->result = UnpackStoredEntry(pending->stored, pending->bytes);
+          pending->stored = StoredEntry();
+          if (pending->result != ArtworkReadError::NONE)
+            return;
+        }
         pending->image = std::make_unique<Image>(static_cast<int>(width), static_cast<int>(height));
-        pending->result = DecodeImageInto(pending->bytes, maxPixels, pictures[static_cast<size_t>(thread)],
+        pending->result = DecodeImageInto(pending->bytes, maxPixels, scratches[static_cast<size_t>(thread)],
                                           *pending->image, pending->dotsPerMeter);
+        pending->bytes = QByteArray();
       } catch (std::bad_alloc const&) {
         pending->result = ArtworkReadError::MEMORY;
       } catch (std::exception const&) {

@@ -14,6 +14,7 @@
 
 #include "application_constants.h"
 #include "artwork_image_encoder.h"
+#include "artwork_png.h"
 #include "artwork_xml.h"
 #include "canvas.h"
 #include "image_qimage.h"
@@ -42,29 +43,6 @@ struct ImageSource
   QString entry;
   char const* failText;
 };
-
-// Each encoding thread's picture: the caller's scratch for the calling thread
-// when it suits, new ones otherwise. A thread whose picture cannot be had is
-// not started, so the count may come out lower than asked.
-std::vector<QImage> MakeScratches(QImage* scratch, int width, int height, int threads)
-{
-  std::vector<QImage> pictures;
-  for (int t = 0; t < threads; ++t) {
-    if (t == 0 && scratch->format() == QImage::Format_ARGB32 && scratch->width() == width &&
-        scratch->height() == height) {
-      pictures.emplace_back();  // stands for the caller's
-      continue;
-    }
-    QImage picture(width, height, QImage::Format_ARGB32);
-    if (picture.isNull()) {
-      if (t == 0)
-        throw std::bad_alloc();
-      break;
-    }
-    pictures.push_back(std::move(picture));
-  }
-  return pictures;
-}
 
 // The document's file. The archive seeks after a failed write, which clears
 // the file's error: the system's first reason is kept here.
@@ -182,11 +160,12 @@ bool ArtworkFile::Save(QString const& path, QImage* scratch)
     throw FileFailure(kCanNotCreate, file);
 
   // The images are encoded and deflated on several threads while the archive
-  // is written in order on this one.
+  // is written in order on this one. Each thread keeps one coder with its
+  // picture-sized buffers; the window bounds the entries waiting.
   std::vector<EncodedImageEntry> encoded(sources.size());
-  const int wantedThreads = ThreadCount(static_cast<int>(sources.size()));
-  std::vector<QImage> scratches = MakeScratches(scratch, width, height, wantedThreads);
-  const int threads = static_cast<int>(scratches.size());
+  ThreadBudget::Lease lease;
+  const int threads = ThreadCount(static_cast<int>(sources.size()), lease);
+  std::vector<std::unique_ptr<ArtworkPngEncoder>> encoders(static_cast<size_t>(threads));
   OrderedJobs work(threads, 2 * threads);
   // The composite, stored last, is encoded first: it is the whole opaque
   // canvas, the costliest picture by far, and started last it would leave
@@ -196,17 +175,10 @@ bool ArtworkFile::Save(QString const& path, QImage* scratch)
     order[i] = (i + sources.size() - 1) % sources.size();
   for (size_t i : order) {
     work.Add([&, i](int thread) {
-      ImageSource const& source = sources[i];
-      QImage* picture = scratches[static_cast<size_t>(thread)].isNull() ? scratch
-                                                                          : &scratches[static_cast<size_t>(thread)];
-      QImage own;
-      if (source.image->GetWidth() != picture->width() || source.image->GetHeight() != picture->height()) {
-        own = QImage(source.image->GetWidth(), source.image->GetHeight(), QImage::Format_ARGB32);
-        if (own.isNull())
-          throw std::bad_alloc();
-        picture = &own;
-      }
-      EncodeImageEntry(*source.image, *picture, dotsPerMeter, source.failText, encoded[i]);
+      std::unique_ptr<ArtworkPngEncoder>& encoder = encoders[static_cast<size_t>(thread)];
+      if (!encoder)
+        encoder = std::make_unique<ArtworkPngEncoder>();
+      EncodeImageEntry(*sources[i].image, *encoder, dotsPerMeter, encoded[i]);
     });
   }
 

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include "artwork_png.h"
 #include "image.h"
 #include "image_qimage.h"
 
@@ -18,9 +19,24 @@ QSize ReadImageHeaderSize(QByteArray const& bytes)
   return reader.size();
 }
 
-ArtworkReadError::Enum DecodeImageInto(QByteArray const& bytes, int64_t maxPixels, QImage& picture, Image& target,
-                                       int& dotsPerMeter)
+ImageDecodeScratch::ImageDecodeScratch() = default;
+ImageDecodeScratch::~ImageDecodeScratch() = default;
+
+ArtworkReadError::Enum DecodeImageInto(QByteArray const& bytes, int64_t maxPixels, ImageDecodeScratch& scratch,
+                                       Image& target, int& dotsPerMeter)
 {
+  // What a new picture has: an image without a resolution of its own gets
+  // it, not the last image's.
+  static const int defaultDotsPerMeter = QImage(1, 1, QImage::Format_ARGB32).dotsPerMeterX();
+  if (!scratch.png)
+    scratch.png = std::make_unique<ArtworkPngDecoder>();
+  switch (scratch.png->Decode(bytes, maxPixels, defaultDotsPerMeter, target, dotsPerMeter)) {
+  case ArtworkPngDecoder::Result::DECODED: return ArtworkReadError::NONE;
+  case ArtworkPngDecoder::Result::TOO_LARGE: return ArtworkReadError::IMAGE_TOO_LARGE;
+  case ArtworkPngDecoder::Result::NOT_MINE: break;
+  }
+
+  QImage& picture = scratch.picture;
   QBuffer buffer;
   buffer.setData(bytes);
   if (!buffer.open(QIODevice::ReadOnly))
@@ -33,12 +49,8 @@ ArtworkReadError::Enum DecodeImageInto(QByteArray const& bytes, int64_t maxPixel
   if (int64_t(size.width()) * int64_t(size.height()) > maxPixels)
     return ArtworkReadError::IMAGE_TOO_LARGE;
 
-  // An image without a resolution of its own gets what a new picture has,
-  // not the last image's.
-  if (!picture.isNull()) {
-    static const int defaultDotsPerMeter = QImage(1, 1, QImage::Format_ARGB32).dotsPerMeterX();
+  if (!picture.isNull())
     picture.setDotsPerMeterX(defaultDotsPerMeter);
-  }
   if (!reader.read(&picture) || picture.isNull())
     return ArtworkReadError::IMAGE;
   // The decoder may hand out another size than its header said.

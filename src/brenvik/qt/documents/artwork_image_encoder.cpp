@@ -4,13 +4,10 @@
 #include <new>
 #include <stdexcept>
 
-#include <QBuffer>
-#include <QImage>
-#include <QImageWriter>
 #include <zlib.h>
 
-#include "image.h"
-#include "image_qimage.h"
+#include "artwork_png.h"
+#include "huge_pages.h"
 
 namespace
 {
@@ -30,8 +27,9 @@ QByteArray DeflateLikeArchive(QByteArray const& bytes)
     ~End() { deflateEnd(s); }
   } end{&stream};
 
-  QByteArray out;
-  out.resize(static_cast<int>(std::min<uLong>(deflateBound(&stream, static_cast<uLong>(bytes.size())), INT32_MAX)));
+  const int bound = static_cast<int>(std::min<uLong>(deflateBound(&stream, static_cast<uLong>(bytes.size())), INT32_MAX));
+  QByteArray out(bound, Qt::Uninitialized);
+  AdviseHugePages(out.data(), static_cast<size_t>(bound));
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
   stream.avail_in = static_cast<uInt>(bytes.size());
   stream.next_out = reinterpret_cast<Bytef*>(out.data());
@@ -43,25 +41,10 @@ QByteArray DeflateLikeArchive(QByteArray const& bytes)
   return out;
 }
 
-void EncodeImageEntry(Image const& image, QImage& scratch, int dotsPerMeter, char const* failText,
-                      EncodedImageEntry& out)
+void EncodeImageEntry(Image const& image, ArtworkPngEncoder& encoder, int dotsPerMeter, EncodedImageEntry& out)
 {
-  ImageToQImageReversible(&image, &scratch, BoundingBox<int>());
-  // The toolkit ignores 0 and would keep the scratch's last value.
-  scratch.setDotsPerMeterX(std::max(1, dotsPerMeter));
-  scratch.setDotsPerMeterY(std::max(1, dotsPerMeter));
-
-  QByteArray png;
-  {
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly))
-      throw std::runtime_error(failText);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(scratch))
-      throw std::runtime_error(failText);
-  }
+  const QByteArray png = encoder.Encode(image, dotsPerMeter);
   out.size = png.size();
-  out.crc = static_cast<uint32_t>(
-    crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<Bytef const*>(png.constData()), static_cast<uInt>(png.size())));
+  out.crc = Crc32(0, png.constData(), static_cast<size_t>(png.size()));
   out.deflated = DeflateLikeArchive(png);
 }

@@ -4,8 +4,8 @@
 
 #include <QByteArray>
 
+class ArtworkPngEncoder;
 class Image;
-class QImage;
 
 // One image entry of the document, ready for the archive: the PNG's bytes
 // deflated exactly as the archive library deflates an entry at its default
@@ -18,14 +18,10 @@ struct EncodedImageEntry
   int64_t size = 0;
 };
 
-// The image in straight alpha (ImageToQImageReversible) through the scratch
-// picture, both resolutions set to dotsPerMeter, encoded as PNG at the
-// encoder's defaults, then deflated. The scratch must be an ARGB32 picture of
-// the image's size; its pixels are overwritten. Throws std::runtime_error
-// with failText when the PNG cannot be encoded, std::bad_alloc when memory
-// runs out.
-void EncodeImageEntry(Image const& image, QImage& scratch, int dotsPerMeter, char const* failText,
-                      EncodedImageEntry& out);
+// The image as PNG (straight alpha, both resolutions dotsPerMeter) through
+// the thread's encoder, then deflated for the archive. Throws std::bad_alloc
+// when memory runs out.
+void EncodeImageEntry(Image const& image, ArtworkPngEncoder& encoder, int dotsPerMeter, EncodedImageEntry& out);
 
 // A raw deflate stream of the bytes with the parameters the archive library
 // uses for a new entry (default level, 15-bit window, memory level 8,

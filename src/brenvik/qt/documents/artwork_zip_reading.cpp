@@ -5,8 +5,13 @@
 
 #include <quazip.h>
 #include <quazipfile.h>
+#include <quazipfileinfo.h>
+#include <unzip.h>
+#include <zlib.h>
 
 #include "artwork_limits.h"
+#include "artwork_png.h"
+#include "huge_pages.h"
 
 namespace
 {
@@ -14,12 +19,19 @@ constexpr int64_t kChunk = int64_t(1) << 16;
 
 // The current entry up to maxBytes; with toEnd, read to its end (one byte
 // more fails it) and closed, which checks its CRC-32.
+ArtworkReadError::Enum ReadOpenEntry(QuaZipFile& file, int64_t maxBytes, bool toEnd, QByteArray& out);
+
 ArtworkReadError::Enum ReadEntry(QuaZip& zip, int64_t maxBytes, bool toEnd, QByteArray& out)
 {
   out.clear();
   QuaZipFile file(&zip);
   if (!file.open(QIODevice::ReadOnly))
     return ArtworkReadError::ARCHIVE;
+  return ReadOpenEntry(file, maxBytes, toEnd, out);
+}
+
+ArtworkReadError::Enum ReadOpenEntry(QuaZipFile& file, int64_t maxBytes, bool toEnd, QByteArray& out)
+{
   try {
     // The declared size only saves copies while the bytes grow; it is never
     // trusted beyond the cap.
@@ -98,4 +110,77 @@ ArtworkReadError::Enum ReadNamedEntry(QString const& path, QString const& name, 
     return ArtworkReadError::ARCHIVE;
   zip.close();
   return zip.getZipError() == UNZ_OK ? ArtworkReadError::NONE : ArtworkReadError::ARCHIVE;
+}
+
+bool ReadCurrentEntryStored(QuaZip& zip, int64_t maxBytes, StoredEntry& out, ArtworkReadError::Enum& why)
+{
+  QuaZipFileInfo64 info;
+  if (!zip.getCurrentFileInfo(&info))
+    return false;
+  if ((info.method != 0 && info.method != Z_DEFLATED) || info.isEncrypted() ||
+      info.uncompressedSize > quint64(maxBytes))
+    return false;
+  QuaZipFile file(&zip);
+  int method = 0;
+  int level = 0;
+  if (!file.open(QIODevice::ReadOnly, &method, &level, true)) {
+    why = ArtworkReadError::ARCHIVE;
+    return true;
+  }
+  // A deflate stream is never much longer than what it holds: its blocks
+  // fall back to stored ones of a few bytes' overhead.
+  const int64_t size = static_cast<int64_t>(info.uncompressedSize);
+  const int64_t maxStored = size + size / 64 + 1024;
+  StoredEntry entry;
+  // The stored bytes lie in one piece in the archive: one read of them from
+  // the file is far quicker than the library's copy of a byte at a time.
+  QIODevice* device = zip.getIoDevice();
+  const qint64 at = static_cast<qint64>(unzGetCurrentFileZStreamPos64(zip.getUnzFile()));
+  const qint64 stored = static_cast<qint64>(info.compressedSize);
+  if (device != nullptr && !device->isSequential() && at > 0 && stored >= 0 && stored <= maxStored &&
+      stored <= device->size() - at) {
+    try {
+      entry.bytes = QByteArray(static_cast<int>(stored), Qt::Uninitialized);
+    } catch (std::bad_alloc const&) {
+      why = ArtworkReadError::MEMORY;
+      return true;
+    }
+    AdviseHugePages(entry.bytes.data(), static_cast<size_t>(stored));
+    if (!device->seek(at) || device->read(entry.bytes.data(), stored) != stored) {
+      why = ArtworkReadError::ARCHIVE;
+      return true;
+    }
+    file.close();
+    why = file.getZipError() == UNZ_OK ? ArtworkReadError::NONE : ArtworkReadError::ARCHIVE;
+  } else {
+    why = ReadOpenEntry(file, maxStored, true, entry.bytes);
+  }
+  if (why == ArtworkReadError::ENTRY_TOO_LARGE)
+    why = ArtworkReadError::ARCHIVE;
+  if (why != ArtworkReadError::NONE)
+    return true;
+  entry.deflated = method == Z_DEFLATED;
+  entry.crc = info.crc;
+  entry.size = size;
+  out = std::move(entry);
+  return true;
+}
+
+ArtworkReadError::Enum UnpackStoredEntry(StoredEntry const& entry, QByteArray& out)
+{
+  try {
+    if (entry.deflated) {
+      if (!InflateEntryExactly(entry.bytes.constData(), entry.bytes.size(), entry.crc, entry.size, out))
+        return ArtworkReadError::ARCHIVE;
+    } else {
+      if (entry.bytes.size() != entry.size ||
+          Crc32(0, entry.bytes.constData(), static_cast<size_t>(entry.bytes.size())) != entry.crc)
+        return ArtworkReadError::ARCHIVE;
+      out = entry.bytes;
+    }
+  } catch (std::bad_alloc const&) {
+    out.clear();
+    return ArtworkReadError::MEMORY;
+  }
+  return ArtworkReadError::NONE;
 }

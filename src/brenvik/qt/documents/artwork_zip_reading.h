@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include <QByteArray>
+#include <QString>
 
 #include "artwork_read_error.h"
 
-class QString;
 class QuaZip;
 
 // Reading a document archive without trusting it: entries are read into
@@ -30,3 +30,22 @@ ArtworkReadError::Enum ReadNamedEntry(QString const& path, QString const& name, 
 // Reads at most the first count bytes of the current entry (no checksum:
 // the rest stays unread).
 ArtworkReadError::Enum ReadCurrentEntryStart(QuaZip& zip, int64_t count, QByteArray& out);
+
+// An entry's bytes as stored, to be inflated on another thread.
+struct StoredEntry
+{
+  QByteArray bytes;
+  bool deflated = false;  // else stored as they are
+  uint32_t crc = 0;       // what the directory says
+  int64_t size = 0;
+};
+
+// Reads the current entry as stored when it is plainly stored or deflated,
+// not encrypted and declares at most maxBytes; false (out untouched) for any
+// other, which ReadCurrentEntry must read. A stored stream longer than such
+// an entry can be gives ARCHIVE in why.
+bool ReadCurrentEntryStored(QuaZip& zip, int64_t maxBytes, StoredEntry& out, ArtworkReadError::Enum& why);
+
+// The entry's bytes: exactly the declared size with the declared CRC-32, or
+// ARCHIVE.
+ArtworkReadError::Enum UnpackStoredEntry(StoredEntry const& entry, QByteArray& out);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "allocation_check.h"
+#include "huge_pages.h"
 
 Image::Image(int width, int height)
 {
@@ -46,6 +47,7 @@ void Image::Init(int width, int height)
     static_assert(std::is_trivially_copyable<ColorAucPremul>::value && sizeof(ColorAucPremul) == 4,
                   "pixels are zeroed as bytes");
     static_assert(ColorAucPremul() == ColorAucPremul(0, 0, 0, 0), "the default pixel is zero");
+    AdviseHugePages(start, bytes);
     std::memset(start, 0, bytes);
     ColorAucPremul* first = static_cast<ColorAucPremul*>(start);
     pixels = std::unique_ptr<ColorAucPremul[], PixelsDeleter>(first, PixelsDeleter{block});
