@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QSslConfiguration>
 #include <QSslSocket>
-#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -239,17 +238,14 @@ TEST_F(AccountDialogTest, OnlyTrueAndNewUserSignIn)
 
 TEST_F(AccountDialogTest, MarkupInAReplyIsShownAsText)
 {
-  // A box would take markup as rich text and load what an <img> names.
+  // The reply goes to a plain-text box as it came: neither escaped nor
+  // stripped (an <img> is shown, never loaded).
   mGallery.login = Ok("**<img src=\"/etc/hostname\"> bad");
   SignIn("Ann", "ann@x.example", "pw");
   WaitForAnswer();
   ASSERT_EQ(1u, mBoxes.Boxes().size());
   EXPECT_EQ(MessageBoxKind::CRITICAL, mBoxes.Boxes()[0].kind);
-  const QString text = mBoxes.Boxes()[0].text;
-  EXPECT_FALSE(text.contains(QStringLiteral("<img"))) << text.toStdString();
-  QTextDocument shown;
-  shown.setHtml(text);
-  EXPECT_EQ(shown.toPlainText(), QStringLiteral("<img src=\"/etc/hostname\"> bad"));
+  EXPECT_EQ(mBoxes.Boxes()[0].text, QStringLiteral("<img src=\"/etc/hostname\"> bad"));
 }
 
 TEST_F(AccountDialogTest, UnreachableServiceShowsTheGalleryTextAndStoresNothing)

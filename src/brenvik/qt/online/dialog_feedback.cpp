@@ -11,6 +11,7 @@
 
 #include "ui_dialog_feedback.h"
 
+#include "app_resources.h"
 #include "application_constants.h"
 #include "application_paths.h"
 #include "message_boxes.h"
@@ -20,16 +21,10 @@
 #include "settings.h"
 #include "web_address.h"
 
-// The form's icons and busy animation live in a resource file of their own,
-// in the application's static library: it must be pulled in by name.
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void InitFeedbackQrc() { Q_INIT_RESOURCE(feedback); }
-
 DialogFeedback::DialogFeedback(QWidget* pParent)
   : QDialog(pParent), mpUi(new Ui_DialogFeedback), mpRemoteData(nullptr), mpMovie(nullptr), mpTypes(nullptr)
 {
-  static const bool resources = (InitFeedbackQrc(), true);
-  Q_UNUSED(resources)
+  InitAppResources(); // the form's icons and the busy animation
   mpUi->setupUi(this);
   if (QPushButton* pSend = mpUi->buttonBox->button(QDialogButtonBox::Ok))
     pSend->setText(tr("&Send"));

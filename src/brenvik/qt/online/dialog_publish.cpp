@@ -4,6 +4,7 @@
 #include <QMovie>
 #include <QUrl>
 
+#include "app_resources.h"
 #include "application_paths.h"
 #include "dialog_publish_preferences.h"
 #include "gallery_account.h"
@@ -30,6 +31,7 @@ void OpenPage(const QString& address)
 DialogPublish::DialogPublish(PainterQtInterface* pPainter, QWidget* pParent)
   : QDialog(pParent), mpUi(std::make_unique<Ui::DialogPublish>()), mpPainter(pPainter)
 {
+  InitAppResources(); // the form's icons
   mpUi->setupUi(this);
   mpRemoteData = std::make_unique<RemoteData>();
   mpUi->editName->setFocus(Qt::OtherFocusReason);

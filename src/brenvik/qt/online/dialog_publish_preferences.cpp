@@ -7,10 +7,10 @@
 #include "application_constants.h"
 #include "gallery_account.h"
 #include "gallery_config.h"
-#include "gallery_service_reply.h"
 #include "message_boxes.h"
 #include "modal_dialog_hook.h"
 #include "remote_data.h"
+#include "service_reply.h"
 #include "ui_dialog_publish_preferences.h"
 #include "web_address.h"
 
@@ -113,7 +113,7 @@ void DialogPublishPreferences::SignIn(const GalleryAccount& account)
   auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
   form->append(RemoteData::CreateFormPart(QStringLiteral("email"), account.email));
   form->append(RemoteData::CreateFormPart(QStringLiteral("heslo"), account.password));
-  AppendGalleryClientInfoParts(form);
+  AppendClientInfoParts(*form);
   mpRemoteData->Post(
     address, form, [this, account](const QByteArray& body) { OnReply(body, account); },
     [this](int networkError, int) { OnError(networkError); }, 0);
@@ -121,11 +121,11 @@ void DialogPublishPreferences::SignIn(const GalleryAccount& account)
 
 void DialogPublishPreferences::OnReply(const QByteArray& body, const GalleryAccount& account)
 {
-  const QString reply = GalleryReplyText(body);
+  const QString reply = ServiceReplyText(body);
   const bool existing = reply == QLatin1String("true");
   const bool created = reply == QLatin1String("msgNewUser");
   if (!existing && !created) {
-    ShowGalleryServiceReply(reply);
+    ShowServiceReply(reply);
     return;
   }
   StoreGalleryAccount(account);
@@ -136,5 +136,5 @@ void DialogPublishPreferences::OnReply(const QByteArray& body, const GalleryAcco
 
 void DialogPublishPreferences::OnError(int networkError)
 {
-  ShowGalleryConnectionError(tr("Unable to connect to the %1 Gallery.").arg(GetProductName()), networkError);
+  ShowConnectionError(tr("Unable to connect to the %1 Gallery.").arg(GetProductName()), networkError);
 }

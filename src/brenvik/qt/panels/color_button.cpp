@@ -123,13 +123,7 @@ void ColorButton::mouseMoveEvent(QMouseEvent* event)
 void ColorButton::StartDrag()
 {
   // The last opaque colour travels also while the checkerboard shows.
-  auto* pData = new QMimeData;
-  pData->setColorData(mColor);
-  auto* pDrag = new QDrag(this);
-  pDrag->setMimeData(pData);
-  pDrag->setPixmap(QPixmap(QStringLiteral(":/images/drag.png")));
-  RunColorDrag(*pDrag);
-  pDrag->deleteLater();
+  DragColor(this, mColor);
   // The release went to the drop target: the button is up again.
   setDown(false);
   emit DragStarted();

@@ -7,6 +7,9 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPixmap>
+
+#include "app_resources.h"
 
 namespace {
 ColorDragHook& DragHook()
@@ -45,6 +48,19 @@ Qt::DropAction RunColorDrag(QDrag& drag)
     return action;
   }
   return drag.exec(Qt::CopyAction);
+}
+
+Qt::DropAction DragColor(QObject* pSource, QColor const& color)
+{
+  InitAppResources(); // the drag picture
+  auto* pData = new QMimeData;
+  pData->setColorData(color);
+  auto* pDrag = new QDrag(pSource);
+  pDrag->setMimeData(pData);
+  pDrag->setPixmap(QPixmap(QStringLiteral(":/images/drag.png")));
+  const Qt::DropAction action = RunColorDrag(*pDrag);
+  pDrag->deleteLater();
+  return action;
 }
 
 DropModifiersHook SetDropModifiersHook(DropModifiersHook hook)

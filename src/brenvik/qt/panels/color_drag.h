@@ -22,6 +22,10 @@ ColorDragHook SetColorDragHook(ColorDragHook hook);
 // Runs the drag with the copy action offered; returns when it has ended.
 Qt::DropAction RunColorDrag(QDrag& drag);
 
+// Drags the colour out of pSource with the drag picture, through
+// RunColorDrag.
+Qt::DropAction DragColor(QObject* pSource, QColor const& color);
+
 // The keyboard modifiers a drop is handled with; a test may hold them.
 using DropModifiersHook = std::function<Qt::KeyboardModifiers()>;
 DropModifiersHook SetDropModifiersHook(DropModifiersHook hook);

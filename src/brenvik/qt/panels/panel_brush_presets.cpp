@@ -12,6 +12,7 @@
 #include <QTemporaryFile>
 
 #include "application_constants.h"
+#include "app_resources.h"
 #include "application_paths.h"
 #include "brush_flame.h"
 #include "brush_preset.h"
@@ -32,11 +33,6 @@
 #include "settings.h"
 #include "ui_panel_brush_presets.h"
 #include "viewport.h"
-
-// The panel's button icons live in a resource file of their own, in the
-// application's static library: it must be pulled in by name. Outside any
-// namespace, as Q_INIT_RESOURCE requires.
-static void InitPresetPanelQrc() { Q_INIT_RESOURCE(preset_panel); }
 
 namespace
 {
@@ -128,8 +124,7 @@ private:
 PanelBrushPresets::PanelBrushPresets(QWidget* pParent)
   : QWidget(pParent), mpUi(std::make_unique<Ui_PanelBrushPresets>()), mpScratch(std::make_unique<BrushPreset>())
 {
-  static const bool resources = (InitPresetPanelQrc(), true);
-  Q_UNUSED(resources)
+  InitAppResources(); // the form's icons
   mpUi->setupUi(this);
   mpView = mpUi->tableView;
 

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QPushButton>
 
+#include "app_resources.h"
 #include "brush_fill.h"
 #include "brush_flame.h"
 #include "brush_manager.h"
@@ -15,14 +16,6 @@
 #include "qt_helpers.h"
 #include "ui_panel_controls.h"
 #include "viewport.h"
-
-// Outside any namespace: the macro declares the registration function where
-// it stands. The icons live in the application library, which the linker
-// would otherwise leave out.
-static void RegisterToolsPanelIcons()
-{
-  Q_INIT_RESOURCE(tools_panel_icons);
-}
 
 namespace
 {
@@ -43,8 +36,7 @@ PanelControls::PanelControls(QWidget* pParent) : QWidget(pParent), ui(std::make_
 {
   mTool = TOOL_BRUSH;
   mPreviousTool = TOOL_BRUSH;
-  static const bool iconsRegistered = (RegisterToolsPanelIcons(), true);
-  Q_UNUSED(iconsRegistered)
+  InitAppResources(); // the form's icons
   ui->setupUi(this);
   // Taller than a small window: the dock cuts the panel at the bottom
   // rather than the panel holding the window's height up.

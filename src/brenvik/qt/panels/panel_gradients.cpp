@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 
+#include "app_resources.h"
 #include "color_button.h"
 #include "color_drag.h"
 #include "color_qt.h"
@@ -48,6 +49,7 @@ QString LibraryFolder(QString const& name, QString const& message)
 PanelGradients::PanelGradients(QWidget* pParent)
   : QWidget(pParent), mGradient(std::make_unique<Gradient>(QColor(0, 0, 0, 0))), ui(new Ui_PanelGradients)
 {
+  InitAppResources(); // the form's icons
   ui->setupUi(this);
 
   ui->dialHue->mLabel = QStringLiteral("H");

@@ -276,13 +276,7 @@ void ColorsView::StartColorDrag()
   const int row = SelectedRow();
   if (row < 0 || !mpModel)
     return;
-  auto* pData = new QMimeData;
-  pData->setColorData(mpModel->GetColor(row));
-  auto* pDrag = new QDrag(this);
-  pDrag->setMimeData(pData);
-  pDrag->setPixmap(QPixmap(QStringLiteral(":/images/drag.png")));
-  RunColorDrag(*pDrag);
-  pDrag->deleteLater();
+  DragColor(this, mpModel->GetColor(row));
 }
 
 void ColorsView::mouseMoveEvent(QMouseEvent* event)
