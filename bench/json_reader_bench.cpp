@@ -117,8 +117,8 @@ void BM_LeapFrameHandling(benchmark::State& state)
     new QCoreApplication(argc, argv); // lives as long as the process
   }
   const QString message = QString::fromUtf8(TrackerFrame());
+  // Its connection attempt never completes: nothing runs the event loop.
   LeapMotionController controller(nullptr);
-  controller.Disconnect();
   int moves = 0;
   controller.mMoveCursor = [&moves](QPoint) { ++moves; };
   controller.mCanvasScreenGeometry = [] { return QRect(0, 0, 1920, 1080); };
