@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <limits>
+
 #include <QTabletEvent>
 
 #include <gtest/gtest.h>
@@ -173,6 +176,104 @@ TEST_F(Wacom, TabletEventsApplyPressureOnlyWhileTheBrushDraws)
   // The release gives the start values back whatever the switch says.
   mpController->OnTabletEvent(TabletEvent(QEvent::TabletRelease, 0.0));
   EXPECT_EQ(0.0f, mpController->mLastPressure);
+}
+
+// The chain's DIST_Z runs backwards on the engine side (300 down to 0) and
+// the panel shows it as 0..100: from display 80 (engine 60) at pressure 1 the
+// amount 100 reaches display 180, which maps to -240 and is held at 0.
+TEST_F(Wacom, ABackwardEngineRangeStaysBetweenItsEnds)
+{
+  MakeController();
+  ParameterFloat* pChaos = Flame()->mStrings.GetParameters().GetFloat(StringsParameterIds::DIST_Z);
+  ASSERT_EQ(300.0f, pChaos->mOutMin);
+  ASSERT_EQ(0.0f, pChaos->mOutMax);
+  pChaos->mInMin = 0.0f;
+  pChaos->mInMax = 100.0f;
+  pChaos->mValue = 300.0f + (80.0f - 0.0f) / 100.0f * (0.0f - 300.0f);
+  Flame()->StoreParametersBackup();
+  for (float pressure : {1.0f, 0.1f, 0.0f}) {
+    // The mapping, written out: start 80 on the display, plus 100 x pressure.
+    const float x = 80.0f + 100.0f * pressure;
+    const float mapped = 300.0f + (x - 0.0f) / (100.0f - 0.0f) * (0.0f - 300.0f);
+    const float expected = std::clamp(mapped, 0.0f, 300.0f);
+    mpController->ApplyPressure(pressure);
+    EXPECT_FLOAT_EQ(expected, pChaos->mValue) << pressure;
+    EXPECT_GE(pChaos->mValue, 0.0f);
+    EXPECT_LE(pChaos->mValue, 300.0f);
+  }
+  EXPECT_FLOAT_EQ(60.0f, pChaos->mValue);
+}
+
+// Pressures a driver should never send, and parameters whose ranges have no
+// width: nothing reaches an int conversion as NaN, the others are driven.
+TEST_F(Wacom, UnsafeValuesChangeNothingTheyShouldNot)
+{
+  MakeController();
+  ParameterFloat* pOpacity = Flame()->mParameters.GetFloat(BrushFlameParameterIds::OPACITY);
+  pOpacity->mInMin = 0.0f;
+  pOpacity->mInMax = 100.0f;
+  pOpacity->mValue = 0.3f;
+  ParameterFloat* pMass = Flame()->mStrings.GetParameters().GetFloat(StringsParameterIds::MASS_1);
+  const float massStart = pMass->mValue;
+  Flame()->StoreParametersBackup();
+
+  struct PressureCase
+  {
+    const char* what;
+    float pressure;
+    float opacity;   // 0.3 + amount 100 x the pressure taken, on 0..100
+    float recorded;  // mLastPressure
+  };
+  const PressureCase pressures[] = {
+      {"NaN counts as 0", std::numeric_limits<float>::quiet_NaN(), 0.3f, 0.0f},
+      {"+inf counts as 0", std::numeric_limits<float>::infinity(), 0.3f, 0.0f},
+      {"-inf counts as 0", -std::numeric_limits<float>::infinity(), 0.3f, 0.0f},
+      {"below 0 is 0", -0.5f, 0.3f, 0.0f},
+      {"above 1 is 1", 1.5f, 1.0f, 1.0f},
+      {"inside is taken", 0.25f, 0.55f, 0.25f},
+  };
+  for (const PressureCase& c : pressures) {
+    SCOPED_TRACE(c.what);
+    mpController->ApplyPressure(c.pressure);
+    EXPECT_FLOAT_EQ(c.opacity, pOpacity->mValue);
+    EXPECT_EQ(c.recorded, mpController->mLastPressure);
+  }
+  // The re-render's applier takes the same care.
+  mpController->MakeFlamePressureApplier()(*Flame(), std::numeric_limits<float>::quiet_NaN());
+  EXPECT_FLOAT_EQ(0.3f, pOpacity->mValue);
+
+  // PART_NUM (int) driven by 70 with a range of no width on either side;
+  // MASS_1 and the opacity go on being driven.
+  SetSetting(QStringLiteral("val_StringsParameterIds::PART_NUM"), 70);
+  mpController->LoadSettings();
+  ParameterInt* pCount = Flame()->mStrings.GetParameters().GetInt(StringsParameterIds::PART_NUM);
+  ParameterInt* pCountStart = Flame()->mStringsParametersBackup.GetInt(StringsParameterIds::PART_NUM);
+  struct RangeCase
+  {
+    const char* what;
+    float inMin, inMax, outMin, outMax;
+  };
+  const RangeCase ranges[] = {
+      {"input range of no width", 50.0f, 50.0f, 1.0f, 300.0f},
+      {"output range of no width", 1.0f, 300.0f, 7.0f, 7.0f},
+  };
+  for (const RangeCase& c : ranges) {
+    SCOPED_TRACE(c.what);
+    for (ParameterInt* p : {pCount, pCountStart}) {
+      p->mInMin = c.inMin;
+      p->mInMax = c.inMax;
+      p->mOutMin = c.outMin;
+      p->mOutMax = c.outMax;
+    }
+    pCount->mValue = 42;
+    mpController->ApplyPressure(0.5f);
+    EXPECT_EQ(42, pCount->mValue);
+    EXPECT_FLOAT_EQ(0.8f, pOpacity->mValue);
+    EXPECT_NE(massStart, pMass->mValue);
+    mpController->ApplyPressure(0.0f);
+    EXPECT_EQ(42, pCount->mValue);
+    EXPECT_EQ(massStart, pMass->mValue);
+  }
 }
 
 TEST_F(Wacom, NothingBeforeTheArtworkIsSetUp)

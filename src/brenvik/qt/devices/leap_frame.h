@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaType>
+#include <QVariant>
 #include <QVector>
 
 // One frame of the hand tracker, as the Leap client reads it: plain records
@@ -18,6 +19,11 @@ struct InteractionBox
 {
   Vector center;
   Vector size;
+
+  // A position in the box as 0..1 on each axis, y counted downward (upward
+  // in the box is downward on the screen). Not clamped: outside the box
+  // gives values below 0 or above 1. Every size must be nonzero.
+  Vector Normalize(Vector const& p) const;
 };
 
 // A finger or a tool.
@@ -54,6 +60,17 @@ struct Frame
   QVector<Hand> hands;
   int twoPointables = 0;          // 1 when the frame holds exactly two
 };
+
+// A vector of the service's JSON: an array of three numbers x, y, z. A
+// missing element, or one that is not a finite number of float range,
+// reads as 0.
+Vector VectorFromVariant(QVariant const& value);
+// A number of the JSON as float: 0 when absent, not a number, not finite or
+// beyond float's range.
+float FloatFromVariant(QVariant const& value);
+// An id: the number truncated toward zero; 0 when absent or not a number,
+// -1 when not finite or beyond int's range.
+int IdFromVariant(QVariant const& value);
 
 } // namespace Leap
 

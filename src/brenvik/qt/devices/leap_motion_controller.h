@@ -1,12 +1,18 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include "leap_frame.h"
 
 class QKeyEvent;
+class QWebSocket;
 
 // Who pressed the simulated left button; only a release of the same origin
 // lets it go.
@@ -19,21 +25,34 @@ struct EventOrigin
   };
 };
 
-// The client of the hand tracker's local service. It keeps the frame it read
-// last and its settings (group "leap"); every frame it reads is emitted as
-// FrameReceived. While fingers are in view, Shift (or a second finger, as
-// chosen) presses a simulated left button on the widget under the cursor.
-// The connection to the service is not made yet.
+// The client of the hand tracker's local service, a WebSocket server on this
+// machine that sends one JSON frame per message. The cursor follows the
+// frontmost finger or tool tip; while fingers are in view, Shift (or a
+// second finger, as chosen) presses a simulated left button on the widget
+// under the cursor. Every frame read is emitted as FrameReceived. Settings:
+// group "leap".
 class LeapMotionController : public QObject
 {
   Q_OBJECT
 
 public:
+  // Messages beyond this are refused by the socket: a frame is about 10 KB.
+  static constexpr int kMaxMessageBytes = 1 << 20;
+  static constexpr int kDefaultPort = 6437;
+
   // A Qt child of the canvas widget, whose screen the cursor is placed on.
+  // Connects when "leap/enabled" is on.
   explicit LeapMotionController(QWidget* pParent);
 
-  // Rereads "leap/enabled" and "leap/mouse_press".
+  // Rereads "leap/enabled", "leap/mouse_press" and "leap/port"; connects or
+  // disconnects only when "leap/enabled" changed. Nothing reconnects by
+  // itself: a refused or lost connection stays so until the setting is
+  // turned off and on again.
   void LoadSettings();
+  // Opens the socket on the service's address, always on this machine.
+  void Connect();
+  // Closes normally (1000, no reason) and drops the socket's connections.
+  void Disconnect();
 
   // The main window offers every key to these first and handles the key
   // only when they return false. They take a Shift that is not
@@ -44,6 +63,10 @@ public:
   bool OnKeyRelease(QKeyEvent* pEvent);
 
   QWidget* mpParentWidget;
+  // A Qt child; lives as long as the controller.
+  QWebSocket* mpSocket = nullptr;
+  // Connected to Heartbeat(), never started: the service does not need it.
+  QTimer mHeartbeatTimer;
   bool mButtonDown = false;
   // The widget that got the simulated press; null while the button is up,
   // and when the widget has gone since.
@@ -53,6 +76,14 @@ public:
   // 0: the Shift key presses the simulated button; 1: two or more pointables.
   int mMousePressMode = 0;
   bool mEnabled = false;
+  // Only so tests reach a server of their own; the host is always local.
+  int mPort = kDefaultPort;
+  // Puts the system cursor at a global position; tests watch it here. The
+  // toolkit can move the pointer under X11 only, not in a Wayland session.
+  std::function<void(QPoint)> mMoveCursor;
+  // The geometry of the screen that holds the canvas; tests stand in a
+  // second screen here.
+  std::function<QRect()> mCanvasScreenGeometry;
 
 signals:
   void FrameReceived(const Leap::Frame& frame);
@@ -64,6 +95,16 @@ public slots:
   // The release on the widget that got the press; only for the origin that
   // pressed.
   void SimulateMouseRelease(EventOrigin::Enum origin);
+  void SimulateMouseMove(int x, int y);
+  // A normalised box position onto the screen that holds the canvas,
+  // measured from that screen's origin.
+  void SimulateMouseMove(Leap::Vector pos);
+  void OnConnected();
+  void OnDisconnected();
+  void Heartbeat();
+  // One whole message of the service: a frame. The frame is reset first; a
+  // message that is not JSON, or is null, is dropped there.
+  void OnMessage(const QString& message);
 
 private:
   bool TakesKey(QKeyEvent const* pEvent) const;

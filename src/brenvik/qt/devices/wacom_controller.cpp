@@ -1,6 +1,7 @@
 #include "wacom_controller.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <initializer_list>
 
@@ -46,29 +47,52 @@ float ToOutput(float input, P const& l)
   return l.mOutMin + (input - l.mInMin) / (l.mInMax - l.mInMin) * (l.mOutMax - l.mOutMin);
 }
 
+// Both ranges of the start and the live parameter must have a width: the
+// mapping divides by them (a placeholder for a missing id, or a range set
+// equal at binding, has none).
+template <typename P>
+bool HasRanges(P const& p)
+{
+  return p.mInMin != p.mInMax && p.mOutMin != p.mOutMax;
+}
+
 // One driven parameter: its current value from its start value and the
-// pressure; bools, enums and texts are left alone.
+// pressure; bools, enums and texts are left alone, and so is a parameter
+// whose mapping gives no finite value.
 void ApplyToParameter(Parameter* pLive, Parameter* pBackup, float amount, float pressure)
 {
   if (auto* pLiveFloat = dynamic_cast<ParameterFloat*>(pLive)) {
     auto* pB = dynamic_cast<ParameterFloat*>(pBackup);
-    if (!pB)
+    if (!pB || !HasRanges(*pB) || !HasRanges(*pLiveFloat))
       return;
     const float s = ClampBetween(StartInput(pB->mValue, *pB), pB->mInMin, pB->mInMax);
     const float x = s + amount * pressure;
-    pLiveFloat->mValue = ClampBetween(ToOutput(x, *pLiveFloat), pLiveFloat->mOutMin, pLiveFloat->mOutMax);
+    const float v = ClampBetween(ToOutput(x, *pLiveFloat), pLiveFloat->mOutMin, pLiveFloat->mOutMax);
+    if (!std::isfinite(v))
+      return;
+    pLiveFloat->mValue = v;
     pLiveFloat->ProcessOnChange();
   } else if (auto* pLiveInt = dynamic_cast<ParameterInt*>(pLive)) {
     auto* pB = dynamic_cast<ParameterInt*>(pBackup);
-    if (!pB)
+    if (!pB || !HasRanges(*pB) || !HasRanges(*pLiveInt))
       return;
     const float s =
       std::round(ClampBetween(StartInput(static_cast<float>(pB->mValue), *pB), pB->mInMin, pB->mInMax));
-    const int x = static_cast<int>(s + amount * pressure);
-    const float v = ClampBetween(ToOutput(static_cast<float>(x), *pLiveInt), pLiveInt->mOutMin, pLiveInt->mOutMax);
-    pLiveInt->mValue = static_cast<int>(std::round(v));
+    const float x = std::trunc(s + amount * pressure);
+    const float v = std::round(
+      ClampBetween(ToOutput(x, *pLiveInt), pLiveInt->mOutMin, pLiveInt->mOutMax));
+    // Only a value an int holds is converted.
+    if (!(v >= static_cast<float>(INT_MIN) && v < static_cast<float>(INT_MAX)))
+      return;
+    pLiveInt->mValue = static_cast<int>(v);
     pLiveInt->ProcessOnChange();
   }
+}
+
+// A pen's pressure runs from 0 to 1; anything else is a driver's fault.
+float SanePressure(float pressure)
+{
+  return std::isfinite(pressure) ? std::clamp(pressure, 0.0f, 1.0f) : 0.0f;
 }
 
 template <typename IdEnum>
@@ -136,6 +160,7 @@ void WacomController::ApplyPressure(float pressure)
   // Muted: these are not edits of a stroke's paint settings.
   mpPainter->ChangeLockCount(false);
   ScopedGuard unmute([this] { mpPainter->ChangeLockCount(true); });
+  pressure = SanePressure(pressure);
   mLastPressure = pressure;
 
   BrushManager* pManager = mpPainter->GetBrushManager();
@@ -158,6 +183,7 @@ void WacomController::ApplyPressure(float pressure)
 void WacomController::ApplyFlamePressure(BrushFlame& brush, std::unordered_map<std::string, float> const& amounts,
                                          float pressure)
 {
+  pressure = SanePressure(pressure);
   if (brush.mParametersBackup.mMap.empty())
     brush.StoreParametersBackup();
   ApplyToSet(brush.mParameters, brush.mParametersBackup, {BrushFlameParameterIds::OPACITY}, amounts, pressure);

@@ -28,7 +28,9 @@ public:
   void LoadSettings();
   // Sets the driven parameters of the current brush to their start value
   // plus amount x pressure (input units, clamped); pressure 0 gives the start
-  // values back. Does nothing before the artwork is set up.
+  // values back. A pressure outside 0..1 is clamped, one that is not finite
+  // counts as 0; a parameter whose ranges have no width is left alone. Does
+  // nothing before the artwork is set up.
   void ApplyPressure(float pressure);
   // The flame brush's part of it, for any flame brush, from start values
   // kept in the brush's backup.
