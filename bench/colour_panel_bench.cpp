@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "bench_application.h"
 #include "color_selector.h"
 #include "gradient.h"
 #include "gradient_library.h"
@@ -24,21 +25,8 @@
 // display is given.
 namespace
 {
-bool EnsureWidgetApplication()
-{
-  if (QCoreApplication::instance())
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "brenvik_bench";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);  // lives as long as the process
-  return true;
-}
-
 #define REQUIRE_WIDGETS(state)                                             \
-  if (!EnsureWidgetApplication()) {                                        \
+  if (!EnsureBenchApplication()) {                                        \
     (state).SkipWithError("another application object is in the process"); \
     return;                                                                \
   }

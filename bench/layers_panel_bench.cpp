@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "actions.h"
+#include "bench_application.h"
 #include "canvas.h"
 #include "layer_bitmap.h"
 #include "layer_manager.h"
@@ -24,20 +25,6 @@ namespace
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kLayers = 100;
-
-// Widgets need the widget application; without a display it draws off-screen.
-bool EnsureWidgetApplication()
-{
-  if (QCoreApplication::instance())
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "brenvik_bench";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);  // lives as long as the process
-  return true;
-}
 
 struct PanelData
 {
@@ -73,7 +60,7 @@ struct PanelData
 
 void BM_LayerListResetAndPaintAll(benchmark::State& state)
 {
-  if (!EnsureWidgetApplication()) {
+  if (!EnsureBenchApplication()) {
     state.SkipWithError("a widget application is needed");
     return;
   }
@@ -92,7 +79,7 @@ BENCHMARK(BM_LayerListResetAndPaintAll)->Unit(benchmark::kMillisecond)->Iteratio
 
 void BM_LayerChangedThumbnailRepaint(benchmark::State& state)
 {
-  if (!EnsureWidgetApplication()) {
+  if (!EnsureBenchApplication()) {
     state.SkipWithError("a widget application is needed");
     return;
   }

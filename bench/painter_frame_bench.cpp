@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include "bench_application.h"
 #include "flame_stroke_ticks.h"
 #include "glwidget.h"
 #include "gradient.h"
@@ -25,18 +26,10 @@ namespace
 {
 using namespace flame_stroke_ticks;
 
-// A widget needs the widget application; a display is needed for GL.
+// A display is needed for GL.
 bool EnsureApplication()
 {
-  if (qEnvironmentVariableIsEmpty("DISPLAY"))
-    return false;
-  if (QCoreApplication::instance())
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-  static int argc = 1;
-  static char name[] = "brenvik_bench";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);  // lives as long as the process
-  return true;
+  return !qEnvironmentVariableIsEmpty("DISPLAY") && EnsureBenchApplication();
 }
 
 void BM_TickWithDrawingDuringFlameStroke(benchmark::State& state)

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_application.h"
 #include "brush_presets_model.h"
 
 // Reading a preset library of 200 presets (the six bundled ones, copied
@@ -18,19 +19,6 @@
 namespace
 {
 constexpr int kPresets = 200;
-
-bool EnsureGuiApplication()
-{
-  if (QCoreApplication::instance())
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "brenvik_bench";
-  static char* argv[] = {name, nullptr};
-  new QGuiApplication(argc, argv); // lives as long as the process
-  return true;
-}
 
 struct Library
 {
@@ -57,7 +45,7 @@ Library& TheLibrary()
 
 void BM_PresetLibraryLoad(benchmark::State& state)
 {
-  if (!EnsureGuiApplication() || TheLibrary().files.size() != kPresets) {
+  if (!EnsureBenchApplication() || TheLibrary().files.size() != kPresets) {
     state.SkipWithError("no GUI application or no bundled presets");
     return;
   }
@@ -76,7 +64,7 @@ BENCHMARK(BM_PresetLibraryLoad)->Unit(benchmark::kMillisecond);
 
 void BM_PresetPngDecodeOnly(benchmark::State& state)
 {
-  if (!EnsureGuiApplication() || TheLibrary().files.size() != kPresets) {
+  if (!EnsureBenchApplication() || TheLibrary().files.size() != kPresets) {
     state.SkipWithError("no GUI application or no bundled presets");
     return;
   }

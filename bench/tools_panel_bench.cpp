@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSlider>
 
+#include "bench_application.h"
 #include "brush_flame.h"
 #include "editor.h"
 #include "editor_path.h"
@@ -13,19 +14,6 @@
 
 namespace
 {
-// Widgets need a widget application; without a display it runs off-screen.
-void EnsureWidgetApplication()
-{
-  if (QCoreApplication::instance())
-    return;
-  if (qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "brenvik_bench";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv); // lives as long as the process
-}
-
 // One step of the flame opacity slider while a vector layer is current and
 // the editor idle, with every row bound: the write through the spin box,
 // the parameter's listeners, the panel's ParametersChanged (wired to the
@@ -33,8 +21,7 @@ void EnsureWidgetApplication()
 // makes one of these per pointer move; it stays well under a frame.
 void BM_ToolsPanelSliderStep(benchmark::State& state)
 {
-  EnsureWidgetApplication();
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+  if (!EnsureBenchApplication()) {
     state.SkipWithError("another kind of application object exists");
     return;
   }

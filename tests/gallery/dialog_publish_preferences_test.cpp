@@ -12,6 +12,7 @@
 #include "dialog_publish_preferences.h"
 #include "gallery_account.h"
 #include "gallery_fixture.h"
+#include "test_certificate.h"
 
 namespace {
 
@@ -389,23 +390,17 @@ TEST_F(AccountDialogTest, ThePasswordGoesOnlyOverAnEncryptedChannel)
   if (!QSslSocket::supportsSsl())
     GTEST_SKIP() << "no TLS support in this build of the toolkit";
   // Over https, with the test's certificate trusted here alone.
-  QFile certFile(BRENVIK_TEST_DATA_DIR "/network/self_signed_cert.pem");
-  QFile keyFile(BRENVIK_TEST_DATA_DIR "/network/self_signed_key.pem");
-  ASSERT_TRUE(certFile.open(QIODevice::ReadOnly));
-  ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
-  const QSslCertificate certificate(&certFile, QSsl::Pem);
-  const QSslKey key(&keyFile, QSsl::Rsa, QSsl::Pem);
-  const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
-  QSslConfiguration trusting = original;
-  trusting.addCaCertificate(certificate);
-  QSslConfiguration::setDefaultConfiguration(trusting);
+  const TestCertificate test = TestCertificate::Load();
+  ASSERT_FALSE(test.IsNull());
+  const QSslCertificate& certificate = test.certificate;
+  const QSslKey& key = test.key;
+  const TrustCertificate trusted(certificate);
 
   HttpTestServer secure([](const Received&) { return Ok("true"); }, certificate, key);
   PointServicesAt(QStringLiteral("https://localhost:%1").arg(secure.Port()));
   mBoxes.Clear();
   SignIn("Ann", "ann@x.example", "pw");
   WaitForAnswer();
-  QSslConfiguration::setDefaultConfiguration(original);
 
   EXPECT_TRUE(mBoxes.Boxes().empty());
   EXPECT_EQ(QDialog::Accepted, mDialog.result());

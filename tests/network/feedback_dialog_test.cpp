@@ -22,6 +22,7 @@
 #include "multipart_reader.h"
 #include "remote_data.h"
 #include "settings_sandbox.h"
+#include "test_certificate.h"
 #include "test_wait.h"
 
 namespace
@@ -199,26 +200,20 @@ TEST_F(Feedback, OneSendOverHttps)
 {
   if (!QSslSocket::supportsSsl())
     GTEST_SKIP() << "no TLS support in this build of the toolkit";
-  QFile certFile(BRENVIK_TEST_DATA_DIR "/network/self_signed_cert.pem");
-  QFile keyFile(BRENVIK_TEST_DATA_DIR "/network/self_signed_key.pem");
-  ASSERT_TRUE(certFile.open(QIODevice::ReadOnly));
-  ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
-  const QSslCertificate certificate(&certFile, QSsl::Pem);
-  const QSslKey key(&keyFile, QSsl::Rsa, QSsl::Pem);
+  const TestCertificate test = TestCertificate::Load();
+  ASSERT_FALSE(test.IsNull());
+  const QSslCertificate& certificate = test.certificate;
+  const QSslKey& key = test.key;
   HttpTestServer secure([](HttpTestServer::ReceivedRequest const&) {
     return HttpTestServer::Response::Simple(200, "OK", "");
   }, certificate, key);
-  const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
-  QSslConfiguration trusting = before;
-  trusting.setCaCertificates({certificate});
-  QSslConfiguration::setDefaultConfiguration(trusting);
+  const TrustCertificate trusted(certificate);
   {
     QSettings settings;
     settings.setValue(QStringLiteral("web/interface_site_url"), QStringLiteral("https://localhost:%1").arg(secure.Port()));
   }
   Fill(QStringLiteral("ada@example.org"), QStringLiteral("Hello"));
   Send();
-  QSslConfiguration::setDefaultConfiguration(before);
   ASSERT_EQ(1, secure.Requests().size());
   ASSERT_EQ(1u, mBoxes.size());
   EXPECT_EQ(QStringLiteral("Thank you, your feedback was succesfully sent."), mBoxes[0].text);

@@ -18,6 +18,7 @@
 #include "lambda_connector_helper.h"
 #include "network_test_util.h"
 #include "remote_data.h"
+#include "test_certificate.h"
 
 namespace {
 
@@ -366,14 +367,10 @@ TEST_F(RemoteDataTest, CertificateErrorsAreNeverIgnored)
     GTEST_SKIP() << "no TLS support in this build of the toolkit";
   // A test-only self-signed certificate for "localhost": the client sees it
   // as untrusted and as the wrong host, and must not go on.
-  QFile certFile(BRENVIK_TEST_DATA_DIR "/network/self_signed_cert.pem");
-  QFile keyFile(BRENVIK_TEST_DATA_DIR "/network/self_signed_key.pem");
-  ASSERT_TRUE(certFile.open(QIODevice::ReadOnly));
-  ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
-  const QSslCertificate certificate(&certFile, QSsl::Pem);
-  const QSslKey key(&keyFile, QSsl::Rsa, QSsl::Pem);
-  ASSERT_FALSE(certificate.isNull());
-  ASSERT_FALSE(key.isNull());
+  const TestCertificate test = TestCertificate::Load();
+  ASSERT_FALSE(test.IsNull());
+  const QSslCertificate& certificate = test.certificate;
+  const QSslKey& key = test.key;
 
   HttpTestServer server([](const Received&) { return Ok("secret"); }, certificate, key);
   RemoteData remote;

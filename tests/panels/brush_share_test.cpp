@@ -29,6 +29,7 @@
 #include "panel_brush_presets.h"
 #include "remote_data.h"
 #include "settings_sandbox.h"
+#include "test_certificate.h"
 #include "test_wait.h"
 
 namespace
@@ -284,25 +285,18 @@ TEST_F(BrushShare, OneShareOverHttps)
 {
   if (!QSslSocket::supportsSsl())
     GTEST_SKIP() << "no TLS support in this build of the toolkit";
-  QFile certFile(BRENVIK_TEST_DATA_DIR "/network/self_signed_cert.pem");
-  QFile keyFile(BRENVIK_TEST_DATA_DIR "/network/self_signed_key.pem");
-  ASSERT_TRUE(certFile.open(QIODevice::ReadOnly));
-  ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
-  const QSslCertificate certificate(&certFile, QSsl::Pem);
-  const QSslKey key(&keyFile, QSsl::Rsa, QSsl::Pem);
+  const TestCertificate test = TestCertificate::Load();
+  ASSERT_FALSE(test.IsNull());
+  const QSslCertificate& certificate = test.certificate;
+  const QSslKey& key = test.key;
   HttpTestServer secure([](HttpTestServer::ReceivedRequest const&) {
     return HttpTestServer::Response::Simple(200, "OK", "");
   }, certificate, key);
-  // Trusted by this test alone.
-  const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
-  QSslConfiguration trusting = before;
-  trusting.setCaCertificates({certificate});
-  QSslConfiguration::setDefaultConfiguration(trusting);
+  const TrustCertificate trusted(certificate);
   Point(QStringLiteral("https://localhost:%1").arg(secure.Port()));
 
   AddSelected(QStringLiteral("Ash"));
   Share(DialogQuestion::Yes);
-  QSslConfiguration::setDefaultConfiguration(before);
 
   ASSERT_EQ(1, secure.Requests().size());
   EXPECT_EQ(QByteArray("Ash"), PartBody(ReadFormParts(secure.Requests()[0].Header("Content-Type"),

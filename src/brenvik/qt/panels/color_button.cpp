@@ -115,8 +115,7 @@ void ColorButton::mouseMoveEvent(QMouseEvent* event)
   QPushButton::mouseMoveEvent(event);
   if (!(event->buttons() & Qt::LeftButton))
     return;
-  const int distance = std::abs(event->pos().x() - mPressX) + std::abs(event->pos().y() - mPressY);
-  if (distance >= QApplication::startDragDistance())
+  if (IsPastDragDistance(mPressX, mPressY, event->pos()))
     StartDrag();
 }
 
@@ -129,14 +128,9 @@ void ColorButton::StartDrag()
   emit DragStarted();
 }
 
-bool ColorButton::TakesDrop(QDropEvent const* event) const
-{
-  return event->mimeData() && event->mimeData()->hasColor() && DropSource(event) != this;
-}
-
 void ColorButton::dragEnterEvent(QDragEnterEvent* event)
 {
-  if (TakesDrop(event))
+  if (TakesColorDrop(event, this))
     event->acceptProposedAction();
   else
     event->ignore();
@@ -144,7 +138,7 @@ void ColorButton::dragEnterEvent(QDragEnterEvent* event)
 
 void ColorButton::dropEvent(QDropEvent* event)
 {
-  if (!TakesDrop(event)) {
+  if (!TakesColorDrop(event, this)) {
     event->ignore();
     return;
   }

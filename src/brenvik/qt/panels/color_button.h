@@ -49,7 +49,6 @@ private:
   QRect SwatchRect() const;
   void UpdatePixmap();
   void StartDrag();
-  bool TakesDrop(QDropEvent const* event) const;
 
   QPixmap mPixmap;
   bool mTransparent = false;

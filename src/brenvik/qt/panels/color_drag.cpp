@@ -1,7 +1,9 @@
 #include "color_drag.h"
 
+#include <cstdlib>
 #include <utility>
 
+#include <QApplication>
 #include <QColor>
 #include <QDrag>
 #include <QDropEvent>
@@ -48,6 +50,16 @@ Qt::DropAction RunColorDrag(QDrag& drag)
     return action;
   }
   return drag.exec(Qt::CopyAction);
+}
+
+bool TakesColorDrop(QDropEvent const* event, QObject const* pReceiver)
+{
+  return event->mimeData() && event->mimeData()->hasColor() && DropSource(event) != pReceiver;
+}
+
+bool IsPastDragDistance(int pressX, int pressY, QPoint const& now)
+{
+  return std::abs(now.x() - pressX) + std::abs(now.y() - pressY) >= QApplication::startDragDistance();
 }
 
 Qt::DropAction DragColor(QObject* pSource, QColor const& color)

@@ -9,6 +9,7 @@ class QMimeData;
 class QColor;
 class QDropEvent;
 class QObject;
+class QPoint;
 
 // Colour drags run through RunColorDrag, so a test can finish a drag without
 // the platform's drag loop. The hook gets the prepared drag and returns the
@@ -21,6 +22,14 @@ ColorDragHook SetColorDragHook(ColorDragHook hook);
 
 // Runs the drag with the copy action offered; returns when it has ended.
 Qt::DropAction RunColorDrag(QDrag& drag);
+
+// True when the drop carries a colour and comes from anywhere but
+// pReceiver (a swatch never takes its own colour back).
+bool TakesColorDrop(QDropEvent const* event, QObject const* pReceiver);
+
+// True once a press at (pressX, pressY) has moved the platform's drag
+// distance, counted along both axes.
+bool IsPastDragDistance(int pressX, int pressY, QPoint const& now);
 
 // Drags the colour out of pSource with the drag picture, through
 // RunColorDrag.

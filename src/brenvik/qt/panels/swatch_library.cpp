@@ -284,19 +284,13 @@ void ColorsView::mouseMoveEvent(QMouseEvent* event)
   LibraryView::mouseMoveEvent(event);
   if (!(event->buttons() & Qt::LeftButton))
     return;
-  const int distance = std::abs(event->pos().x() - mPressX) + std::abs(event->pos().y() - mPressY);
-  if (distance >= QApplication::startDragDistance())
+  if (IsPastDragDistance(mPressX, mPressY, event->pos()))
     StartColorDrag();
-}
-
-bool ColorsView::TakesDrop(QDropEvent const* event) const
-{
-  return event->mimeData() && event->mimeData()->hasColor() && DropSource(event) != this;
 }
 
 void ColorsView::dragEnterEvent(QDragEnterEvent* event)
 {
-  if (TakesDrop(event))
+  if (TakesColorDrop(event, this))
     event->acceptProposedAction();
   else
     event->ignore();
@@ -304,7 +298,7 @@ void ColorsView::dragEnterEvent(QDragEnterEvent* event)
 
 void ColorsView::dragMoveEvent(QDragMoveEvent* event)
 {
-  if (TakesDrop(event))
+  if (TakesColorDrop(event, this))
     event->acceptProposedAction();
   else
     event->ignore();
@@ -312,7 +306,7 @@ void ColorsView::dragMoveEvent(QDragMoveEvent* event)
 
 void ColorsView::dropEvent(QDropEvent* event)
 {
-  const QColor color = TakesDrop(event) ? DroppedColor(event->mimeData()) : QColor();
+  const QColor color = TakesColorDrop(event, this) ? DroppedColor(event->mimeData()) : QColor();
   if (!color.isValid() || !mpModel) {
     event->ignore();
     return;

@@ -96,7 +96,6 @@ protected:
   void dropEvent(QDropEvent* event) override;
 
 private:
-  bool TakesDrop(QDropEvent const* event) const;
 
   ColorsModel* mpModel = nullptr;
 };
