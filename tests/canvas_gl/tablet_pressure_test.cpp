@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QDialogButtonBox>
+#include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSpinBox>
@@ -62,6 +63,44 @@ protected:
     Tick();
   }
 
+  // The thread's own flag stands in for a running pass: set, the tick
+  // finds a re-render busy; cleared, the pass has ended.
+  void SetRepaintBusy(bool busy)
+  {
+    StrokeRepaintThread* pThread = Canvas()->GetStrokeRepaintThread();
+    QMutexLocker lock(&pThread->mMutex);
+    pThread->mActive = busy;
+  }
+
+  // The flame brush's driven parameters (opacity, then the chain's), from
+  // its current set or from the backup its stroke started with.
+  std::vector<float> Driven(bool backup = false)
+  {
+    auto& flame = backup ? Flame()->mParametersBackup : Flame()->mParameters;
+    auto& chain = backup ? Flame()->mStringsParametersBackup : Flame()->mStrings.GetParameters();
+    std::vector<float> values{flame.GetFloat(BrushFlameParameterIds::OPACITY)->mValue,
+                              static_cast<float>(chain.GetInt(StringsParameterIds::PART_NUM)->mValue)};
+    for (auto id : {StringsParameterIds::VEL_INF, StringsParameterIds::SLOW_1, StringsParameterIds::MASS_1,
+                    StringsParameterIds::MASS_2, StringsParameterIds::DIST_Z, StringsParameterIds::RANDD})
+      values.push_back(chain.GetFloat(id)->mValue);
+    return values;
+  }
+
+  // A pen stroke at pressure 0.8 whose lift comes while a re-render runs.
+  void LiftDuringAReRender()
+  {
+    Pen(QEvent::TabletPress, {100, 100}, 0.8);
+    Pen(QEvent::TabletMove, {120, 110}, 0.8);
+    ASSERT_NE(mStart, Driven());
+    SetRepaintBusy(true);
+    Pen(QEvent::TabletRelease, {120, 110}, 0.0);
+    Tick();
+    // Held back while the pass runs, not lost.
+    EXPECT_NE(mStart, Driven());
+    EXPECT_EQ(0.8f, Canvas()->mpWacomController->mLastPressure);
+    SetRepaintBusy(false);
+  }
+
   bool RepaintThreadIdle()
   {
     StrokeRepaintThread* pThread = Canvas()->GetStrokeRepaintThread();
@@ -72,6 +111,7 @@ protected:
   SettingsSandbox mSettings;
   UserReportRecorder mReports;
   CanvasTestShell mShell;
+  std::vector<float> mStart;
 };
 
 TEST_F(TabletPressure, AVectorStrokeKeepsEachMovesPressureAndItsReRenderAppliesThem)
@@ -169,6 +209,33 @@ TEST_F(TabletPressure, AnAmountChangedInThePreferencesDrivesTheNextMove)
   EXPECT_FLOAT_EQ(start + 10.0f, pMass->mValue);
   Pen(QEvent::TabletRelease, {120, 110}, 0.0);
   EXPECT_FLOAT_EQ(start, pMass->mValue);
+}
+
+TEST_F(TabletPressure, ALiftDuringAReRenderGivesTheStartValuesBackOnceThePassEnds)
+{
+  mStart = Driven();
+  LiftDuringAReRender();
+  Tick();
+  EXPECT_EQ(mStart, Driven());
+  EXPECT_EQ(0.0f, Canvas()->mpWacomController->mLastPressure);
+}
+
+// The pass ends between two ticks and the next tick brings a new stroke's
+// press (a mouse click here, which no tablet body precedes): the owed lift
+// runs before the stroke keeps its start values.
+TEST_F(TabletPressure, AStrokeAfterALiftDuringAReRenderStartsFromTheStartValues)
+{
+  mStart = Driven();
+  LiftDuringAReRender();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(150, 150), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(Canvas(), &press);
+  Tick();
+  ASSERT_TRUE(Core()->GetBrushManager()->GetCurrentBrush()->IsDrawing());
+  EXPECT_EQ(mStart, Driven(true));
+  EXPECT_EQ(mStart, Driven());
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(150, 150), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(Canvas(), &release);
+  Tick();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <limits>
 
+#include <QSpinBox>
 #include <QTabletEvent>
 
 #include <gtest/gtest.h>
@@ -9,9 +10,12 @@
 #include "brush_flame.h"
 #include "brush_manager.h"
 #include "brush_simple.h"
+#include "editor.h"
 #include "headless_core.h"
+#include "panel_controls.h"
 #include "settings.h"
 #include "settings_sandbox.h"
+#include "user_report_recorder.h"
 #include "wacom_controller.h"
 
 namespace
@@ -274,6 +278,77 @@ TEST_F(Wacom, UnsafeValuesChangeNothingTheyShouldNot)
     EXPECT_EQ(42, pCount->mValue);
     EXPECT_EQ(massStart, pMass->mValue);
   }
+}
+
+// The built-in amounts as the artist meets them: start values typed into the
+// tools panel, a pen move at pressure 0.5 while the brush draws, every row
+// read back in display units from its spin box.
+TEST_F(Wacom, BuiltInAmountsRaiseThePanelsRowsFromTheirStartValues)
+{
+  UserReportRecorder reports;
+  PanelControls panel;
+  panel.mPainter = mCore.mpCore.get();
+  panel.PainterInitializationFinished();
+  MakeController();
+  auto box = [&panel](char const* name) {
+    auto* pBox = panel.findChild<QSpinBox*>(QString::fromLatin1(name));
+    EXPECT_NE(nullptr, pBox) << name;
+    return pBox;
+  };
+
+  struct Row
+  {
+    char const* spinbox;
+    int start;
+    int raised;  // start + amount x 0.5
+  };
+  struct Brush
+  {
+    BrushId::Enum id;
+    std::vector<Row> rows;
+  };
+  const Brush brushes[] = {
+    {BrushId::FLAME,
+     {{"spinboxBrushOpacity", 30, 80},
+      {"spinboxBrushSize", 100, 100},  // PART_NUM
+      {"spinboxSoft", 50, 50},         // VEL_INF
+      {"spinboxSpeed", 40, 40},        // SLOW_1
+      {"spinboxCenter", 40, 75},       // MASS_1
+      {"spinboxFocus", 20, 55},        // MASS_2
+      {"spinboxChaos", 30, 80},        // DIST_Z, engine side backwards
+      {"spinboxNoise", 10, 60}}},      // RANDD
+    {BrushId::SIMPLE,
+     {{"spinboxBrushSimpleSize", 40, 90},
+      {"spinboxBrushSimpleOpacity", 60, 60},
+      {"spinboxBrushSimpleHardness", 30, 30},
+      {"spinboxBrushSimpleStep", 20, 20}}},
+    {BrushId::ERASER,
+     {{"spinboxEraserSize", 60, 110},
+      {"spinboxEraserOpacity", 70, 70},
+      {"spinboxEraserHardness", 25, 25},
+      {"spinboxEraserStep", 15, 15}}},
+  };
+  BrushManager* pManager = mCore->GetBrushManager();
+  for (Brush const& brush : brushes) {
+    SCOPED_TRACE(brush.id);
+    pManager->SelectBrush(brush.id);
+    for (Row const& row : brush.rows) {
+      QSpinBox* pBox = box(row.spinbox);
+      ASSERT_NE(nullptr, pBox);
+      pBox->setValue(row.start);
+      ASSERT_EQ(row.start, pBox->value()) << row.spinbox;
+    }
+    // The stroke keeps what the form shows as its start values.
+    ASSERT_TRUE(pManager->StartDrawing());
+    mpController->OnTabletEvent(TabletEvent(QEvent::TabletMove, 0.5));
+    for (Row const& row : brush.rows)
+      EXPECT_EQ(row.raised, box(row.spinbox)->value()) << row.spinbox;
+    mpController->OnTabletEvent(TabletEvent(QEvent::TabletRelease, 0.0));
+    for (Row const& row : brush.rows)
+      EXPECT_EQ(row.start, box(row.spinbox)->value()) << row.spinbox << " after the release";
+    pManager->FinishDrawingImmediately();
+  }
+  mCore->GetEditor()->SetToolsPanel(nullptr);
 }
 
 TEST_F(Wacom, NothingBeforeTheArtworkIsSetUp)

@@ -249,6 +249,9 @@ private:
   void ConnectBrushIcon();
   // The picture being placed, its handle box and its Ok and Cancel.
   void PaintPlacement(QPainter& painter);
+  // Runs the pen lift's body that a re-render held back, if the repaint
+  // thread is idle now; returns whether nothing is owed any more.
+  bool SettleTabletRelease();
 
 public:
   // The brush-icon overlay, every frame of the mode.
@@ -274,4 +277,7 @@ public:
 
 private:
   StartupError mStartupError = StartupError::NONE;
+  // A pen lift that came while a re-render ran: its body (the start values
+  // back) still to run. Empty when nothing is owed; GUI thread only.
+  std::function<void()> mOwedTabletRelease;
 };

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QMutexLocker>
 #include <QTabletEvent>
 #include <QWheelEvent>
 
@@ -62,7 +63,18 @@ void GLWidget::mousePressEvent(QMouseEvent* pEvent)
   // Asked here, outside the tick: a modal question inside it would hold
   // the painting loop.
   const PainterCore::SingleStrokeAnswer answer = mpCore->AskSingleStrokeQuestion(event.buttons());
-  mEvents.mousePress.Set([this, event, answer] { mpCore->OnMousePress(event, answer); });
+  mEvents.mousePress.Set([this, event, answer] {
+    if (!mOwedTabletRelease) {
+      mpCore->OnMousePress(event, answer);
+      return;
+    }
+    // An owed pen lift gives the start values back before a new stroke
+    // takes its own; the mutex, held across both, keeps a pass from ending
+    // in between.
+    QMutexLocker lock(&mpCore->GetStrokeRepaintThread()->mMutex);
+    SettleTabletRelease();
+    mpCore->OnMousePress(event, answer);
+  });
 }
 
 void GLWidget::mouseMoveEvent(QMouseEvent* pEvent)
@@ -111,12 +123,38 @@ void GLWidget::tabletEvent(QTabletEvent* pEvent)
   else
     mouseMoveEvent(&mouse);
   // Pressure changes brush parameters, which the repaint thread uses while
-  // it runs: the same gate as the other pointer bodies.
+  // it runs: the same gate as the other pointer bodies. A move or press
+  // that finds the thread busy is dropped, the next one brings the current
+  // pressure; a lift must not be, or the raised values would stay and the
+  // next stroke would start from them: it runs once the thread is idle.
   const TabletEventCopy tablet(*pEvent);
-  pSlot->Set([this, tablet] {
-    mpCore->RunWhileRepaintThreadIdle([this, &tablet] { mpWacomController->OnTabletEvent(tablet.Make()); });
-  });
+  if (tablet.type == QEvent::TabletRelease) {
+    pSlot->Set([this, tablet] {
+      mOwedTabletRelease = [this, tablet] { mpWacomController->OnTabletEvent(tablet.Make()); };
+      if (!SettleTabletRelease())
+        mpCore->RunWhenRepaintThreadIdle([this] { SettleTabletRelease(); });
+    });
+  } else {
+    pSlot->Set([this, tablet] {
+      mpCore->RunWhileRepaintThreadIdle([this, &tablet] {
+        // In the order the pen sent them.
+        SettleTabletRelease();
+        mpWacomController->OnTabletEvent(tablet.Make());
+      });
+    });
+  }
   pEvent->accept();
+}
+
+bool GLWidget::SettleTabletRelease()
+{
+  if (!mOwedTabletRelease)
+    return true;
+  return mpCore->RunWhileRepaintThreadIdle([this] {
+    const std::function<void()> release = std::move(mOwedTabletRelease);
+    mOwedTabletRelease = nullptr;
+    release();
+  });
 }
 
 void GLWidget::wheelEvent(QWheelEvent* pEvent)
