@@ -24,6 +24,7 @@
 #include "layer_manager.h"
 #include "ordered_jobs.h"
 #include "painter_interface.h"
+#include "save_file.h"
 #include "stroke_element.h"
 
 namespace
@@ -211,7 +212,7 @@ bool ArtworkFile::Save(QString const& path, QImage* scratch)
   zip.close();
   if (zip.getZipError() != ZIP_OK)
     throw FileFailure(kCanNotClose, file);
-  if (!file.commit())
+  if (!CommitSaveFile(file))
     throw FileFailure(kCanNotClose, file);
   return keptEverything;
 }
