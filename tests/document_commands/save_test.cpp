@@ -353,8 +353,8 @@ TEST_F(DocumentsTest, AFailedSaveKeepsFileFlagsNameAndTitleAndRunsNothing)
   }
 }
 
-// The archive's last bytes wait in the file's buffer until it is committed:
-// a disk that fills up there must not put the shortened document in place.
+// A disk that fills up in the archive's very last bytes, while it is closed:
+// the save fails cleanly and the shortened document never takes the old one's place.
 TEST_F(DocumentsTest, ASaveFailingInItsLastBytesKeepsThePreviousFile)
 {
   NewArtwork(40, 30, 0, DialogNewArtwork::NONE);
