@@ -353,6 +353,48 @@ TEST_F(DocumentsTest, AFailedSaveKeepsFileFlagsNameAndTitleAndRunsNothing)
   }
 }
 
+// A disk that fills up in the archive's very last bytes, while it is closed:
+// the save fails cleanly and the shortened document never takes the old one's place.
+TEST_F(DocumentsTest, ASaveFailingInItsLastBytesKeepsThePreviousFile)
+{
+  NewArtwork(40, 30, 0, DialogNewArtwork::NONE);
+  FillNoise(*LayerAt(0)->GetImage());
+  FillNoise(*GetCanvas()->GetImage());
+  // The same document written whole tells its size.
+  mpCommands->SaveFile(Path("whole.bva"));
+  Tick();
+  ASSERT_TRUE(Saved());
+  const qint64 size = QFileInfo(Path("whole.bva")).size();
+  ASSERT_GT(size, 100);
+
+  const QString path = Path("art.bva");
+  {
+    QFile previous(path);
+    ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+    previous.write("the previous file");
+  }
+  mpCommands->SetCurrentFile(Path("prior.bva"));
+  Change();
+  const QString title = mTitle;
+  mBoxes.Clear();
+  int ran = 0;
+  {
+    FileSizeLimit limit(static_cast<rlim_t>(size - 1));
+    mpCommands->SaveFile(path, [&ran] { ++ran; });
+    Tick();
+  }
+
+  EXPECT_EQ(Bytes(path), QByteArray("the previous file"));
+  EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files | QDir::Hidden).filter("art.bva"), QStringList({"art.bva"}));
+  ASSERT_EQ(BoxTexts().size(), 1);
+  EXPECT_TRUE(BoxTexts()[0].startsWith(QString("Unable to save the file '%1'.").arg(QFileInfo(path).absoluteFilePath())))
+    << BoxTexts()[0].toStdString();
+  EXPECT_EQ(ran, 0);
+  EXPECT_FALSE(Saved());
+  EXPECT_EQ(mpCommands->GetCurrentFile(), Path("prior.bva"));
+  EXPECT_EQ(mTitle, title);
+}
+
 TEST_F(DocumentsTest, ExportsWriteTheAreaInsideTheSafeBoundaryAndChangeNothing)
 {
   // 100 x 50 at 10 %: 7 pixels a side, a canvas of 114 x 64.

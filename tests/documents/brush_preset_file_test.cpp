@@ -1,4 +1,7 @@
+#include <csignal>
 #include <string>
+
+#include <sys/resource.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -162,6 +165,34 @@ TEST_F(BrushPresetFile, FailedSaveLeavesTheOldFile)
   EXPECT_FALSE(MakePreset().SaveToFile(Path("missing/folder/x.png")));
   EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
             (QStringList{"keep", "keep.jpg", "keep.png"}));
+}
+
+// A disk that fills up while the preset is written: the new file is cut
+// short only when its buffered bytes are flushed, and the old one must stay.
+TEST_F(BrushPresetFile, ADiskFullMidwayLeavesTheOldFile)
+{
+  const QByteArray old(60, 'o');
+  WriteAll(Path("keep.png"), old);
+  const BrushPreset preset = MakePreset();
+
+  rlimit previous{};
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &previous));
+  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = previous;
+  small.rlim_cur = 100;
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+  const bool saved = preset.SaveToFile(Path("keep.png"));
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadAll(Path("keep.png")), old);
+  EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.png"});
+  // With room, the same preset is written whole.
+  ASSERT_TRUE(preset.SaveToFile(Path("keep.png")));
+  BrushPreset loaded;
+  ASSERT_TRUE(loaded.LoadFromFile(Path("keep.png")));
+  EXPECT_EQ(loaded.mMetadata, kText);
 }
 
 // The presets the program installs: each one loads, carries a preset text

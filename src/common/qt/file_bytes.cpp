@@ -8,6 +8,8 @@
 #include <limits>
 #include <new>
 
+#include "save_file.h"
+
 bool ReadFileBytes(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error)
 {
   // A QByteArray holds less than 2 GiB.
@@ -74,7 +76,7 @@ bool WriteFileBytesAtomically(const QString& path, const char* data, qint64 size
     }
     written += n;
   }
-  if (!file.commit()) {
+  if (!CommitSaveFile(file)) {
     *error = file.errorString();
     return false;
   }

@@ -24,6 +24,7 @@
 #include "layer_manager.h"
 #include "ordered_jobs.h"
 #include "painter_interface.h"
+#include "save_file.h"
 #include "stroke_element.h"
 
 namespace
@@ -51,6 +52,11 @@ class DocumentSaveFile : public QSaveFile
 public:
   using QSaveFile::QSaveFile;
   QString const& FirstError() const { return mFirstError; }
+  // The archive frees its state when closing fails, yet stays open and
+  // closes again when destroyed, freeing it twice: while it closes, a failed
+  // write is only recorded and the file is dropped afterwards.
+  void OnlyRecordFailures() { mOnlyRecord = true; }
+  bool WriteFailed() const { return mWriteFailed; }
 
 protected:
   qint64 writeData(char const* data, qint64 length) override
@@ -62,13 +68,20 @@ protected:
       if (more > 0)
         written += more;
     }
-    if (written != length && mFirstError.isEmpty() && error() != QFileDevice::NoError)
-      mFirstError = errorString();
+    if (written != length) {
+      mWriteFailed = true;
+      if (mFirstError.isEmpty() && error() != QFileDevice::NoError)
+        mFirstError = errorString();
+      if (mOnlyRecord)
+        return length;
+    }
     return written;
   }
 
 private:
   QString mFirstError;
+  bool mOnlyRecord = false;
+  bool mWriteFailed = false;
 };
 
 // The text, with the system's reason on a second line when there is one.
@@ -208,10 +221,11 @@ bool ArtworkFile::Save(QString const& path, QImage* scratch)
     throw FileFailure(kCanNotWriteImages, file);
 
   zip.setComment(QStringLiteral("Created in ") + GetProductTitle());
+  file.OnlyRecordFailures();
   zip.close();
-  if (zip.getZipError() != ZIP_OK)
+  if (zip.getZipError() != ZIP_OK || file.WriteFailed())
     throw FileFailure(kCanNotClose, file);
-  if (!file.commit())
+  if (!CommitSaveFile(file))
     throw FileFailure(kCanNotClose, file);
   return keptEverything;
 }

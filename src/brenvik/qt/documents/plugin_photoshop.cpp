@@ -21,6 +21,7 @@
 #include "layer_manager.h"
 #include "message_boxes.h"
 #include "painter_interface.h"
+#include "save_file.h"
 
 namespace
 {
@@ -166,7 +167,7 @@ void PluginPhotoshop::WriteCurrentLayer()
     QFile::remove(path);
   QSaveFile file(path);
   const bool written = folderReady && !IsLinked(path) && file.open(QIODevice::WriteOnly) &&
-                       file.write(png) == png.size() && file.commit();
+                       file.write(png) == png.size() && CommitSaveFile(file);
   if (!written) {
     ShowErrorMessage(tr("The layer could not be written to \"%1\".").arg(QDir::toNativeSeparators(path)));
     return;

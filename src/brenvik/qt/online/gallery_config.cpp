@@ -13,6 +13,7 @@
 #include "config_file.h"
 #include "crypto_aes_cfb.h"
 #include "remote_data.h"
+#include "save_file.h"
 #include "settings.h"
 
 namespace {
@@ -156,7 +157,7 @@ void GalleryConfig::Save(const QByteArray& body, const QString& path)
     if (!file.open(QIODevice::WriteOnly))
       throw std::runtime_error(QStringLiteral("Can not open file '%1' for writing").arg(path).toStdString());
     const QByteArray bytes = Encipher(text);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (file.write(bytes) != bytes.size() || !CommitSaveFile(file))
       throw std::runtime_error(QStringLiteral("Can not open file '%1' for writing").arg(path).toStdString());
   } catch (const std::exception&) {
     // The new text stays in effect for this run; the old copy is untouched.

@@ -21,6 +21,7 @@
 
 #include "color_drag.h"
 #include "message_boxes.h"
+#include "save_file.h"
 
 namespace {
 constexpr int kPixmapRole = 256;
@@ -242,9 +243,7 @@ void ColorsModel::SaveToFile(QString const& path) const
   QByteArray text;
   for (QColor const& color : mColors)
     text += color.name().toLatin1() + '\n';
-  // A short write shows only in the flush: commit would still put the
-  // shortened file in place.
-  if (file.write(text) != text.size() || !file.flush() || !file.commit())
+  if (file.write(text) != text.size() || !CommitSaveFile(file))
     throw std::runtime_error(("Can not write file '" + path + "'").toStdString());
 }
 

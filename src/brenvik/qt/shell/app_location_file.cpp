@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include "application_paths.h"
+#include "save_file.h"
 
 QString GetAppLocationFilePath() { return GetDataLocation() + QStringLiteral("/Data/app_location.dat"); }
 
@@ -13,5 +14,5 @@ bool WriteAppLocationFile()
   if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
     return false;
   file.write((QCoreApplication::applicationFilePath() + QLatin1Char('\n')).toUtf8());
-  return file.commit();
+  return CommitSaveFile(file);
 }

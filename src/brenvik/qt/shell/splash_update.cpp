@@ -16,6 +16,7 @@
 #include "application_paths.h"
 #include "config_file.h"
 #include "remote_data.h"
+#include "save_file.h"
 #include "settings.h"
 #include "web_address.h"
 
@@ -113,7 +114,7 @@ void SplashScreen::SaveSplash(const QByteArray& image)
   if (!file.open(QIODevice::WriteOnly))
     return;
   // An incomplete write is discarded with the unfinished file.
-  if (file.write(image) != image.size() || !file.commit())
+  if (file.write(image) != image.size() || !CommitSaveFile(file))
     return;
 
   Settings settings;

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QSaveFile>
 
+#include "save_file.h"
+
 namespace
 {
 
@@ -76,7 +78,7 @@ bool SvgWriter::Commit()
     return mCommitted;
   mDone = true;
   mpFile->write("\t</g>\n</svg>\n");
-  mCommitted = mpFile->commit();
+  mCommitted = CommitSaveFile(*mpFile);
   return mCommitted;
 }
 

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 
 #include "canvas_limits.h"
+#include "save_file.h"
 
 namespace
 {
@@ -71,7 +72,7 @@ bool MouseRecorder::Write(QIODevice& out) const
 bool MouseRecorder::SaveMouseRecording(std::string const& fileName, QString* pError) const
 {
   QSaveFile file(QString::fromStdString(fileName));
-  if (!file.open(QIODevice::WriteOnly) || !Write(file) || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly) || !Write(file) || !CommitSaveFile(file)) {
     SetError(pError, file.errorString());
     return false;
   }

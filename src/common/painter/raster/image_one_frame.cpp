@@ -16,6 +16,7 @@
 
 #include "debug_assert.h"
 #include "image_one_frame_iterator.h"
+#include "save_file.h"
 #include "singleton.h"
 #include "statistics.h"
 #include "shared_work.h"
@@ -340,7 +341,7 @@ void ImageOneFrame::DumpToFile(QString const& path) const
     if (file.write(row.data(), static_cast<qint64>(row.size())) != static_cast<qint64>(row.size()))
       throw std::runtime_error("Unable to write \"" + path.toStdString() + "\": " + file.errorString().toStdString());
   }
-  if (!file.commit())
+  if (!CommitSaveFile(file))
     throw std::runtime_error("Unable to write \"" + path.toStdString() + "\": " + file.errorString().toStdString());
 }
 

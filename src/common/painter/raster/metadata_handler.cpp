@@ -13,6 +13,8 @@
 #include <unistd.h>
 #endif
 
+#include "save_file.h"
+
 namespace
 {
 
@@ -286,7 +288,7 @@ bool MetadataHandler::WritePngWithComment(QString const& path, QByteArray const&
     out.cancelWriting();
     return false;
   }
-  return out.commit();
+  return CommitSaveFile(out);
 }
 
 bool MetadataHandler::ReadCommentFromPath(QString const& path)
