@@ -1,12 +1,9 @@
 // The swatch library: its order, its file and what it does with a file it
 // cannot read.
 #include <algorithm>
-#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "colour_test_support.h"
+#include "file_size_limit.h"
 #include "message_box_recorder.h"
 #include "swatch_library.h"
 
@@ -218,15 +216,11 @@ TEST_F(SwatchLibrary, AWriteThatFailsMidwayLeavesTheOldFile)
   ASSERT_EQ(47, model.rowCount());
 
   // Files may grow to 100 bytes only: the new content stops partway.
-  rlimit old{};
-  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
-  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 100;
-  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-  model.AddColor(QColor(1, 200, 90));
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previousHandler);
+  {
+    const FileSizeLimit full(100);
+    ASSERT_TRUE(full.IsSet());
+    model.AddColor(QColor(1, 200, 90));
+  }
 
   EXPECT_EQ(before, Bytes(File()));
   EXPECT_EQ(1u, QDir(mDir.path()).entryList(QDir::Files | QDir::Hidden).size());

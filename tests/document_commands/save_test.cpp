@@ -1,9 +1,6 @@
 // Save, Save As and the exports, and what a failed save leaves alone.
-#include <csignal>
 #include <functional>
 #include <string>
-
-#include <sys/resource.h>
 
 #include <QFile>
 #include <QImage>
@@ -12,6 +9,7 @@
 
 #include "dialog_question.h"
 #include "document_fixture.h"
+#include "file_size_limit.h"
 #include "layer_editable.h"
 
 namespace {
@@ -30,33 +28,6 @@ QByteArray Format(QString const& path)
   reader.setDecideFormatFromContent(true);
   return reader.format();
 }
-
-// While alive, no file of this process may grow beyond the given size, as
-// on a full disk: writes past it fail (the signal that would end the
-// process is ignored).
-class FileSizeLimit
-{
-public:
-  explicit FileSizeLimit(rlim_t bytes)
-  {
-    getrlimit(RLIMIT_FSIZE, &mPrevious);
-    mPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = mPrevious;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit()
-  {
-    setrlimit(RLIMIT_FSIZE, &mPrevious);
-    std::signal(SIGXFSZ, mPreviousHandler);
-  }
-  FileSizeLimit(FileSizeLimit const&) = delete;
-  FileSizeLimit& operator=(FileSizeLimit const&) = delete;
-
-private:
-  rlimit mPrevious{};
-  void (*mPreviousHandler)(int) = nullptr;
-};
 
 // Noise, so that the document's layer images do not compress to nothing.
 void FillNoise(Image& image)

@@ -1,8 +1,5 @@
-#include <csignal>
 #include <set>
 #include <string>
-
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "artwork_test_support.h"
+#include "file_size_limit.h"
 #include "test_files.h"
 
 using namespace artwork_test;
@@ -42,32 +40,6 @@ std::string SystemReason(std::string const& error)
   const auto newline = error.find('\n');
   return newline == std::string::npos ? std::string() : error.substr(newline + 1);
 }
-
-// While alive, no file of this process may grow beyond the limit: a write
-// that would fails, as on a full disk (this works for root too).
-class FileSizeLimit
-{
-public:
-  explicit FileSizeLimit(rlim_t bytes)
-  {
-    mPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &mPrevious);
-    rlimit limit = mPrevious;
-    limit.rlim_cur = bytes;
-    mSet = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~FileSizeLimit()
-  {
-    setrlimit(RLIMIT_FSIZE, &mPrevious);
-    std::signal(SIGXFSZ, mPreviousHandler);
-  }
-  bool IsSet() const { return mSet; }
-
-private:
-  rlimit mPrevious{};
-  void (*mPreviousHandler)(int) = nullptr;
-  bool mSet = false;
-};
 
 struct NoisyDocument
 {

@@ -1,7 +1,4 @@
-#include <csignal>
 #include <string>
-
-#include <sys/resource.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -13,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "brush_preset.h"
+#include "file_size_limit.h"
 #include "flame_brush_rig.h"
 #include "gradient.h"
 #include "metadata_handler.h"
@@ -175,15 +173,12 @@ TEST_F(BrushPresetFile, ADiskFullMidwayLeavesTheOldFile)
   WriteAll(Path("keep.png"), old);
   const BrushPreset preset = MakePreset();
 
-  rlimit previous{};
-  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &previous));
-  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = previous;
-  small.rlim_cur = 100;
-  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-  const bool saved = preset.SaveToFile(Path("keep.png"));
-  setrlimit(RLIMIT_FSIZE, &previous);
-  std::signal(SIGXFSZ, previousHandler);
+  bool saved = true;
+  {
+    const FileSizeLimit full(100);
+    ASSERT_TRUE(full.IsSet());
+    saved = preset.SaveToFile(Path("keep.png"));
+  }
 
   EXPECT_FALSE(saved);
   EXPECT_EQ(ReadAll(Path("keep.png")), old);

@@ -1,10 +1,7 @@
 // Committing a QSaveFile whose buffered bytes never reach the disk: the old
 // file must stay as it was.
 
-#include <csignal>
 #include <optional>
-
-#include <sys/resource.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -14,37 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "file_size_limit.h"
 #include "save_file.h"
 
 namespace
 {
-// While alive, no file of this process may grow beyond the limit, as on a
-// full disk (the signal that would end the process is ignored).
-class FileSizeLimit
-{
-public:
-  explicit FileSizeLimit(rlim_t bytes)
-  {
-    mPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &mPrevious);
-    rlimit limit = mPrevious;
-    limit.rlim_cur = bytes;
-    mSet = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~FileSizeLimit()
-  {
-    setrlimit(RLIMIT_FSIZE, &mPrevious);
-    std::signal(SIGXFSZ, mPreviousHandler);
-  }
-  FileSizeLimit(FileSizeLimit const&) = delete;
-  FileSizeLimit& operator=(FileSizeLimit const&) = delete;
-  bool IsSet() const { return mSet; }
-
-private:
-  rlimit mPrevious{};
-  void (*mPreviousHandler)(int) = nullptr;
-  bool mSet = false;
-};
 } // namespace
 
 TEST(SaveFile, CommitReplacesTheFileOnlyWhenEveryByteReachedTheDisk)
