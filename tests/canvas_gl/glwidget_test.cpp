@@ -1,5 +1,6 @@
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -17,10 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include "actions.h"
+#include "brush.h"
+#include "brush_manager.h"
 #include "canvas.h"
 #include "canvas_test_shell.h"
 #include "dialog_processing.h"
 #include "glwidget.h"
+#include "image.h"
+#include "layer_bitmap.h"
 #include "layer_manager.h"
 #include "renderer_gl.h"
 #include "settings_sandbox.h"
@@ -223,6 +229,119 @@ TEST_F(CanvasWidget, TabletEventsArriveAsMousePressesWithTheirPressure)
   tablet(QEvent::TabletRelease, 0.0);
   TickNow();
   EXPECT_EQ(0.0f, pCanvas->mpWacomController->mLastPressure);
+}
+
+// A stroke on the bitmap layer whose button comes up while a re-render
+// runs: the stroke ends once the pass has, and what comes after paints
+// nothing. (The thread's own flag stands in for a pass.)
+class ReleaseDuringReRender : public CanvasWidget
+{
+protected:
+  void SetUp() override
+  {
+    CanvasWidget::SetUp();
+    mShell.Canvas()->StopPeriodicUpdate();
+    TickNow();
+    mShell.Canvas()->GetBrushManager()->SelectBrush(BrushId::SIMPLE);
+  }
+
+  void Mouse(QEvent::Type type, QPoint pos, Qt::MouseButtons held)
+  {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    SendMouse(mShell.Canvas(), type, pos, button, held);
+  }
+
+  void SetBusy(bool busy)
+  {
+    StrokeRepaintThread& thread = *mShell.Canvas()->GetStrokeRepaintThread();
+    QMutexLocker lock(&thread.mMutex);
+    thread.mActive = busy;
+  }
+
+  // Press at 100, 100, a drag to 200, 100, and the release in a tick that
+  // finds the re-render busy.
+  void StrokeReleasedWhileBusy()
+  {
+    Mouse(QEvent::MouseMove, QPoint(100, 100), Qt::NoButton);
+    TickNow();
+    Mouse(QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton);
+    TickNow();
+    for (int x = 120; x <= 200; x += 20) {
+      Mouse(QEvent::MouseMove, QPoint(x, 100), Qt::LeftButton);
+      TickNow();
+    }
+    ASSERT_TRUE(Drawing());
+    SetBusy(true);
+    Mouse(QEvent::MouseButtonRelease, QPoint(200, 100), Qt::NoButton);
+    TickNow();
+    EXPECT_EQ(0, mShell.Canvas()->GetMouseGui()->button_pressed);
+    EXPECT_EQ(0, mShell.Canvas()->GetActions()->GetCount());
+  }
+
+  bool Drawing() { return mShell.Canvas()->GetBrushManager()->GetCurrentBrush()->IsDrawing(); }
+
+  std::vector<ColorAucPremul> LayerPixels()
+  {
+    auto* pLayer = dynamic_cast<LayerBitmap*>(mShell.Canvas()->GetLayerManager()->GetCurrentLayer());
+    if (!pLayer)
+      return {};
+    Image const& image = *pLayer->GetImage();
+    return std::vector<ColorAucPremul>(image.GetPixels(), image.GetPixels() + image.GetPixelsCount());
+  }
+
+  static int Painted(std::vector<ColorAucPremul> const& pixels)
+  {
+    return static_cast<int>(
+      std::count_if(pixels.begin(), pixels.end(), [](ColorAucPremul const& c) { return c.A != 0; }));
+  }
+};
+
+TEST_F(ReleaseDuringReRender, TheStrokeEndsInTheFirstTickAfterThePassAndAPlainMovePaintsNothing)
+{
+  StrokeReleasedWhileBusy();
+  SetBusy(false);
+  TickNow();
+  EXPECT_FALSE(Drawing());
+  EXPECT_EQ(1, mShell.Canvas()->GetActions()->GetCount());
+  const std::vector<ColorAucPremul> after = LayerPixels();
+  ASSERT_GT(Painted(after), 0);
+
+  // The pointer goes on without a button.
+  for (QPoint pos : {QPoint(300, 300), QPoint(400, 350), QPoint(500, 400)}) {
+    Mouse(QEvent::MouseMove, pos, Qt::NoButton);
+    TickNow();
+  }
+  EXPECT_FALSE(Drawing());
+  EXPECT_TRUE(after == LayerPixels());
+  EXPECT_EQ(1, mShell.Canvas()->GetActions()->GetCount());
+}
+
+// The pass ends between two ticks and the next one brings a new press: the
+// stroke before ends first, each stroke its own undo step.
+TEST_F(ReleaseDuringReRender, APressInTheFirstIdleTickStartsANewStroke)
+{
+  StrokeReleasedWhileBusy();
+  SetBusy(false);
+  Mouse(QEvent::MouseMove, QPoint(100, 300), Qt::NoButton);
+  Mouse(QEvent::MouseButtonPress, QPoint(100, 300), Qt::LeftButton);
+  TickNow();
+  EXPECT_EQ(1, mShell.Canvas()->GetActions()->GetCount());
+  for (int x = 120; x <= 200; x += 20) {
+    Mouse(QEvent::MouseMove, QPoint(x, 300), Qt::LeftButton);
+    TickNow();
+  }
+  Mouse(QEvent::MouseButtonRelease, QPoint(200, 300), Qt::NoButton);
+  TickNow();
+  EXPECT_FALSE(Drawing());
+  ASSERT_EQ(2, mShell.Canvas()->GetActions()->GetCount());
+  // Undoing the second stroke keeps the first.
+  const int first = Painted(LayerPixels());
+  mShell.Canvas()->Undo();
+  TickNow();
+  EXPECT_EQ(1, mShell.Canvas()->GetActions()->GetCurrentIndex() + 1);
+  const int kept = Painted(LayerPixels());
+  EXPECT_GT(kept, 0);
+  EXPECT_LT(kept, first);
 }
 
 // The frame as the GL part draws it, read back before the overlays: the

@@ -465,6 +465,13 @@ private:
   void PressBitmapStroke(bool stillDrawing);
   void PressEditor();
   void ReleaseEditor();
+  // A release that came while a re-render ran leaves its brush drawing: the
+  // stroke is finished in the first tick that finds the thread idle, or by
+  // the next press, whichever runs first.
+  void OweStrokeFinish();
+  // With the thread's mutex held: finishes the owed stroke if the thread is
+  // idle; returns whether it did.
+  bool SettleStrokeFinish();
   // Empties the layer's stroke and pixels.
   void DiscardStroke(LayerEditable* pLayer);
   // The editor holds a stroke, brush-icon mode is off, the layer is visible.
@@ -498,6 +505,8 @@ private:
   QSize mWidgetSize;
   bool mFrameMatrixPushed = false;
   SingleStrokeAnswer mSingleStrokeAnswer;
+  // A stroke whose release a re-render held back; GUI thread only.
+  bool mOwedStrokeFinish = false;
 };
 
 Q_DECLARE_METATYPE(EditorPath*)

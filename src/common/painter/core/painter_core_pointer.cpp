@@ -98,6 +98,10 @@ void PainterCore::ProcessMousePress()
   mSingleStrokeAnswer = SingleStrokeAnswer();
 
   QMutexLocker lock(&mStrokeRepaintThread.mMutex);
+  // The release before ends its stroke first: a new press is no
+  // continuation of it.
+  if (SettleStrokeFinish())
+    CompleteBitmapStroke();
   const bool stillDrawing = StillDrawing();
   const int button = mMouseGui.button_pressed;
   if (button == 2 || (button == 1 && mPanMode)) {
@@ -288,6 +292,27 @@ void PainterCore::OnMouseRelease()
   mMouseGui.button_pressed = 0;
 }
 
+void PainterCore::OweStrokeFinish()
+{
+  if (mOwedStrokeFinish)
+    return;
+  mOwedStrokeFinish = true;
+  RunWhenRepaintThreadIdle([this] {
+    QMutexLocker lock(&mStrokeRepaintThread.mMutex);
+    SettleStrokeFinish();
+  });
+}
+
+bool PainterCore::SettleStrokeFinish()
+{
+  if (!mOwedStrokeFinish || mStrokeRepaintThread.IsRunning())
+    return false;
+  mOwedStrokeFinish = false;
+  if (IsCurrentBrushDrawing())
+    mpBrushManager->FinishDrawing();
+  return true;
+}
+
 void PainterCore::ReleaseEditor()
 {
   Editor& editor = *mpEditor;
@@ -305,6 +330,8 @@ void PainterCore::ReleaseEditor()
     QMutexLocker lock(&mStrokeRepaintThread.mMutex);
     if (StillDrawing())
       mpBrushManager->FinishDrawing();
+    else if (IsCurrentBrushDrawing())
+      OweStrokeFinish();
     if (EditorHasPathOnVisibleLayer() && mode <= EditorMods::IDLE) {
       // The boxes take the new stroke in.
       for (BoundingBoxEditor* pBox : {editor.mPathBox, editor.mChainBox}) {
