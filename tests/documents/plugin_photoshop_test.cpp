@@ -212,7 +212,6 @@ TEST_F(ExchangeFolderTest, AnAnswerWrittenInPartsIsTakenOnceWhole)
     plugin.ImportFromPhotoshop();
     EXPECT_TRUE(imported.empty()) << "part " << i + 1;
     EXPECT_TRUE(QFileInfo::exists(PluginPhotoshop::GetReplyFilePath())) << "part " << i + 1;
-    QTest::qWait(50);
   }
   ASSERT_EQ(parts[2].size(), file.write(parts[2]));
   file.close();
