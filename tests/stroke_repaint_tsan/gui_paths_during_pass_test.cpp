@@ -73,14 +73,8 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(mRig.Build());
-    PainterCore& core = *mRig.mCore;
-    // OpenMP's own runtime is not instrumented: one thread per team.
-    core.GetBrushFlame()->mThreadCount = 1;
-    core.GetLayerManager()->SetCompositionThreads(1);
-    std::vector<std::pair<int, int>> path;
-    for (int i = 0; i < 40; ++i)
-      path.emplace_back(150 + 9 * i, 250 + ((i % 3) - 1) * 20);
-    mRig.PaintStroke(path);
+    mRig.UseOneThreadPerTeam();
+    mRig.PaintStroke(EditableStrokeRig::Zigzag(40, 9));
     mRig.Thread().mStepHook = [this](int step, bool) { mHold.AtStep(step); };
   }
 

@@ -22,13 +22,8 @@ TEST(StrokeRepaintStress, EditsUndoesAndParameterChangesDuringPasses)
   EditableStrokeRig rig;
   ASSERT_TRUE(rig.Build());
   PainterCore& core = *rig.mCore;
-  // OpenMP's own runtime is not instrumented: one thread per team.
-  core.GetBrushFlame()->mThreadCount = 1;
-  core.GetLayerManager()->SetCompositionThreads(1);
-  std::vector<std::pair<int, int>> path;
-  for (int i = 0; i < 30; ++i)
-    path.emplace_back(150 + 11 * i, 250 + ((i % 3) - 1) * 20);
-  rig.PaintStroke(path);
+  rig.UseOneThreadPerTeam();
+  rig.PaintStroke(EditableStrokeRig::Zigzag(30));
   LayerEditable* pLayer = rig.mpLayer;
   EditorPath* pStroke = pLayer->GetEditorPath();
   Editor* pEditor = core.GetEditor();

@@ -28,13 +28,8 @@ TEST(TabletPressureDuringPasses, MovesAndReleasesEveryTickWhileStrokeEditsReRend
   EditableStrokeRig rig;
   ASSERT_TRUE(rig.Build());
   PainterCore& core = *rig.mCore;
-  // OpenMP's own runtime is not instrumented: one thread per team.
-  core.GetBrushFlame()->mThreadCount = 1;
-  core.GetLayerManager()->SetCompositionThreads(1);
-  std::vector<std::pair<int, int>> path;
-  for (int i = 0; i < 20; ++i)
-    path.emplace_back(150 + 11 * i, 250 + ((i % 3) - 1) * 20);
-  rig.PaintStroke(path);
+  rig.UseOneThreadPerTeam();
+  rig.PaintStroke(EditableStrokeRig::Zigzag(20));
   ASSERT_TRUE(rig.WaitIdle());
 
   // As the canvas widget wires it: the controller reads its settings in the

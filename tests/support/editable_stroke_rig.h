@@ -71,6 +71,23 @@ public:
     mCore.Tick();
   }
 
+  // A zigzag of that many points from (150, 250), `step` apart.
+  static std::vector<std::pair<int, int>> Zigzag(int points, int step = 11)
+  {
+    std::vector<std::pair<int, int>> path;
+    for (int i = 0; i < points; ++i)
+      path.emplace_back(150 + step * i, 250 + ((i % 3) - 1) * 20);
+    return path;
+  }
+
+  // OpenMP's own runtime is not instrumented: one thread per team, so the
+  // thread sanitizer watches only the core's own threads.
+  void UseOneThreadPerTeam()
+  {
+    mCore->GetBrushFlame()->mThreadCount = 1;
+    mCore->GetLayerManager()->SetCompositionThreads(1);
+  }
+
   StrokeRepaintThread& Thread() { return mCore->mStrokeRepaintThread; }
 
   bool WaitIdle() { return mCore.WaitRepaintIdle(); }
