@@ -12,6 +12,21 @@ if(BRENVIK_WERROR)
   target_compile_options(brenvik_flags INTERFACE -Werror)
 endif()
 
+# A build that only checks that a second compiler accepts our code: every
+# file is parsed and checked (templates instantiated, warnings given) but no
+# code is generated.
+option(BRENVIK_SYNTAX_ONLY "Check our files without generating code (nothing links)" OFF)
+if(BRENVIK_SYNTAX_ONLY)
+  target_compile_options(brenvik_flags INTERFACE -fsyntax-only)
+endif()
+
+# LLVM's linker links a test suite (static libraries, sanitizers, full debug
+# information) in well under half the time of the default one.
+find_program(BRENVIK_LLD ld.lld)
+if(BRENVIK_LLD)
+  target_link_options(brenvik_flags INTERFACE -fuse-ld=lld)
+endif()
+
 if(BRENVIK_SANITIZE)
   # GCC leaves out-of-range float to int conversions out of "undefined"; clang
   # has them in it.

@@ -8,9 +8,9 @@
 #   scripts/build.sh tsan     the painting core and the *_tsan suites under ThreadSanitizer
 #                             (build/tsan); run them with ctest in build/tsan
 #   scripts/build.sh clang-check
-#                             compiles (no linking) the painting core and the fuzz targets'
-#                             own sources with clang++-14, warnings as errors (build/clang-check),
-#                             so code that only GCC accepts is caught in CI
+#                             checks the painting core's and the fuzz targets' own sources with
+#                             clang++-14 (no code generated, nothing linked), warnings as errors
+#                             (build/clang-check), so code that only GCC accepts is caught in CI
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kind="${1:-release}"
@@ -34,6 +34,7 @@ case "$kind" in
   clang-check)
     args=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
           -DCMAKE_BUILD_TYPE=Debug -DBRENVIK_WERROR=ON -DBRENVIK_FUZZ=ON
+          -DBRENVIK_SYNTAX_ONLY=ON -DCMAKE_AR=/bin/true -DCMAKE_RANLIB=/bin/true
           -DBRENVIK_BUILD_TESTS=OFF -DBRENVIK_BUILD_BENCH=OFF) ;;
   tsan)
     args=(-DCMAKE_BUILD_TYPE=Debug -DBRENVIK_SANITIZE=OFF -DBRENVIK_TSAN=ON -DBRENVIK_WERROR=ON
@@ -48,10 +49,15 @@ cmake -S "$here" -B "$dir" -G Ninja "${args[@]}" >/dev/null
 # again (they re-parse only what changed).
 find "$dir" -path '*_autogen/timestamp' -delete
 if [ "$kind" = clang-check ]; then
-  # The core as a library (compiling is all it takes), and the fuzz targets'
-  # object files without linking the application.
-  objects=$(cd "$dir" && ninja -t targets all | sed -n 's|^\(fuzz/CMakeFiles/[^:]*\.o\): .*|\1|p')
-  cmake --build "$dir" -j "$jobs" --target brenvik_core -- $objects
+  # The core's files and the fuzz targets' own files, checked without
+  # generating code: object files only, nothing archived or linked.
+  objects=$(cd "$dir" && ninja -t targets all |
+            sed -En 's#^((src/CMakeFiles/brenvik_core|fuzz/CMakeFiles/[^/]*)\.dir/[^:]*\.o): .*#\1#p')
+  if [ -z "$objects" ]; then
+    echo "clang-check: no object files found to check" >&2
+    exit 1
+  fi
+  cmake --build "$dir" -j "$jobs" -- $objects
 elif [ "$kind" = tsan ]; then
   # Only what the threaded suites need: the core, not the application.
   targets=$(find "$here/tests" -maxdepth 1 -type d -name '*_tsan' -printf 'test_%f ')

@@ -5,6 +5,8 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config ninja-build
+  # The faster linker for the large test executables.
+  lld
   qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev libqt5websockets5-dev
   qt5-style-plugins
   libmagick++-6.q16-dev

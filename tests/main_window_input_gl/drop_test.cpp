@@ -460,8 +460,8 @@ TEST_F(DropDownload, Failures)
     QString address;
     QString text;
     bool requested;
-    // The server stays silent: only here does the download's time-out
-    // matter, and a short one keeps the row fast.
+    // The server stays silent: once it has the request, the download's
+    // time-out is made to run out.
     bool silent = false;
   };
   const QString download = QStringLiteral("Unable to download the image.");
@@ -479,11 +479,15 @@ TEST_F(DropDownload, Failures)
   for (Row const& row : rows) {
     SCOPED_TRACE(row.what);
     mBoxes.Clear();
-    mpWindow->SetDropDownloadTimeout(row.silent ? 300 : kUnreachedTimeoutMs);
+    mpWindow->SetDropDownloadTimeout(kUnreachedTimeoutMs);
     const int before = mServer.Requests().size();
     QMimeData data;
     data.setUrls({QUrl(row.address)});
     EXPECT_TRUE(DropOn(data));
+    if (row.silent) {
+      ASSERT_TRUE(WaitUntil([&] { return mServer.Requests().size() == before + 1; }));
+      ASSERT_EQ(1, ExpireTimeouts(*mpWindow->GetRemoteData()));
+    }
     ASSERT_TRUE(WaitForBox());
     EXPECT_EQ(QStringList{row.text}, ErrorTexts());
     EXPECT_EQ(row.requested ? before + 1 : before, mServer.Requests().size());

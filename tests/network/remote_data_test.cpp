@@ -261,15 +261,16 @@ TEST_F(RemoteDataTest, SilenceTimesOutExactlyOnce)
   HttpTestServer server([](const Received&) { return Response::Silent(); });
   RemoteData remote;
   Outcome outcome;
-  ASSERT_TRUE(remote.Get(server.Url("/quiet"), outcome.OnBody(), outcome.OnError(), 300));
+  ASSERT_TRUE(remote.Get(server.Url("/quiet"), outcome.OnBody(), outcome.OnError(), kUnreachedTimeoutMs));
+  ASSERT_TRUE(WaitUntil([&] { return server.Requests().size() == 1; }));
+  ASSERT_EQ(ExpireTimeouts(remote), 1);
   WaitForReport(outcome);
   EXPECT_EQ(outcome.errors, 1);
   EXPECT_EQ(outcome.error, int(QNetworkReply::TimeoutError));
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(remote.GetPendingCount(), 0);
 
-  // Nothing more, neither later nor when the peer finally closes.
-  Settle(500);
+  // Nothing more when the peer finally closes.
   server.CloseAll();
   Settle(200);
   EXPECT_EQ(outcome.Reports(), 1);
@@ -286,9 +287,15 @@ TEST_F(RemoteDataTest, TimeoutAfterHeadersStillReportsOnce)
   });
   RemoteData remote;
   Outcome outcome;
-  ASSERT_TRUE(remote.Get(server.Url("/partial"), outcome.OnBody(), outcome.OnError(), 300));
+  bool headersSeen = false;
+  ASSERT_TRUE(remote.Get(server.Url("/partial"), outcome.OnBody(), outcome.OnError(), kUnreachedTimeoutMs));
+  for (QNetworkReply* reply : remote.findChildren<QNetworkReply*>())
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, [&] { headersSeen = true; });
+  ASSERT_TRUE(WaitUntil([&] { return headersSeen; }));
+  ASSERT_EQ(ExpireTimeouts(remote), 1);
   WaitForReport(outcome);
-  Settle(300);
+  server.CloseAll();
+  Settle(200);
   EXPECT_EQ(outcome.Reports(), 1);
   EXPECT_EQ(outcome.error, int(QNetworkReply::TimeoutError));
   EXPECT_EQ(outcome.status, 0);
@@ -307,18 +314,14 @@ TEST_F(RemoteDataTest, TimeoutBelowOneMeansTheDefault)
     RemoteData remote;
     Outcome outcome;
     ASSERT_TRUE(remote.Get(server.Url("/t"), outcome.OnBody(), outcome.OnError(), c.requested));
-    QList<QTimer*> timers = remote.findChildren<QTimer*>();
-    timers.erase(std::remove_if(timers.begin(), timers.end(),
-                                [](QTimer* t) {
-                                  // The toolkit keeps an idle timer of its own in the reply.
-                                  return qobject_cast<QNetworkReply*>(t->parent()) == nullptr || !t->isActive();
-                                }),
-                 timers.end());
+    const QList<QTimer*> timers = PendingTimeoutTimers(remote);
     ASSERT_EQ(timers.size(), 1) << "one time-out timer, owned by the reply";
     EXPECT_EQ(timers.front()->interval(), c.interval);
     EXPECT_TRUE(timers.front()->isSingleShot());
     EXPECT_TRUE(timers.front()->isActive());
     if (c.requested == 1) {
+      // The peer says nothing, ever: a time-out of 1 ms runs out whenever
+      // it is checked.
       WaitForReport(outcome);
       EXPECT_EQ(outcome.error, int(QNetworkReply::TimeoutError));
     }
@@ -327,20 +330,30 @@ TEST_F(RemoteDataTest, TimeoutBelowOneMeansTheDefault)
 
 TEST_F(RemoteDataTest, ProgressKeepsASlowTransferAlive)
 {
-  // Eight pieces 200 ms apart: 1400 ms in all, longer than the time-out, but
-  // never 1300 ms of silence (a stall of over a second still passes).
+  // The head and the first byte, then the rest once the test lets it go.
   HttpTestServer server([](const Received&) {
     Response r;
     r.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 8\r\nConnection: close\r\n\r\na", "b", "c", "d", "e", "f", "g",
                 "h"};
-    r.pieceDelayMs = 200;
+    r.heldAfterFirstPiece = true;
     return r;
   });
   RemoteData remote;
   Outcome outcome;
-  ASSERT_TRUE(remote.Get(server.Url("/slow"), outcome.OnBody(), outcome.OnError(), 1300));
+  ASSERT_TRUE(remote.Get(server.Url("/slow"), outcome.OnBody(), outcome.OnError(), kUnreachedTimeoutMs));
+  ASSERT_TRUE(WaitUntil([&] { return server.Requests().size() == 1; }));
+  // A silence timer that has stopped is one that has run out: the
+  // transfer must then end as a time-out unless arriving data starts it
+  // again, which is what keeps a long transfer with short pauses alive.
+  QList<QTimer*> timers = PendingTimeoutTimers(remote);
+  ASSERT_EQ(timers.size(), 1);
+  QTimer* timer = timers.front();
+  QObject::connect(timer, &QTimer::timeout, [] { ADD_FAILURE() << "the silence timer ran out"; });
+  timer->stop();
+  server.Release();
   WaitForReport(outcome);
   EXPECT_EQ(outcome.Reports(), 1);
+  EXPECT_EQ(outcome.bodies, 1);
   EXPECT_EQ(outcome.body, QByteArray("abcdefgh"));
 }
 

@@ -24,6 +24,7 @@
 #include "http_test_server.h"
 #include "message_box_recorder.h"
 #include "metadata_handler.h"
+#include "network_test_util.h"
 #include "png_header.h"
 #include "remote_data.h"
 #include "test_wait.h"
@@ -143,6 +144,9 @@ TEST_F(PresetDrop, EachDropEndsInOnePresetOrOneClearError)
     QStringList listed; // names after the drop
     QString box;        // the one error box, or none
     int requests;
+    // The server stays silent: once it has the request, the download's
+    // time-out is made to run out.
+    bool silent = false;
   };
   const Case cases[] = {
     {"html, absolute source, before the urls",
@@ -171,7 +175,7 @@ TEST_F(PresetDrop, EachDropEndsInOnePresetOrOneClearError)
     {"not found", [&](QMimeData& d) { d.setUrls({QUrl(mServer.Url(QStringLiteral("/none/a.png")))}); }, {},
      kNoDownload, 1},
     {"silence", [&](QMimeData& d) { d.setUrls({QUrl(mServer.Url(QStringLiteral("/silent/a.png")))}); }, {},
-     kNoDownload, 1},
+     kNoDownload, 1, true},
     {"oversized body", [&](QMimeData& d) { d.setUrls({QUrl(mServer.Url(QStringLiteral("/big/a.png")))}); }, {},
      kNoDownload, 1},
     {"header of 20000 x 20000",
@@ -200,7 +204,7 @@ TEST_F(PresetDrop, EachDropEndsInOnePresetOrOneClearError)
     BrushPresetsModel model(QDir(folder.path()), nullptr);
     BrushPresetsView view;
     view.SetModel(&model);
-    view.mDownloadTimeoutMs = 300;
+    view.mDownloadTimeoutMs = kUnreachedTimeoutMs;
     QSignalSpy chosen(&view, &BrushPresetsView::SelectionChanged);
     MessageBoxRecorder boxes;
     const int requestsBefore = mServer.Requests().size();
@@ -208,6 +212,10 @@ TEST_F(PresetDrop, EachDropEndsInOnePresetOrOneClearError)
     QMimeData data;
     c.fill(data);
     DragAndDrop(view, data);
+    if (c.silent) {
+      ASSERT_TRUE(WaitUntil([&] { return mServer.Requests().size() == requestsBefore + 1; }));
+      ASSERT_EQ(1, ExpireTimeouts(*view.GetRemoteData()));
+    }
     ASSERT_TRUE(WaitUntil([&] { return view.GetRemoteData()->GetPendingCount() == 0; }));
 
     EXPECT_EQ(c.listed, Names(model));

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QNetworkReply>
+#include <QTimer>
 
 #include "remote_data.h"
 #include "test_wait.h"
@@ -32,3 +35,28 @@ struct Outcome
     };
   }
 };
+
+// The silence timers of the requests a client has under way, one per reply
+// (the toolkit keeps idle timers of its own in a reply: those are left out).
+inline QList<QTimer*> PendingTimeoutTimers(RemoteData& client)
+{
+  QList<QTimer*> timers;
+  for (QTimer* timer : client.findChildren<QTimer*>()) {
+    if (qobject_cast<QNetworkReply*>(timer->parent()) != nullptr && timer->isActive() && timer->isSingleShot())
+      timers.append(timer);
+  }
+  return timers;
+}
+
+// Ends the silence of every request under way now, as if the peer had kept
+// quiet for the whole of each time-out: a test about a time-out holds the
+// reply, waits until the server has the request, then calls this, so what
+// it checks never depends on how fast the machine is. Returns how many
+// time-outs were made to fire (from the event loop, as the real ones do).
+inline int ExpireTimeouts(RemoteData& client)
+{
+  const QList<QTimer*> timers = PendingTimeoutTimers(client);
+  for (QTimer* timer : timers)
+    timer->start(0);
+  return timers.size();
+}

@@ -1,4 +1,5 @@
 #include "psd_layer_records.h"
+#include "psd_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,11 +8,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-  return QCoreApplication::translate("PsdLayers", text);
-}
-
 bool Refuse(QString* reason, QString const& text)
 {
   if (reason)
@@ -246,9 +242,9 @@ bool ReadPsdLayerRecords(QByteArray const& bytes, PsdHeader* header, std::vector
   records->clear();
   ByteReader r(bytes);
   if (!ReadHeader(r, header))
-    return Refuse(reason, Tr("the file does not start with a PSD header"));
+    return Refuse(reason, PsdTr("the file does not start with a PSD header"));
   const int lengthSize = header->version == 2 ? 8 : 4;
-  const QString pastEnd = Tr("a section of the file runs past its end");
+  const QString pastEnd = PsdTr("a section of the file runs past its end");
   int64_t colorData = 0, resources = 0, layerAndMask = 0, layerInfo = 0;
   if (!r.Length(4, &colorData) || !r.Skip(colorData) || !r.Length(4, &resources) || !r.Skip(resources))
     return Refuse(reason, pastEnd);
@@ -275,7 +271,7 @@ bool ReadPsdLayerRecords(QByteArray const& bytes, PsdHeader* header, std::vector
   std::vector<PsdLayerRecord> read(static_cast<std::size_t>(n));
   for (PsdLayerRecord& record : read)
     if (!ReadRecord(info, header->version, &record))
-      return Refuse(reason, Tr("a layer record runs past the end of its section"));
+      return Refuse(reason, PsdTr("a layer record runs past the end of its section"));
   header->layerDataBegin = info.Pos();
   header->layerDataEnd = info.End();
   *records = std::move(read);
@@ -328,7 +324,7 @@ bool CheckRleRows(ByteReader& r, int64_t rows, int64_t rowBytes, int version, QS
     if (!r.Sub(length, &row))
       return Refuse(reason, pastEnd);
     if (!RleRowFits(row.Data() + start, length, rowBytes))
-      return Refuse(reason, Tr("a run-length row is longer than its declared length"));
+      return Refuse(reason, PsdTr("a run-length row is longer than its declared length"));
   }
   return true;
 }
@@ -340,10 +336,10 @@ bool CheckPsdPixelData(QByteArray const& bytes, PsdHeader const& header, std::ve
   auto const* data = reinterpret_cast<unsigned char const*>(bytes.constData());
   if (header.layerDataBegin < 0 || header.layerDataEnd > bytes.size() || header.imageDataBegin > bytes.size() ||
       header.layerDataBegin > header.layerDataEnd)
-    return Refuse(reason, Tr("a section of the file runs past its end"));
+    return Refuse(reason, PsdTr("a section of the file runs past its end"));
 
   // The layers' channels, in record order.
-  const QString layerPastEnd = Tr("a layer's picture data runs past the end of its section");
+  const QString layerPastEnd = PsdTr("a layer's picture data runs past the end of its section");
   ByteReader layers(data, header.layerDataBegin, header.layerDataEnd);
   for (PsdLayerRecord const& record : records) {
     for (std::size_t c = 0; c < record.channelLengths.size(); ++c) {
@@ -362,7 +358,7 @@ bool CheckPsdPixelData(QByteArray const& bytes, PsdHeader const& header, std::ve
   }
 
   // The composite: every channel's rows, raw or run-length.
-  const QString shortData = Tr("the picture data is shorter than the picture's size needs");
+  const QString shortData = PsdTr("the picture data is shorter than the picture's size needs");
   ByteReader image(data, header.imageDataBegin, bytes.size());
   uint16_t compression = 0;
   if (!image.U16(&compression))

@@ -1,4 +1,5 @@
 #include "psd_layers.h"
+#include "psd_text.h"
 
 #include <algorithm>
 #include <new>
@@ -27,11 +28,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-  return QCoreApplication::translate("PsdLayers", text);
-}
-
 [[noreturn]] void Fail(QString const& text)
 {
   throw std::runtime_error(text.toStdString());
@@ -146,7 +142,7 @@ Magick::Image NewLibraryImage(int width, int height, bool alpha)
       MagickCore::MagickFalse) {
     const QString reason = QString::fromUtf8(core->exception.reason ? core->exception.reason : "");
     MagickCore::DestroyImage(core);
-    Fail(Tr("The PSD file could not be written: %1.").arg(reason) + QStringLiteral("\n\n") +
+    Fail(PsdTr("The PSD file could not be written: %1.").arg(reason) + QStringLiteral("\n\n") +
          DescribeMagickLimits(GetMagickPixelLimits()));
   }
   core->matte = alpha ? MagickCore::MagickTrue : MagickCore::MagickFalse;
@@ -179,7 +175,7 @@ void CheckLayerMemory(std::size_t layers, int width, int height)
   const uint64_t bytes = uint64_t(layers) * uint64_t(width) * uint64_t(height) * sizeof(ColorAucPremul);
   const uint64_t memory = GetPhysicalMemorySize();
   if (memory != 0 && bytes > memory)
-    Fail(Tr("The file holds %1 layers of %2 x %3 pixels. They need %4 MB, more than this computer's memory "
+    Fail(PsdTr("The file holds %1 layers of %2 x %3 pixels. They need %4 MB, more than this computer's memory "
             "(%5 MB).")
            .arg(layers)
            .arg(width)
@@ -189,7 +185,7 @@ void CheckLayerMemory(std::size_t layers, int width, int height)
 
 QString NotEightBit(int depth)
 {
-  return Tr("Only 8-bit images are supported. The selected image is %1-bit.").arg(depth);
+  return PsdTr("Only 8-bit images are supported. The selected image is %1-bit.").arg(depth);
 }
 }  // namespace
 
@@ -215,7 +211,7 @@ QByteArray ReadPsdFile(QString const& path)
   QByteArray bytes;
   QString error;
   if (!ReadFileBytes(path, PsdLayers::kMaxFileBytes, &bytes, &error))
-    Fail(Tr("The file could not be read: %1").arg(error));
+    Fail(PsdTr("The file could not be read: %1").arg(error));
   return bytes;
 }
 }  // namespace
@@ -225,7 +221,7 @@ bool PsdLayers::Ping(QString const& path, int size[2])
   const QByteArray bytes = ReadPsdFile(path);
   PsdHeader header;
   if (!ReadPsdHeader(bytes, &header))
-    Fail(Tr("The file is not a PSD file."));
+    Fail(PsdTr("The file is not a PSD file."));
   std::vector<Magick::Image> images = DecodePsdBytes(bytes, true);
   size[0] = static_cast<int>(images.front().columns());
   size[1] = static_cast<int>(images.front().rows());
@@ -240,23 +236,23 @@ namespace
 void CheckBeforeDecoding(QByteArray const& bytes, PsdHeader* header, std::vector<PsdLayerRecord>* records)
 {
   if (!ReadPsdHeader(bytes, header))
-    Fail(Tr("The file is not a PSD file."));
+    Fail(PsdTr("The file is not a PSD file."));
   if (header->depth != 8)
     Fail(NotEightBit(header->depth));
   if (!IsCanvasSizeAllowed(header->width, header->height))
-    Fail(Tr("The picture is %1 x %2 pixels, larger than a canvas can be (%3 megapixels at most).")
+    Fail(PsdTr("The picture is %1 x %2 pixels, larger than a canvas can be (%3 megapixels at most).")
            .arg(header->width)
            .arg(header->height)
            .arg(kMaxCanvasPixels / 1000000));
   QString reason;
   if (!ReadPsdLayerRecords(bytes, header, records, &reason))
-    Fail(Tr("The file could not be read as a PSD file: %1.").arg(reason));
+    Fail(PsdTr("The file could not be read as a PSD file: %1.").arg(reason));
   const std::vector<uint64_t> counts = PixelCounts(*header, *records);
   CheckLibraryLimits(uint64_t(header->width), uint64_t(header->height), counts,
-                     Tr("The file is too large for the PSD reader."));
+                     PsdTr("The file is too large for the PSD reader."));
   CheckLayerMemory(std::max<std::size_t>(1, counts.size() - 1), int(header->width), int(header->height));
   if (!CheckPsdPixelData(bytes, *header, *records, &reason))
-    Fail(Tr("The file could not be read as a PSD file: %1.").arg(reason));
+    Fail(PsdTr("The file could not be read as a PSD file: %1.").arg(reason));
 }
 }  // namespace
 
@@ -439,7 +435,7 @@ void PsdLayers::WriteLayerPixels(::Image const& source, Magick::Image& target, i
   for (int r = 0; r <= box.maxY - box.minY; ++r) {
     MagickCore::PixelPacket* pixels = target.setPixels(0, r, static_cast<size_t>(width), 1);
     if (!pixels)
-      Fail(Tr("The PSD file could not be written: out of memory for its pixels."));
+      Fail(PsdTr("The PSD file could not be written: out of memory for its pixels."));
     PremultipliedToLibraryRow(&source.GetPixel(box.minX, box.minY + r), width, layerOpacity, pixels);
     target.syncPixels();
   }
@@ -451,10 +447,10 @@ void PsdLayers::Export(QString const& path)
   Canvas* canvas = mpPainter->GetCanvas();
   LayerManager* manager = mpPainter->GetLayerManager();
   if (!canvas || !manager)
-    Fail(Tr("There is no artwork to save."));
+    Fail(PsdTr("There is no artwork to save."));
   const BoundingBox<int> box = canvas->GetSafeBox();
   if (box.IsEmpty())
-    Fail(Tr("The artwork has no area inside its safe boundary."));
+    Fail(PsdTr("The artwork has no area inside its safe boundary."));
   const int width = box.maxX - box.minX + 1;
   const int height = box.maxY - box.minY + 1;
   const int dpi = static_cast<int>(canvas->mResolution);
@@ -465,7 +461,7 @@ void PsdLayers::Export(QString const& path)
       layers.push_back(layer);
   CheckLibraryLimits(uint64_t(width), uint64_t(height),
                      std::vector<uint64_t>(layers.size() + 1, uint64_t(width) * uint64_t(height)),
-                     Tr("The artwork is too large for the PSD writer."));
+                     PsdTr("The artwork is too large for the PSD writer."));
 
   std::vector<bool> hidden;
   QByteArray bytes;
@@ -505,14 +501,14 @@ void PsdLayers::Export(QString const& path)
   // The writer's layer-and-mask length can fall one byte short of what it
   // holds; other readers then find the section broken.
   if (!FixPsdSectionLengths(&bytes))
-    Fail(Tr("The PSD file could not be written: the library wrote an unexpected layer list."));
+    Fail(PsdTr("The PSD file could not be written: the library wrote an unexpected layer list."));
 
   // The writer cannot mark a layer hidden and protects every layer's
   // transparency: set both flags as the layers have them.
   PsdHeader header;
   std::vector<PsdLayerRecord> records;
   if (!ReadPsdLayerRecords(bytes, &header, &records) || records.size() != layers.size())
-    Fail(Tr("The PSD file could not be written: the library wrote an unexpected layer list."));
+    Fail(PsdTr("The PSD file could not be written: the library wrote an unexpected layer list."));
   for (std::size_t i = 0; i < records.size(); ++i) {
     uint8_t flags = records[i].flags & ~(kPsdLayerTransparencyProtected | kPsdLayerHidden);
     if (hidden[i])
@@ -522,7 +518,7 @@ void PsdLayers::Export(QString const& path)
 
   QString error;
   if (!WriteFileBytesAtomically(path, bytes.constData(), bytes.size(), &error))
-    Fail(Tr("The file '%1' could not be written: %2").arg(path, error));
+    Fail(PsdTr("The file '%1' could not be written: %2").arg(path, error));
 }
 
 QPixmap PsdLayers::ReadPreview(QString const& path)

@@ -1,4 +1,5 @@
 #include "psd_library_codec.h"
+#include "psd_text.h"
 
 #include <climits>
 #include <stdexcept>
@@ -10,11 +11,6 @@
 
 namespace
 {
-QString Tr(char const* text)
-{
-  return QCoreApplication::translate("PsdLayers", text);
-}
-
 // The library's own words for what went wrong, without the place in its
 // sources it appends ("improper image header `' @ error/psd.c/...").
 QString Reason(MagickCore::ExceptionInfo const* exception)
@@ -27,7 +23,7 @@ QString Reason(MagickCore::ExceptionInfo const* exception)
     text.truncate(at);
   text.remove(QLatin1String("`'"));
   text = text.trimmed();
-  return text.isEmpty() ? Tr("unknown error") : text;
+  return text.isEmpty() ? PsdTr("unknown error") : text;
 }
 
 // Limits the system's policy sets (sizes, pixel memory), as opposed to
@@ -63,9 +59,9 @@ std::vector<Magick::Image> DecodePsdBytes(QByteArray const& bytes, bool ping)
   std::vector<Magick::Image> list;
   Magick::insertImages(&list, images);
   if (exception->severity >= MagickCore::ErrorException)
-    ThrowLibraryError(Tr("The file could not be read as a PSD file: %1."), exception->severity, Reason(exception));
+    ThrowLibraryError(PsdTr("The file could not be read as a PSD file: %1."), exception->severity, Reason(exception));
   if (list.empty())
-    throw std::runtime_error(Tr("The file holds no picture.").toStdString());
+    throw std::runtime_error(PsdTr("The file holds no picture.").toStdString());
   return list;
 }
 
@@ -73,7 +69,7 @@ QByteArray EncodePsdImages(std::vector<Magick::Image>& images)
 {
   InitializeMagickLibrary();
   if (images.empty())
-    throw std::runtime_error(Tr("There is nothing to write.").toStdString());
+    throw std::runtime_error(PsdTr("There is nothing to write.").toStdString());
   Magick::Image& first = images.front();
   first.magick("PSD");
   first.adjoin(true);
@@ -88,8 +84,8 @@ QByteArray EncodePsdImages(std::vector<Magick::Image>& images)
       MagickCore::RelinquishMagickMemory(data);
   });
   if (exception->severity >= MagickCore::ErrorException || !data)
-    ThrowLibraryError(Tr("The PSD file could not be written: %1."), exception->severity, Reason(exception));
+    ThrowLibraryError(PsdTr("The PSD file could not be written: %1."), exception->severity, Reason(exception));
   if (length > static_cast<size_t>(INT_MAX - 4096))
-    throw std::runtime_error(Tr("The PSD file would be larger than 2 GB.").toStdString());
+    throw std::runtime_error(PsdTr("The PSD file would be larger than 2 GB.").toStdString());
   return QByteArray(static_cast<char const*>(data), static_cast<int>(length));
 }

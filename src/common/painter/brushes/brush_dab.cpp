@@ -8,10 +8,10 @@
 #include "image.h"
 #include "scoped_guard.h"
 #include "viewport.h"
+#include "math_constants.h"
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 // The largest float below 2^31: positions beyond it do not fit an int.
 constexpr float kIntLimit = 2147483520.0f;
 // Pointer positions farther out than this give no cursor.

@@ -16,10 +16,10 @@
 #include "thread_budget.h"
 #include "timer.h"
 #include "work_team.h"
+#include "math_constants.h"
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 
 // int(value) for a value that is finite and fits, else the fallback.
 int TruncateOr(float value, int fallback)

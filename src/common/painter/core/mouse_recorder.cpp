@@ -15,7 +15,7 @@
 
 namespace
 {
-QString Tr(char const* text)
+QString MouseRecorderTr(char const* text)
 {
   return QCoreApplication::translate("MouseRecorder", text);
 }
@@ -28,7 +28,7 @@ void SetError(QString* pError, QString const& text)
 
 QString LineError(int line, char const* text)
 {
-  return Tr("Line %1: %2").arg(line).arg(Tr(text));
+  return MouseRecorderTr("Line %1: %2").arg(line).arg(MouseRecorderTr(text));
 }
 
 // The fields of one line, or an empty list when the count is not n.
@@ -155,7 +155,7 @@ bool MouseRecorder::Read(QIODevice& in, QString* pError)
       return false;
     }
     if (static_cast<int>(samples.size()) >= kMaxSamples) {
-      SetError(pError, Tr("The recording holds more than %1 samples.").arg(kMaxSamples));
+      SetError(pError, MouseRecorderTr("The recording holds more than %1 samples.").arg(kMaxSamples));
       return false;
     }
     m.pos = Coord2d<float>(v[0], v[1]);
@@ -165,7 +165,7 @@ bool MouseRecorder::Read(QIODevice& in, QString* pError)
     samples.push_back(m);
   }
   if (!haveHeader) {
-    SetError(pError, Tr("The recording is empty."));
+    SetError(pError, MouseRecorderTr("The recording is empty."));
     return false;
   }
   mCanvasWidth = width;

@@ -15,14 +15,6 @@
 #include "scalable_image.h"
 #include "user_report.h"
 
-namespace
-{
-QString Tr(char const* text)
-{
-  return QCoreApplication::translate("PainterCore", text);
-}
-} // namespace
-
 // Placement inserts and hides layers and composes the canvas, all of which a
 // re-render pass reads and writes: its steps wait for the thread to be idle.
 void PainterCore::ImportPicture(QString const& fileName)
@@ -67,17 +59,17 @@ void PainterCore::ImportPicture_Process(QImage const& image, QString const& name
     mpScalableImage.reset();
     mpBrushManager->mEnabled = true;
     if (pLayer) {
-      UserReport::Error(Tr("Unable to move the layer.\n\nError: %1").arg(ExceptionText(e)));
+      UserReport::Error(PainterCore::tr("Unable to move the layer.\n\nError: %1").arg(ExceptionText(e)));
     } else if (!image.isNull() || name.isEmpty()) {
-      UserReport::Error(Tr("Unable to import the image.\n\nError: %1").arg(ExceptionText(e)));
+      UserReport::Error(PainterCore::tr("Unable to import the image.\n\nError: %1").arg(ExceptionText(e)));
     } else {
       QFileInfo const file(name);
       if (file.suffix().toLower() == QLatin1String("psd"))
         UserReport::Info(
-          Tr("PSD file can not be imported as a single layer.\nPlease use \"File -> Open...\" instead."));
+          PainterCore::tr("PSD file can not be imported as a single layer.\nPlease use \"File -> Open...\" instead."));
       else
         UserReport::Error(
-          Tr("Unable to import the file '%1'.\n\nError: %2").arg(file.absoluteFilePath(), ExceptionText(e)));
+          PainterCore::tr("Unable to import the file '%1'.\n\nError: %2").arg(file.absoluteFilePath(), ExceptionText(e)));
     }
   }
 }

@@ -17,14 +17,6 @@
 #include "user_report.h"
 #include "viewport.h"
 
-namespace
-{
-QString Tr(char const* text)
-{
-  return QCoreApplication::translate("PainterCore", text);
-}
-} // namespace
-
 void PainterCore::RecordMouse(QString const& fileName)
 {
   AddMainLoopEvent([this, fileName] { RecordMouse_Process(fileName); }, true);
@@ -51,7 +43,7 @@ void PainterCore::RecordMouse_Process(QString const& fileName)
   recorder.mState = MouseRecorder::IDLE;
   QString error;
   if (!recorder.SaveMouseRecording(fileName.toUtf8().toStdString(), &error))
-    UserReport::Error(Tr("Unable to write the pointer recording '%1'.\n\nError: %2")
+    UserReport::Error(PainterCore::tr("Unable to write the pointer recording '%1'.\n\nError: %2")
                         .arg(QDir::current().absoluteFilePath(fileName), error));
 }
 
@@ -64,7 +56,7 @@ void PainterCore::ReplayMouse_Process(QString const& fileName)
   QString error;
   if (!recorder.LoadMouseRecording(fileName.toUtf8().toStdString(), &error)) {
     // Nothing replays; the finished signal still tells a waiting caller.
-    UserReport::Error(Tr("Unable to replay the pointer recording '%1'.\n\nError: %2")
+    UserReport::Error(PainterCore::tr("Unable to replay the pointer recording '%1'.\n\nError: %2")
                         .arg(QDir::current().absoluteFilePath(fileName), error));
     recorder.mState = MouseRecorder::IDLE;
     mReplayFinished = true;
@@ -85,7 +77,7 @@ void PainterCore::ReplayMouse_Process(QString const& fileName)
       SetupNewArtwork(recorder.mCanvasWidth, recorder.mCanvasHeight, [] {}, false);
     } catch (std::exception const& e) {
       // Nothing replays; the painting goes on with the timer.
-      UserReport::Error(Tr("Unable to replay the pointer recording '%1'.\n\nError: %2")
+      UserReport::Error(PainterCore::tr("Unable to replay the pointer recording '%1'.\n\nError: %2")
                           .arg(QDir::current().absoluteFilePath(fileName), ExceptionText(e)));
       recorder.mState = MouseRecorder::IDLE;
       recorder.mSamples.clear();

@@ -25,7 +25,7 @@
 
 namespace
 {
-QString Tr(char const* text)
+QString ScalableImageTr(char const* text)
 {
   return QCoreApplication::translate("ScalableImage", text);
 }
@@ -39,7 +39,7 @@ void ScalableImage::SetImageFromLayer(Layer* pLayer)
 {
   auto* pBitmap = dynamic_cast<LayerBitmap*>(pLayer);
   if (!pBitmap)
-    throw std::runtime_error(Tr("Invalid image").toStdString());
+    throw std::runtime_error(ScalableImageTr("Invalid image").toStdString());
   mSourceLayer = pLayer;
   mSourceLayerId = pLayer->GetId();
   pLayer->SetDoRender(false);
@@ -61,7 +61,7 @@ void ScalableImage::SetImageFromFile(QString const& path)
     throw;
   } catch (std::runtime_error const&) {
     // Whatever the decoder's words, to the user it is not a picture.
-    throw std::runtime_error(Tr("Invalid image").toStdString());
+    throw std::runtime_error(ScalableImageTr("Invalid image").toStdString());
   }
   SetImage(picture, path);
 }
@@ -75,7 +75,7 @@ void ScalableImage::SetImageFromQImage(QImage const& image, QString const& name)
 void ScalableImage::SetImage(QImage const& image, QString const& name)
 {
   if (image.isNull())
-    throw std::runtime_error(Tr("Invalid image").toStdString());
+    throw std::runtime_error(ScalableImageTr("Invalid image").toStdString());
   CheckPictureSize(image.size());
   // One format the layer copy takes, whatever the file held (indexed,
   // grey, 16 bits per channel).
@@ -203,7 +203,7 @@ void ScalableImage::Ok()
       throw std::bad_alloc();
   });
   if (!done) {
-    UserReport::Error(Tr("Not enough memory for placing the image on a layer"));
+    UserReport::Error(ScalableImageTr("Not enough memory for placing the image on a layer"));
     if (pSource) {
       GiveBackSourceLayer();
     } else {
