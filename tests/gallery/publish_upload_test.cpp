@@ -290,12 +290,12 @@ TEST_F(PublishUploadTest, ThePictureIsScaledDownToTheLimitsWithTheArtworksAspect
   };
   const Case cases[] = {
     {"landscape", "picMaxWidth = 2048\npicMaxHeight = 2048\n", 4000, 3000, 0, QSize(2048, 1536)},
-    {"portrait", "picMaxWidth = 2048\npicMaxHeight = 2048\n", 3000, 4000, 0, QSize(1536, 2048)},
+    {"portrait", "picMaxWidth = 1024\npicMaxHeight = 1024\n", 1500, 2000, 0, QSize(768, 1024)},
     {"never scaled up", "picMaxWidth = 2048\npicMaxHeight = 2048\n", 300, 200, 0, QSize(300, 200)},
     {"height limits", "picMaxWidth = 1920\npicMaxHeight = 1080\n", 1200, 1500, 0, QSize(864, 1080)},
     {"safe boundary left out", "picMaxWidth = 2048\npicMaxHeight = 2048\n", 320, 220, 10, QSize(300, 200)},
-    {"out of range: defaults", "picMaxWidth = 0\npicMaxHeight = 99999\n", 4000, 3000, 0, QSize(1280, 960)},
-    {"unreadable: defaults", "not a configuration", 4000, 3000, 0, QSize(1280, 960)},
+    {"out of range: defaults", "picMaxWidth = 0\npicMaxHeight = 99999\n", 2000, 1500, 0, QSize(1280, 960)},
+    {"unreadable: defaults", "not a configuration", 2000, 1500, 0, QSize(1280, 960)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
