@@ -17,7 +17,6 @@
 namespace {
 
 const QString kNameMissing = QStringLiteral("Please fill out the artwork name.");
-const QString kNotYet = QStringLiteral("Publishing to the gallery is not available yet.");
 
 class PublishDialogTest : public GalleryFixture
 {
@@ -183,19 +182,20 @@ TEST_F(PublishDialogTest, CompleteAccountChecksOnlyTheName)
   };
   for (const Case c : {Case{"", false}, Case{"   ", true}, Case{"Sunrise", true}}) {
     SCOPED_TRACE(c.name);
+    mpDialog.reset(); // a passing case leaves its upload waiting for the tick
     mBoxes.Clear();
     mPainter.mPreLoopEvents.clear();
     Name()->setText(QString::fromLatin1(c.name));
     Child<QLineEdit>("editTags")->setFocus();
     PressPublish();
-    EXPECT_EQ(BoxTexts(), std::vector<QString>{c.passes ? kNotYet : kNameMissing});
+    EXPECT_EQ(BoxTexts(), c.passes ? std::vector<QString>{} : std::vector<QString>{kNameMissing});
     EXPECT_EQ(c.passes ? 1u : 0u, mPainter.mPreLoopEvents.size());
+    EXPECT_EQ(c.passes, Dialog().IsPublishing());
     if (!c.passes) {
       EXPECT_EQ(Name(), Dialog().focusWidget());
     }
   }
   EXPECT_TRUE(mDriver.Runs().empty());
-  mPainter.RunPostedEvents(); // the upload's starting point does nothing yet
 }
 
 TEST_F(PublishDialogTest, FieldsKeepTheirContentsBetweenRuns)

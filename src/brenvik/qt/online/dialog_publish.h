@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
+#include <QString>
 
 #include <memory>
+#include <thread>
 
 class PainterQtInterface;
 class QMovie;
@@ -15,8 +18,15 @@ class DialogPublish;
 // Publishes the artwork to the online gallery: name, description and tags,
 // the gallery's size limit, links to its pages, and Publish enabled only
 // while the terms are accepted. Publish makes sure an account is stored and
-// the artwork has a name; the upload itself is not there yet, and its hooks
-// (Publish_Process, OnPublishBegin, OnPublishEnd) are connected to nothing.
+// the artwork has a name, then uploads the artwork as a JPEG picture fitted
+// to the gallery's limits, with the texts and the account, to the gallery's
+// publish address, and shows the service's answer.
+//
+// One upload at a time. Its picture is taken inside the painting tick
+// (Publish_Process) and scaled and encoded on a thread of its own; the
+// request then goes through the dialog's own client. Closing the dialog
+// leaves an upload running; destroying it, or quitting, drops the upload
+// without a word.
 class DialogPublish : public QDialog
 {
   Q_OBJECT
@@ -30,6 +40,9 @@ public:
   DialogPublish& operator=(DialogPublish const&) = delete;
 
   PainterQtInterface* GetPainter() const { return mpPainter; }
+
+  // An upload was started and has not ended yet.
+  bool IsPublishing() const { return static_cast<bool>(mpUpload); }
 
   // Author, e-mail and password stored and non-empty.
   static bool IsAccountComplete();
@@ -48,14 +61,32 @@ public slots:
   void on_buttonTermsOfUse_clicked();
   void on_buttonPublish_clicked();
   void Publish();
+  // The upload's body, posted by Publish to the start of a painting tick:
+  // takes the artwork's picture and has it prepared off this thread.
   void Publish_Process();
   void OnPublishBegin();
   void OnPublishEnd();
   void on_checkboxAccept_toggled(bool checked);
 
 private:
+  struct Upload;
+  enum class PictureFailure { NONE, NO_MEMORY, NOT_ENCODED };
+
+  // The prepared picture, back on this thread.
+  void OnPictureReady(quint64 id, const QByteArray& jpeg, PictureFailure failure);
+  void Send(const QByteArray& jpeg);
+  // An upload that ends before its request left: Publish follows the terms
+  // check box again.
+  void EndWithoutSending();
+  void DropUpload();
+  void JoinWorker();
+  QString ConnectionErrorText() const;
+
   std::unique_ptr<Ui::DialogPublish> mpUi;
   PainterQtInterface* mpPainter;
-  std::unique_ptr<RemoteData> mpRemoteData; // reserved for the upload
+  std::unique_ptr<RemoteData> mpRemoteData; // the upload's alone
   QMovie* mpMovie = nullptr;
+  std::unique_ptr<Upload> mpUpload; // the upload under way
+  quint64 mLastUploadId = 0;
+  std::thread mWorker; // scales and encodes the picture
 };
