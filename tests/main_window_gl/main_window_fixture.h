@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,9 +12,11 @@
 
 #include "auto_saver.h"
 #include "glwidget.h"
+#include "layers_view.h"
 #include "main_window.h"
 #include "message_box_recorder.h"
 #include "modal_dialog_driver.h"
+#include "panel_layers.h"
 #include "settings_sandbox.h"
 #include "test_wait.h"
 #include "url_open_recorder.h"
@@ -61,6 +65,18 @@ protected:
   }
 
   GLWidget* Canvas() const { return mpWindow->GetGLWidget(); }
+
+  // The rows the layer list shows highlighted, each once, ascending.
+  std::vector<int> HighlightedRows() const
+  {
+    LayersView* pView = mpWindow->GetPanelLayers()->GetLayersView();
+    std::vector<int> rows;
+    for (const QModelIndex& index : pView->selectionModel()->selectedIndexes())
+      rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+  }
 
   SettingsSandbox mSettings;
   MessageBoxRecorder mBoxes;

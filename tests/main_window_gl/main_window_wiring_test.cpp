@@ -1,13 +1,19 @@
+#include <functional>
+#include <vector>
+
 #include <QAction>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QString>
+#include <QTemporaryDir>
 
+#include "artwork_file.h"
 #include "dialog_export_svg.h"
 #include "dialog_polygon_filler.h"
 #include "dialog_preferences.h"
+#include "dialog_question.h"
 #include "dialog_resize_artwork.h"
 #include "canvas.h"
 #include "editor_path.h"
@@ -203,6 +209,60 @@ TEST_F(MainWindowWiring, ResizeRepaintsTheEditableLayersAndKeepsTheFileName)
   EXPECT_EQ(0, pManager->GetCurrentLayerPosition());
   EXPECT_EQ(file, mpWindow->GetCurrentFile());
   EXPECT_TRUE(mpWindow->windowTitle().contains(QStringLiteral("sunset.bva"))) << mpWindow->windowTitle().toStdString();
+}
+
+// Opening an artwork and changing the image size build the list's rows anew;
+// each ends with the current layer's row highlighted, alone, so the user sees
+// where the next stroke goes.
+TEST_F(MainWindowWiring, RebuiltRowsHighlightTheCurrentLayer)
+{
+  ASSERT_TRUE(Show());
+  LayerManager* pManager = Canvas()->GetLayerManager();
+  pManager->AddNewEditableLayer();
+  pManager->AddNewBitmapLayer(ColorAuc(0, 0, 0, 0));
+  ASSERT_EQ(4, pManager->GetLayersCount());
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("four.bva"));
+  {
+    ArtworkFile artwork(Canvas());
+    ASSERT_TRUE(artwork.Save(file, Canvas()->GetQImageSaveWithSafeBoundary()));
+  }
+  // A fifth layer tells the opened stack from this one.
+  pManager->AddNewBitmapLayer(ColorAuc(0, 0, 0, 0));
+  ::Canvas* pCanvas = Canvas()->GetCanvas();
+  const int border = pCanvas->mSafeBoundary;
+  const int width = pCanvas->GetWidth() - 2 * border - 10;
+  const int height = pCanvas->GetHeight() - 2 * border - 6;
+  mDialogs.SetFallback(ModalDialogDriver::AnswerQuestion(DialogQuestion::No));
+
+  struct Case
+  {
+    const char* name;
+    std::function<void()> run;
+    std::function<bool()> done;
+  };
+  const std::vector<Case> cases = {
+    {"open an artwork", [&] { mpWindow->OpenArtwork(file); }, [&] { return pManager->GetLayersCount() == 4; }},
+    {"image size",
+     [&] {
+       mDialogs.Queue([width, height, border](QDialog& dialog) {
+         static_cast<DialogResizeArtwork&>(dialog).SetSize(width, height, border);
+         dialog.accept();
+       });
+       mpWindow->ResizeArtwork();
+     },
+     [&] { return pCanvas->GetWidth() - 2 * pCanvas->mSafeBoundary == width; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pManager->SetCurrentLayer(2);
+    ASSERT_TRUE(Ticks());
+    ASSERT_EQ(std::vector<int>{2}, HighlightedRows());
+    c.run();
+    ASSERT_TRUE(TickUntil(c.done));
+    ASSERT_TRUE(Ticks());
+    EXPECT_EQ(std::vector<int>{pManager->GetCurrentLayerPosition()}, HighlightedRows());
+  }
 }
 
 } // namespace

@@ -159,7 +159,10 @@ TEST_F(CrashRecovery, YesOpensTheAutosaveUntitledAndUnsaved)
   mDialogs.Queue(ModalDialogDriver::AnswerQuestion(DialogQuestion::Yes));
   ASSERT_TRUE(Show());
   ASSERT_TRUE(TickUntil([this] { return Canvas()->GetLayerManager()->GetLayersCount() == 4; }));
+  ASSERT_TRUE(Ticks());
   EXPECT_TRUE(mBoxes.Boxes().empty());
+  // The list shows the layer that the next stroke goes to.
+  EXPECT_EQ(std::vector<int>{Canvas()->GetLayerManager()->GetCurrentLayerPosition()}, HighlightedRows());
   ASSERT_EQ(1u, mDialogs.Runs().size());
   EXPECT_EQ(QStringLiteral("Brenvik"), mDialogs.Runs()[0].title);
   EXPECT_EQ(QStringLiteral("It seems that Brenvik crashed unexpectedly or another instance is running.\n\n"

@@ -1,11 +1,29 @@
 // Pointer input as the toolkit delivers it to the canvas: clicks shorter than
-// a tick, and drags of the transform box's handles on a placed picture and
-// on a vector layer's stroke.
+// a tick, drags of the transform box's handles on a placed picture and on a
+// vector layer's stroke, and a painted vector layer duplicated.
+#include <QPixmap>
+
+#include "layers_model.h"
 #include "pointer_fixture.h"
 
 namespace
 {
 using PointerInput = PointerFixture;
+
+// What the thumbnail cell of the row shows.
+QImage ThumbnailShown(LayersModel* pModel, int row)
+{
+  return pModel->data(pModel->index(row, LayersModel::COLUMN_THUMBNAIL)).value<QPixmap>().toImage();
+}
+
+bool AnyOpaquePixel(QImage const& image)
+{
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) != 0)
+        return true;
+  return false;
+}
 
 // A press and a release that reach the canvas before the same tick still
 // make a stroke: the tool leaves its mark and one undo step.
@@ -306,5 +324,35 @@ TEST_F(PointerInput, HandleDragsTransformAVectorLayersStroke)
   ASSERT_TRUE(TickUntil([this] { return RepaintIdle(); }));
   EXPECT_NEAR(x0 + CanvasAt(box, centre + QPoint(-20, 0)).x - CanvasAt(box, centre).x, path.mPoints.front().x, 0.1f);
   EXPECT_TRUE(mDialogs.Runs().empty()) << "no question about a new stroke";
+}
+
+// Layer > Duplicate Layer on a vector layer with a stroke: the copy lands
+// above its source, and both rows show the stroke's thumbnail.
+TEST_F(PointerInput, DuplicatingAVectorLayerLeavesTheSourceRowItsThumbnail)
+{
+  Entry("New &Vector Layer")->trigger();
+  ASSERT_TRUE(Ticks());
+  auto* pSource = dynamic_cast<LayerEditable*>(Layers()->GetCurrentLayer());
+  ASSERT_NE(nullptr, pSource);
+  const int row = Layers()->GetCurrentLayerPosition();
+  const int count = Layers()->GetLayersCount();
+  const QPoint start(Canvas()->width() * 4 / 10, Canvas()->height() * 4 / 10);
+  const QPoint end(Canvas()->width() * 6 / 10, Canvas()->height() * 6 / 10);
+  Drag(Line(start, end, 20));
+  ASSERT_TRUE(TickUntil([this] { return BrushIdle() && RepaintIdle(); }));
+  ASSERT_TRUE(Ticks());
+  ASSERT_GT(pSource->GetEditorPath()->mPoints.size(), 5u);
+  LayersModel* pModel = Canvas()->GetLayersModel();
+  ASSERT_TRUE(AnyOpaquePixel(ThumbnailShown(pModel, row)));
+
+  Entry("&Duplicate Layer")->trigger();
+  ASSERT_TRUE(TickUntil([&] { return Layers()->GetLayersCount() == count + 1 && RepaintIdle(); }));
+  ASSERT_TRUE(Ticks());
+  ASSERT_EQ(pSource, Layers()->GetLayerAt(row + 1));
+  const QImage copy = ThumbnailShown(pModel, row);
+  const QImage source = ThumbnailShown(pModel, row + 1);
+  EXPECT_TRUE(AnyOpaquePixel(copy));
+  EXPECT_TRUE(AnyOpaquePixel(source));
+  EXPECT_EQ(copy, source);
 }
 } // namespace

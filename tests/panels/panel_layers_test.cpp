@@ -372,6 +372,23 @@ TEST_F(LayersPanel, BlendToLayerBelowOnTheBottomLayerDoesNothing)
   EXPECT_EQ(3, Layers()->GetCurrentLayerPosition());
 }
 
+// The lower layer is current only inside the step: the selection that held
+// the current layer before holds it after.
+TEST_F(LayersPanel, BlendToLayerBelowKeepsAMultiRowSelection)
+{
+  Paint(LayerAt(0)->GetImage(), 1);
+  const std::vector<ColorAucPremul> lowerBefore = Pixels(*LayerAt(1)->GetImage());
+  SelectRows({0, 2});
+  ASSERT_EQ(0, Layers()->GetCurrentLayerPosition());
+  ASSERT_EQ((std::vector<int>{0, 2}), SelectedRows());
+
+  Child<QPushButton>("buttonBlendToLayerBelow")->click();
+  ASSERT_TRUE(Tick());
+  EXPECT_FALSE(SamePixels(*LayerAt(1)->GetImage(), lowerBefore)) << "the step ran";
+  EXPECT_EQ(0, Layers()->GetCurrentLayerPosition());
+  EXPECT_EQ((std::vector<int>{0, 2}), SelectedRows());
+}
+
 // The conversion waits for the painting loop and gives way to a re-render.
 TEST_F(LayersPanel, ConversionIsPostedAndDroppedWhileAReRenderRuns)
 {

@@ -110,6 +110,18 @@ void LayersView::SetLayersModel(LayersModel* pModel)
   connect(pModel, &QAbstractItemModel::rowsMoved, this, &LayersView::FollowCurrentLayerAgain);
 }
 
+void LayersView::setSelectionModel(QItemSelectionModel* pSelectionModel)
+{
+  QTableView::setSelectionModel(pSelectionModel);
+  // A reset drops the selection without telling anyone. The selection model
+  // was connected to the reset when it was made, so this later connection
+  // runs after it has dropped its selection.
+  disconnect(mResetConnection);
+  if (QAbstractItemModel* pModel = model())
+    mResetConnection =
+      connect(pModel, &QAbstractItemModel::modelReset, this, &LayersView::FollowCurrentLayerAgain);
+}
+
 void LayersView::FollowCurrentLayerAgain()
 {
   LayerManager* pManager = mPainter ? mPainter->GetLayerManager() : nullptr;
@@ -146,6 +158,8 @@ void LayersView::PainterInitializationFinished()
 
 void LayersView::FollowCurrentLayer(int row)
 {
+  if (mSelectionHolds > 0)
+    return;
   UpdateSelectedRows();
   // A multi-row selection that holds the current layer stays.
   if (std::find(mSelectedRows.begin(), mSelectedRows.end(), row) != mSelectedRows.end())

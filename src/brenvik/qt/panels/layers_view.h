@@ -91,6 +91,14 @@ public:
   void FollowCurrentLayer(int row);
   // The same for wherever the current layer is now; nothing without one.
   void FollowCurrentLayerAgain();
+  // While held, changes of the current layer leave the selection as it is:
+  // for a step that makes another layer current only for a moment. Holds
+  // nest.
+  void HoldSelection(bool hold) { mSelectionHolds += hold ? 1 : -1; }
+
+  // Also follows the model's resets: a new stack of rows (a new or opened
+  // artwork, a new image size) comes with no selection.
+  void setSelectionModel(QItemSelectionModel* pSelectionModel) override;
 
   // The rows of every selected index, each once, ascending.
   void UpdateSelectedRows() override;
@@ -141,4 +149,6 @@ private:
   std::unique_ptr<StyleNoFocusRect> mStyle;
   // The layer manager whose current-layer listener is ours.
   void const* mListenedManager = nullptr;
+  int mSelectionHolds = 0;
+  QMetaObject::Connection mResetConnection;
 };

@@ -15,6 +15,7 @@
 #include "layers_view.h"
 #include "painter_interface.h"
 #include "parameter.h"
+#include "scoped_guard.h"
 #include "stroke_repaint_thread.h"
 
 void PanelLayers::PostCommand(void (PanelLayers::*body)())
@@ -172,6 +173,9 @@ void PanelLayers::BlendToLayerBelow_Process()
       return;
     // Bitmap undo steps are measured against the core's snapshot, which
     // follows the current layer: the lower layer is current while it changes.
+    // The list keeps the selection that holds the layer the user works on.
+    mLayersView->HoldSelection(true);
+    ScopedGuard release([this] { mLayersView->HoldSelection(false); });
     mPainter->ActionBitmapBegin();
     pManager->SetCurrentLayer(position + 1);
     Image* pImage = pLower->GetImage();
