@@ -58,7 +58,9 @@ TEST_F(PointerInput, AClickWithinOneTickLeavesTheToolsMark)
 
 // The placed picture's box scales only from its corners and edges, about the
 // opposite handle, and moves from its centre; Ok writes the picture into the
-// box the handles show.
+// box the handles show, on a new layer. A vector layer with a stroke under the
+// picture changes none of that: the presses go to the box, no question about
+// a new stroke comes up and the stroke stays as it was.
 TEST_F(PointerInput, HandleDragsScaleAndMoveAPlacedPicture)
 {
   struct Case
@@ -75,78 +77,105 @@ TEST_F(PointerInput, HandleDragsScaleAndMoveAPlacedPicture)
     {"centre moves", 4, QPoint(35, -20)},
   };
   static const int kOpposite[9] = {3, 2, 1, 0, 4, 7, 8, 5, 6};
-  for (Case const& c : cases) {
-    SCOPED_TRACE(c.name);
-    QImage picture(80, 60, QImage::Format_ARGB32);
-    picture.fill(Qt::red);
-    Canvas()->ImportPicture(picture, QStringLiteral("red"));
-    ASSERT_TRUE(Ticks());
-    ScalableImage* pPicture = Canvas()->GetScalableImage();
-    ASSERT_NE(nullptr, pPicture);
-    BoundingBoxEditor& box = *pPicture->GetBoxEditor();
-    ASSERT_TRUE(box.HasBox());
-    const std::vector<Point> before = box.mHandles;
+  for (bool overStroke : {false, true}) {
+    SCOPED_TRACE(overStroke ? "over a vector layer's stroke" : "over a bitmap layer");
+    LayerEditable* pVector = overStroke ? PaintVectorStroke() : nullptr;
+    ASSERT_EQ(overStroke, pVector != nullptr);
+    const std::vector<EditorPoint> stroke = pVector ? pVector->GetEditorPath()->mPoints : std::vector<EditorPoint>();
+    for (Case const& c : cases) {
+      SCOPED_TRACE(c.name);
+      if (pVector) {
+        Layers()->SetCurrentLayer(Layers()->FindLayerPosition(pVector->GetId()));
+        ASSERT_TRUE(Ticks());
+        ASSERT_EQ(pVector->GetEditorPath(), Canvas()->GetEditor()->GetPath());
+      }
+      QImage picture(80, 60, QImage::Format_ARGB32);
+      picture.fill(Qt::red);
+      Canvas()->ImportPicture(picture, QStringLiteral("red"));
+      ASSERT_TRUE(Ticks());
+      ScalableImage* pPicture = Canvas()->GetScalableImage();
+      ASSERT_NE(nullptr, pPicture);
+      BoundingBoxEditor& box = *pPicture->GetBoxEditor();
+      ASSERT_TRUE(box.HasBox());
+      const std::vector<Point> before = box.mHandles;
 
-    const QPoint from = Screen(box, before[static_cast<std::size_t>(c.handle)]);
-    const QPoint to = from + c.screenDelta;
-    Drag(Line(from, to));
-    ASSERT_EQ(c.handle, box.mActiveHandle);
+      const QPoint from = Screen(box, before[static_cast<std::size_t>(c.handle)]);
+      const QPoint to = from + c.screenDelta;
+      Drag(Line(from, to));
+      ASSERT_EQ(c.handle, box.mActiveHandle);
 
-    // The Part's handle rules, over the whole drag: a corner scales by the
-    // ratio of the pointer's distances from the opposite corner, an edge by
-    // that of its distances from the opposite edge, the centre moves with
-    // the pointer.
-    const Point a = CanvasAt(box, from);
-    const Point b = CanvasAt(box, to);
-    const Point pivot = before[static_cast<std::size_t>(kOpposite[c.handle])];
-    std::vector<Point> expected = before;
-    for (Point& h : expected) {
-      if (c.handle <= 3) {
-        const float ratio = std::hypot(b.x - pivot.x, b.y - pivot.y) / std::hypot(a.x - pivot.x, a.y - pivot.y);
-        h = Point(pivot.x + (h.x - pivot.x) * ratio, pivot.y + (h.y - pivot.y) * ratio);
-      } else if (c.handle == 6) {
-        h.x = pivot.x + (h.x - pivot.x) * (b.x - pivot.x) / (a.x - pivot.x);
-      } else if (c.handle == 5) {
-        h.y = pivot.y + (h.y - pivot.y) * (b.y - pivot.y) / (a.y - pivot.y);
-      } else {
-        h = Point(h.x + b.x - a.x, h.y + b.y - a.y);
+      // The Part's handle rules, over the whole drag: a corner scales by the
+      // ratio of the pointer's distances from the opposite corner, an edge by
+      // that of its distances from the opposite edge, the centre moves with
+      // the pointer.
+      const Point a = CanvasAt(box, from);
+      const Point b = CanvasAt(box, to);
+      const Point pivot = before[static_cast<std::size_t>(kOpposite[c.handle])];
+      std::vector<Point> expected = before;
+      for (Point& h : expected) {
+        if (c.handle <= 3) {
+          const float ratio = std::hypot(b.x - pivot.x, b.y - pivot.y) / std::hypot(a.x - pivot.x, a.y - pivot.y);
+          h = Point(pivot.x + (h.x - pivot.x) * ratio, pivot.y + (h.y - pivot.y) * ratio);
+        } else if (c.handle == 6) {
+          h.x = pivot.x + (h.x - pivot.x) * (b.x - pivot.x) / (a.x - pivot.x);
+        } else if (c.handle == 5) {
+          h.y = pivot.y + (h.y - pivot.y) * (b.y - pivot.y) / (a.y - pivot.y);
+        } else {
+          h = Point(h.x + b.x - a.x, h.y + b.y - a.y);
+        }
+      }
+      ASSERT_EQ(expected.size(), box.mHandles.size());
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(expected[i].x, box.mHandles[i].x, 0.05f) << "handle " << i;
+        EXPECT_NEAR(expected[i].y, box.mHandles[i].y, 0.05f) << "handle " << i;
+      }
+      const BoundingBox<float> placed = pPicture->GetBoundingBox();
+      EXPECT_NEAR(expected[0].x, placed.minX, 0.05f);
+      EXPECT_NEAR(expected[0].y, placed.minY, 0.05f);
+      EXPECT_NEAR(expected[3].x, placed.maxX, 0.05f);
+      EXPECT_NEAR(expected[3].y, placed.maxY, 0.05f);
+
+      Canvas()->PlaceScalableImage();
+      ASSERT_TRUE(Ticks());
+      ASSERT_EQ(nullptr, Canvas()->GetScalableImage());
+      // A new bitmap layer on top of the stack takes the picture.
+      Layer* pCurrent = Layers()->GetCurrentLayer();
+      ASSERT_NE(nullptr, pCurrent);
+      EXPECT_EQ(LayerType::BITMAP, pCurrent->GetType());
+      EXPECT_NE(pVector, pCurrent);
+      auto* pLayer = dynamic_cast<LayerBitmap*>(pCurrent);
+      ASSERT_NE(nullptr, pLayer);
+      Image const& image = *pLayer->GetImage();
+      const int x0 = static_cast<int>(std::ceil(expected[0].x));
+      const int y0 = static_cast<int>(std::ceil(expected[0].y));
+      const int x1 = static_cast<int>(std::floor(expected[3].x));
+      const int y1 = static_cast<int>(std::floor(expected[3].y));
+      // Red inside the box (a pixel in from its edges), nothing outside it.
+      for (QPoint inside : {QPoint(x0 + 1, y0 + 1), QPoint(x1 - 1, y1 - 1), QPoint((x0 + x1) / 2, (y0 + y1) / 2)}) {
+        ColorAucPremul const pixel = image.GetPixel(inside.x(), inside.y());
+        EXPECT_EQ(255, pixel.A) << inside.x() << "," << inside.y();
+        EXPECT_EQ(255, pixel.R) << inside.x() << "," << inside.y();
+      }
+      for (QPoint outside :
+           {QPoint(x0 - 3, y0 + 5), QPoint(x1 + 3, y1 - 5), QPoint(x0 + 5, y0 - 3), QPoint(x1 - 5, y1 + 3)})
+        EXPECT_EQ(0, image.GetPixel(outside.x(), outside.y()).A) << outside.x() << "," << outside.y();
+      const QRect painted = AlphaBox(image);
+      EXPECT_NEAR(x0, painted.left(), 1);
+      EXPECT_NEAR(y0, painted.top(), 1);
+      EXPECT_NEAR(x1, painted.right(), 1);
+      EXPECT_NEAR(y1, painted.bottom(), 1);
+
+      if (pVector) {
+        std::vector<EditorPoint> const& now = pVector->GetEditorPath()->mPoints;
+        ASSERT_EQ(stroke.size(), now.size());
+        for (std::size_t i = 0; i < stroke.size(); ++i) {
+          EXPECT_EQ(stroke[i].x, now[i].x) << "point " << i;
+          EXPECT_EQ(stroke[i].y, now[i].y) << "point " << i;
+        }
       }
     }
-    ASSERT_EQ(expected.size(), box.mHandles.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_NEAR(expected[i].x, box.mHandles[i].x, 0.05f) << "handle " << i;
-      EXPECT_NEAR(expected[i].y, box.mHandles[i].y, 0.05f) << "handle " << i;
-    }
-    const BoundingBox<float> placed = pPicture->GetBoundingBox();
-    EXPECT_NEAR(expected[0].x, placed.minX, 0.05f);
-    EXPECT_NEAR(expected[0].y, placed.minY, 0.05f);
-    EXPECT_NEAR(expected[3].x, placed.maxX, 0.05f);
-    EXPECT_NEAR(expected[3].y, placed.maxY, 0.05f);
-
-    Canvas()->PlaceScalableImage();
-    ASSERT_TRUE(Ticks());
-    ASSERT_EQ(nullptr, Canvas()->GetScalableImage());
-    auto* pLayer = dynamic_cast<LayerBitmap*>(Layers()->GetCurrentLayer());
-    ASSERT_NE(nullptr, pLayer);
-    Image const& image = *pLayer->GetImage();
-    const int x0 = static_cast<int>(std::ceil(expected[0].x));
-    const int y0 = static_cast<int>(std::ceil(expected[0].y));
-    const int x1 = static_cast<int>(std::floor(expected[3].x));
-    const int y1 = static_cast<int>(std::floor(expected[3].y));
-    // Red inside the box (a pixel in from its edges), nothing outside it.
-    for (QPoint inside : {QPoint(x0 + 1, y0 + 1), QPoint(x1 - 1, y1 - 1), QPoint((x0 + x1) / 2, (y0 + y1) / 2)}) {
-      ColorAucPremul const pixel = image.GetPixel(inside.x(), inside.y());
-      EXPECT_EQ(255, pixel.A) << inside.x() << "," << inside.y();
-      EXPECT_EQ(255, pixel.R) << inside.x() << "," << inside.y();
-    }
-    for (QPoint outside : {QPoint(x0 - 3, y0 + 5), QPoint(x1 + 3, y1 - 5), QPoint(x0 + 5, y0 - 3), QPoint(x1 - 5, y1 + 3)})
-      EXPECT_EQ(0, image.GetPixel(outside.x(), outside.y()).A) << outside.x() << "," << outside.y();
-    const QRect painted = AlphaBox(image);
-    EXPECT_NEAR(x0, painted.left(), 1);
-    EXPECT_NEAR(y0, painted.top(), 1);
-    EXPECT_NEAR(x1, painted.right(), 1);
-    EXPECT_NEAR(y1, painted.bottom(), 1);
   }
+  EXPECT_TRUE(mDialogs.Runs().empty()) << "no question about a new stroke";
 }
 
 // Layer > Transform lifts the current bitmap layer; dragging the centre of

@@ -3,9 +3,12 @@
 
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
 #include <QMenuBar>
 #include <QMutexLocker>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "actions.h"
 #include "application_paths.h"
@@ -80,7 +83,8 @@ TEST_F(MenuCommands, FileEntriesReachTheirCommands)
   };
   // An untitled artwork is saved through the Save-as sheet.
   for (const Sheet& row : {Sheet{"&Open...", "Open"}, Sheet{"&Save", "Save as"}, Sheet{"Save &As...", "Save as"},
-                           Sheet{"&Import...", "Import"}}) {
+                           Sheet{"&Import...", "Import"}, Sheet{"&Export...", "Export"},
+                           Sheet{"Export &Selected Layer...", "Export selected layer"}}) {
     SCOPED_TRACE(row.entry);
     QFileDialog* pDialog = FileDialog(row.dialog);
     ASSERT_NE(nullptr, pDialog);
@@ -100,6 +104,67 @@ TEST_F(MenuCommands, FileEntriesReachTheirCommands)
     Run(row.entry);
     EXPECT_EQ(1, RunsOf(row.dialog));
   }
+}
+
+// Export and Export Selected Layer write, through their dialogs, the canvas
+// and the current layer inside the safe boundary; the artwork stays as it
+// was (no file name, not saved).
+TEST_F(MenuCommands, ExportEntriesWriteTheCanvasAndTheCurrentLayer)
+{
+  ASSERT_TRUE(Show());
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  Layer* pCurrent = Layers()->GetCurrentLayer();
+  ASSERT_NE(nullptr, pCurrent);
+  ASSERT_EQ(LayerType::BITMAP, pCurrent->GetType());
+  Image& layer = *static_cast<LayerBitmap*>(pCurrent)->GetImage();
+  const int b = Canvas()->GetViewport()->GetSafeBoundary();
+  const QSize inside(layer.GetWidth() - 2 * b, layer.GetHeight() - 2 * b);
+  ASSERT_GT(inside.width(), 20);
+  ASSERT_GT(inside.height(), 20);
+  // A blue block on a clear layer; the background layer under it shows
+  // elsewhere in the canvas, not in the layer.
+  layer.Fill(ColorAucPremul(0, 0, 0, 0));
+  layer.FillRect(b + 10, b + 10, 5, 5, ColorAucPremul(0, 0, 255, 255));
+  Layers()->RenderCurrentLayer();
+  ASSERT_TRUE(Ticks());
+  // The new artwork's background layer is opaque.
+  const ColorAucPremul under = Canvas()->GetCanvas()->GetImage()->GetPixel(b + 2, b + 2);
+  ASSERT_EQ(255, under.A);
+  const QString title = mpWindow->windowTitle();
+
+  struct Case
+  {
+    const char* entry;
+    const char* dialog;
+    const char* file;
+    QRgb offBlock;  // at (2, 2) of the written picture
+  };
+  const Case cases[] = {
+    {"&Export...", "Export", "canvas.png", qRgba(under.R, under.G, under.B, 255)},
+    // The layer's clear pixels are written as transparent white.
+    {"Export &Selected Layer...", "Export selected layer", "layer.png", qRgba(255, 255, 255, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    QFileDialog* pDialog = FileDialog(c.dialog);
+    ASSERT_NE(nullptr, pDialog);
+    Run(c.entry);
+    ASSERT_TRUE(pDialog->isVisible());
+    const QString path = folder.filePath(QString::fromLatin1(c.file));
+    pDialog->setDirectory(folder.path());
+    pDialog->selectFile(QString::fromLatin1(c.file));
+    QMetaObject::invokeMethod(pDialog, "accept");
+    ASSERT_TRUE(TickUntil([&path] { return QFileInfo::exists(path); }));
+    ASSERT_TRUE(Ticks());
+    const QImage written = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(inside, written.size());
+    EXPECT_EQ(qRgba(0, 0, 255, 255), written.pixel(12, 12));
+    EXPECT_EQ(c.offBlock, written.pixel(2, 2));
+    EXPECT_EQ(title, mpWindow->windowTitle());
+  }
+  EXPECT_TRUE(mBoxes.Boxes().empty());
 }
 
 // Undo and redo reach the history; the layer entries reach the layers panel.

@@ -48,6 +48,8 @@ std::vector<MenuTable> ExpectedMenus()
       kSeparator,
       {"&Import...", {K("Ctrl+Shift+O")}, PLAIN},
       {"&Export Layer to SVG...", {}, PLAIN},
+      {"&Export...", {}, PLAIN},
+      {"Export &Selected Layer...", {}, PLAIN},
       kSeparator,
       {"&Publish...", {}, PLAIN},
       {"P&references...", {K("Ctrl+,")}, PLAIN},

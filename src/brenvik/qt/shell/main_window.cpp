@@ -36,6 +36,7 @@
 #include "message_boxes.h"
 #include "panel_brush_presets.h"
 #include "panel_controls.h"
+#include "panel_field_keys.h"
 #include "panel_gradients.h"
 #include "panel_layers.h"
 #include "plugin_photoshop.h"
@@ -148,6 +149,10 @@ void MainWindow::Construct()
   BRENVIK_TIMING_LINE(timer, "t12");
 
   createMenu();
+  // After the menu, whose Undo and Redo keys the panels' fields pass on.
+  auto* pFieldKeys = new PanelFieldKeys(mpActionUndo->shortcuts() + mpActionRedo->shortcuts(), this);
+  for (QDockWidget* pDock : mDocks)
+    pFieldKeys->Watch(pDock);
   BRENVIK_TIMING_LINE(timer, "t13");
 
   mpDialogUpdateChecker->Check();

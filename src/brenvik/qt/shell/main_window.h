@@ -294,6 +294,8 @@ private:
   QAction* mpActionShowSafeBoundary = nullptr;
   QAction* mpActionFullscreen = nullptr;
   QAction* mpActionTileLayer = nullptr;
+  QAction* mpActionUndo = nullptr;
+  QAction* mpActionRedo = nullptr;
   // Null until the first notice of their kind.
   QAction* mpActionUpdate = nullptr;
   QAction* mpActionUpgrade = nullptr;

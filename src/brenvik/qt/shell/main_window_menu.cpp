@@ -107,6 +107,9 @@ void MainWindow::createMenu()
     Item(QT_TR_NOOP("&Import..."), {Keys("Ctrl+Shift+O")}, mpFileDialogImport,
            [this] { mpFileDialogImport->show(); }),
     Item(QT_TR_NOOP("&Export Layer to SVG..."), {}, pVector, [pVector] { pVector->ExportToSvg(); }),
+    Item(QT_TR_NOOP("&Export..."), {}, mpFileDialogExportCanvas, [this] { mpFileDialogExportCanvas->show(); }),
+    Item(QT_TR_NOOP("Export &Selected Layer..."), {}, mpFileDialogExportLayer,
+           [this] { mpFileDialogExportLayer->show(); }),
     Separator(),
     Item(QT_TR_NOOP("&Publish..."), {}, mpDialogPublish, [this] { mpDialogPublish->exec(); }),
     Item(QT_TR_NOOP("P&references..."), {Keys("Ctrl+,")}, mpDialogPreferences,
@@ -115,8 +118,10 @@ void MainWindow::createMenu()
   };
 
   const std::vector<Entry> edit = {
-    Item(QT_TR_NOOP("&Undo"), {Keys("Ctrl+z")}, pCanvas, [pCanvas] { pCanvas->Undo(); }),
-    Item(QT_TR_NOOP("&Redo"), {Keys("Ctrl+Shift+z")}, pCanvas, [pCanvas] { pCanvas->Redo(); }),
+    Item(QT_TR_NOOP("&Undo"), {Keys("Ctrl+z")}, pCanvas, [pCanvas] { pCanvas->Undo(); }, Check::NONE,
+           keepIn(mpActionUndo)),
+    Item(QT_TR_NOOP("&Redo"), {Keys("Ctrl+Shift+z")}, pCanvas, [pCanvas] { pCanvas->Redo(); }, Check::NONE,
+           keepIn(mpActionRedo)),
     Separator(),
     Item(QT_TR_NOOP("Imag&e Size..."), {}, this, [this] { ResizeArtwork(); }),
     Separator(),

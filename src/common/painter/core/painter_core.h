@@ -465,6 +465,10 @@ private:
   void PressBitmapStroke(bool stillDrawing);
   void PressEditor();
   void ReleaseEditor();
+  // The release's end of the brush: finished now, or owed while a re-render
+  // runs. The second form wants the thread's mutex held.
+  void FinishReleasedBrush();
+  void FinishReleasedBrushLocked();
   // A release that came while a re-render ran leaves its brush drawing: the
   // stroke is finished in the first tick that finds the thread idle, or by
   // the next press, whichever runs first.

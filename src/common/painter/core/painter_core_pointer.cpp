@@ -56,7 +56,9 @@ PainterCore::SingleStrokeAnswer PainterCore::AskSingleStrokeQuestion(Qt::MouseBu
 
 bool PainterCore::SingleStrokeQuestionApplies(Qt::MouseButtons buttons)
 {
-  if (mMouseGui.button_pressed != 0 || !(buttons & Qt::LeftButton) || mPanMode || mIsDrawingBrushIcon)
+  // A placed picture's box takes the press: no stroke starts.
+  if (mMouseGui.button_pressed != 0 || !(buttons & Qt::LeftButton) || mPanMode || mIsDrawingBrushIcon ||
+      mpScalableImage)
     return false;
   if (mStrokeRepaintThread.IsRunning() || mpBrushManager->GetCurrentBrushId() != BrushId::FLAME)
     return false;
@@ -106,6 +108,9 @@ void PainterCore::ProcessMousePress()
   const int button = mMouseGui.button_pressed;
   if (button == 2 || (button == 1 && mPanMode)) {
     StartMovingViewport();
+  } else if (button == 1 && mpScalableImage) {
+    // The placed picture's box takes the press through the moves that
+    // follow; the layer under it, of whatever kind, is left alone.
   } else if (button == 1) {
     // A press on one of the icon's background buttons paints no stroke.
     const bool strokeMayStart =
@@ -281,8 +286,14 @@ void PainterCore::OnMouseMove(int x, int y)
 void PainterCore::OnMouseRelease()
 {
   mMouseGui.pos_release = Truncated(mMouseGui.pos);
-  if (mMouseGui.button_pressed == 1 && mPainterCoreInitialized)
-    ReleaseEditor();
+  if (mMouseGui.button_pressed == 1 && mPainterCoreInitialized) {
+    // The press went to the placed picture's box: only a brush still fading
+    // out from before the placement has anything to finish.
+    if (mpScalableImage)
+      FinishReleasedBrush();
+    else
+      ReleaseEditor();
+  }
   // A drag step the release did not record (the handle let go, the mode
   // changed) is dropped: left pending it would hold back undo for good.
   mPendingActionMovePoints.reset();
@@ -328,10 +339,7 @@ void PainterCore::ReleaseEditor()
   }
   {
     QMutexLocker lock(&mStrokeRepaintThread.mMutex);
-    if (StillDrawing())
-      mpBrushManager->FinishDrawing();
-    else if (IsCurrentBrushDrawing())
-      OweStrokeFinish();
+    FinishReleasedBrushLocked();
     if (EditorHasPathOnVisibleLayer() && mode <= EditorMods::IDLE) {
       // The boxes take the new stroke in.
       for (BoundingBoxEditor* pBox : {editor.mPathBox, editor.mChainBox}) {
@@ -367,6 +375,20 @@ void PainterCore::ReleaseEditor()
   default:
     break;
   }
+}
+
+void PainterCore::FinishReleasedBrush()
+{
+  QMutexLocker lock(&mStrokeRepaintThread.mMutex);
+  FinishReleasedBrushLocked();
+}
+
+void PainterCore::FinishReleasedBrushLocked()
+{
+  if (StillDrawing())
+    mpBrushManager->FinishDrawing();
+  else if (IsCurrentBrushDrawing())
+    OweStrokeFinish();
 }
 
 void PainterCore::CancelPress()

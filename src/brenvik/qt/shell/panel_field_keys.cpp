@@ -1,0 +1,82 @@
+#include "panel_field_keys.h"
+
+#include <QAbstractSpinBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace
+{
+// Set on a field between the first key that changes its text and the
+// commit of that text.
+const char* const kTypingProperty = "brenvikTyping";
+} // namespace
+
+PanelFieldKeys::PanelFieldKeys(QList<QKeySequence> keys, QObject* pParent) : QObject(pParent), mKeys(std::move(keys))
+{
+}
+
+void PanelFieldKeys::Watch(QWidget* pRoot)
+{
+  if (!pRoot)
+    return;
+  for (QAbstractSpinBox* pField : pRoot->findChildren<QAbstractSpinBox*>()) {
+    pField->installEventFilter(this);
+    connect(pField, &QAbstractSpinBox::editingFinished, this, [pField] { SetTyping(pField, false); });
+  }
+}
+
+bool PanelFieldKeys::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+  auto* pField = qobject_cast<QAbstractSpinBox*>(pWatched);
+  if (!pField)
+    return false;
+  switch (pEvent->type()) {
+  case QEvent::ShortcutOverride: {
+    // Left unaccepted, the key goes on to the window's shortcuts; the
+    // field's own text undo would take it otherwise.
+    auto const& key = static_cast<QKeyEvent const&>(*pEvent);
+    return IsOneOfTheKeys(key) && !IsTyping(pField);
+  }
+  case QEvent::KeyPress: {
+    auto const& key = static_cast<QKeyEvent const&>(*pEvent);
+    if (EditsText(key))
+      SetTyping(pField, true);
+    else if (key.key() == Qt::Key_Up || key.key() == Qt::Key_Down || key.key() == Qt::Key_PageUp ||
+             key.key() == Qt::Key_PageDown)
+      SetTyping(pField, false); // a step rewrites the text from the value
+    return false;
+  }
+  case QEvent::FocusOut:
+    SetTyping(pField, false);
+    return false;
+  default:
+    return false;
+  }
+}
+
+bool PanelFieldKeys::IsOneOfTheKeys(QKeyEvent const& event) const
+{
+  const int modifiers = static_cast<int>(event.modifiers() & ~Qt::KeypadModifier);
+  const QKeySequence pressed(event.key() | modifiers);
+  for (QKeySequence const& key : mKeys)
+    if (!key.isEmpty() && key.matches(pressed) == QKeySequence::ExactMatch)
+      return true;
+  return false;
+}
+
+bool PanelFieldKeys::EditsText(QKeyEvent const& event)
+{
+  if (event.matches(QKeySequence::Paste) || event.matches(QKeySequence::Cut))
+    return true;
+  if (event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete)
+    return true;
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    return false;
+  const QString text = event.text();
+  return !text.isEmpty() && text.at(0).isPrint();
+}
+
+void PanelFieldKeys::SetTyping(QAbstractSpinBox* pField, bool typing) { pField->setProperty(kTypingProperty, typing); }
+
+bool PanelFieldKeys::IsTyping(QAbstractSpinBox const* pField) { return pField->property(kTypingProperty).toBool(); }
