@@ -5,14 +5,18 @@
 #include <QColorDialog>
 #include <QDial>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QSlider>
 
 #include "application_paths.h"
 #include "color_selector.h"
+#include "fifo_feeder.h"
 #include "gradient_library.h"
+#include "log_recorder.h"
 #include "panel_fixture.h"
+#include "scoped_umask.h"
 #include "swatch_library.h"
 
 namespace {
@@ -333,6 +337,102 @@ TEST_F(ColourPanelNoFolders, FoldersThatCannotBeMadeAreReportedAndTheListsStayEm
   EXPECT_EQ(0, mPanel->GetColorsModel()->rowCount());
   Bind();
   EXPECT_TRUE(W<QWidget>("colorsView")->isVisible());
+}
+
+QByteArray Bytes(QString const& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Library files that are not regular files of a library file's size: a
+// gradient of more than the cap, a pipe behind a gradient's name and a pipe
+// at the swatch file's path.
+class ColourPanelOddLibraryFiles : public ColourPanelFixture
+{
+protected:
+  void Prepare() override
+  {
+    const QDir gradients(GetDataLocation() + "/Gradients");
+    ASSERT_TRUE(QDir().mkpath(gradients.path()));
+    ASSERT_TRUE(QDir().mkpath(GetDataLocation() + "/Colors"));
+    Gradient saved(QColor(200, 40, 120));
+    const QString path = gradients.filePath("00001.png");
+    ASSERT_TRUE(saved.MakePreview(QSize(160, 22)).toImage().save(path, "PNG"));
+    ASSERT_TRUE(saved.WriteMetadataToFile(path));
+    const QByteArray gradient = Bytes(path);
+
+    // A whole gradient, then zeros past the cap (a sparse file).
+    QFile huge(gradients.filePath("00002.png"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_EQ(gradient.size(), huge.write(gradient));
+    ASSERT_TRUE(huge.resize(GradientsModel::kMaxFileBytes + 1));
+    huge.close();
+
+    mGradientPipe = std::make_unique<FifoFeeder>(GetDataLocation() + "/pipe", gradient);
+    ASSERT_TRUE(mGradientPipe->IsMade());
+    ASSERT_TRUE(QFile::link(GetDataLocation() + "/pipe", gradients.filePath("00003.png")));
+    mSwatchPipe = std::make_unique<FifoFeeder>(SwatchFile(), QByteArray("#123456\n"));
+    ASSERT_TRUE(mSwatchPipe->IsMade());
+  }
+
+  static QString SwatchFile() { return GetDataLocation() + "/Colors/default.colors"; }
+
+  LogRecorder mLog;
+  std::unique_ptr<FifoFeeder> mGradientPipe;
+  std::unique_ptr<FifoFeeder> mSwatchPipe;
+};
+
+// The panel is built (the program starts) with the rest of the library;
+// each file skipped is one line in the log.
+TEST_F(ColourPanelOddLibraryFiles, OnlyRegularFilesOfALibraryFilesSizeAreRead)
+{
+  GradientsModel* pGradients = mPanel->GetGradientsModel();
+  ASSERT_EQ(1, pGradients->rowCount());
+  EXPECT_EQ("00001.png", pGradients->GetFileName(0));
+  const QString folder = GetDataLocation() + "/Gradients/";
+  const QString joined = mLog.Warnings().join('\n');
+  EXPECT_EQ(1, mLog.WarningsNaming(folder + "00002.png").size()) << joined.toStdString();
+  EXPECT_EQ(1, mLog.WarningsNaming(folder + "00003.png").size()) << joined.toStdString();
+
+  // The swatch file is not read, and not replaced during the run.
+  ColorsModel* pColors = mPanel->GetColorsModel();
+  EXPECT_EQ(0, pColors->rowCount());
+  EXPECT_FALSE(pColors->IsStoring());
+  EXPECT_EQ(1, mLog.WarningsNaming(SwatchFile()).size()) << joined.toStdString();
+  ASSERT_EQ(1u, mBoxes.Boxes().size());
+  EXPECT_TRUE(mBoxes.Boxes()[0].text.contains(SwatchFile()));
+  EXPECT_TRUE(QFileInfo(SwatchFile()).exists() && !QFileInfo(SwatchFile()).isFile());
+}
+
+// Under an unusual umask: what the panel creates is 0666 less the mask, as
+// any new file; a file it replaces keeps its mode.
+class ColourPanelUmask : public ColourPanelFixture
+{
+protected:
+  ScopedUmask mMask{027};
+};
+
+TEST_F(ColourPanelUmask, LibraryFilesGetTheModeOfANewFileAndKeepTheirsWhenReplaced)
+{
+  Bind();
+  const QByteArray swatches = QFile::encodeName(GetDataLocation() + "/Colors/default.colors");
+  EXPECT_EQ(0640u, FileMode(swatches.constData())) << "the first start's swatches";
+
+  W<QAbstractButton>("buttonSaveGradient")->click();
+  ASSERT_EQ(1, mPanel->GetGradientsModel()->rowCount());
+  const QByteArray gradient = QFile::encodeName(GetDataLocation() + "/Gradients/00001.png");
+  EXPECT_EQ(0640u, FileMode(gradient.constData()));
+  EXPECT_EQ(QStringList{"00001.png"}, QDir(GetDataLocation() + "/Gradients").entryList(QDir::Files | QDir::Hidden));
+
+  ASSERT_EQ(0, ::chmod(swatches.constData(), 0604));
+  const int count = mPanel->GetColorsModel()->rowCount();
+  W<ColorButton>("color")->SetColor(QColor(255, 255, 255));
+  W<QAbstractButton>("buttonSaveColor")->click();
+  ASSERT_EQ(count + 1, mPanel->GetColorsModel()->rowCount());
+  EXPECT_TRUE(Bytes(QFile::decodeName(swatches)).contains("#ffffff\n"));
+  EXPECT_EQ(0604u, FileMode(swatches.constData()));
+  EXPECT_TRUE(mBoxes.Boxes().empty());
 }
 
 }  // namespace

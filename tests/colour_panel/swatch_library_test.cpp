@@ -135,6 +135,42 @@ TEST_F(SwatchLibrary, FileOrderDoesNotMatterAndEveryChangeIsWrittenAtOnce)
   EXPECT_TRUE(mBoxes.Boxes().empty());
 }
 
+// Forms of finer steps than the file stores (12 and 16 bits a channel) are
+// placed as they will be written: a save and a reload give the same list in
+// the same order. "#ff0000001" is red 0xff0 of 0xfff (254 of 255) and blue
+// 0x001 (0): "#fe0000", bright at hue 0, before green.
+TEST_F(SwatchLibrary, ASaveAndAReloadKeepTheListAndItsOrder)
+{
+  struct Case
+  {
+    char const* file;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+    {"red\n#00ff00\n#ff0000001\n", {"#ff0000", "#fe0000", "#00ff00"}},
+    {"#00ff00\n#ffff00000001\n", {"#ff0000", "#00ff00"}},
+    {"#ff0000\n#00ff00\n#ffff00000001\n", {"#ff0000", "#00ff00"}},
+    {"#0f0\n#f00\n#8080ff\n", {"#ff0000", "#00ff00", "#8080ff"}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.file);
+    Write(File(), c.file);
+    std::vector<std::string> first;
+    {
+      ColorsModel model(File());
+      first = Names(model);
+      EXPECT_EQ(c.listed, first);
+      // An edit undone: the list is written twice and is as it was.
+      const int row = model.AddColor(QColor(10, 20, 200));
+      model.RemoveColor(row);
+      EXPECT_EQ(first, Names(model));
+    }
+    ColorsModel again(File());
+    EXPECT_EQ(first, Names(again));
+  }
+  EXPECT_TRUE(mBoxes.Boxes().empty());
+}
+
 TEST_F(SwatchLibrary, BundledSwatchesLoadInThePerceptualOrder)
 {
   ASSERT_TRUE(QFile::copy(BundledColors(), File()));

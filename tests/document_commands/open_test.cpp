@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSettings>
@@ -17,6 +18,7 @@
 #include "dialog_question.h"
 #include "document_fixture.h"
 #include "png_header.h"
+#include "psd_layer_records.h"
 #include "same_pixels.h"
 
 namespace {
@@ -361,4 +363,78 @@ TEST_F(DocumentsTest, OpeningShowsTheWaitCursorUntilDone)
 
   mpCommands->OpenArtwork_Process(Path("nothere.bva"));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+namespace {
+QByteArray FileBytes(QString const& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+}  // namespace
+
+// A layered PSD 8 pixels wide whose first run-length packet of a layer
+// channel repeats a byte 128 times, past the row's end: refused with its
+// reason before the library decodes it, by File > Open and by a path from
+// the command line, and nothing of the current artwork changes.
+TEST_F(DocumentsTest, APsdWhosePacketRunsPastItsRowIsRefusedWithItsReason)
+{
+  NewArtwork(8, 6, 0, DialogNewArtwork::WHITE);
+  LayerAt(0)->GetImage()->GetPixel(2, 3) = P(40, 30, 20, 255);
+  Change();
+  mpCommands->SaveFile(Path("good.psd"));
+  Tick();
+  QByteArray bytes = FileBytes(Path("good.psd"));
+  PsdHeader header;
+  std::vector<PsdLayerRecord> records;
+  ASSERT_TRUE(ReadPsdLayerRecords(bytes, &header, &records));
+  ASSERT_EQ(2u, records.size());
+  ASSERT_EQ(8, records[0].Width());
+  // The first channel: compression 1 (run-length), the rows' lengths, the rows.
+  const int channel = static_cast<int>(header.layerDataBegin);
+  ASSERT_EQ(0, bytes.at(channel));
+  ASSERT_EQ(1, bytes.at(channel + 1));
+  ASSERT_GE(static_cast<uint8_t>(bytes.at(channel + 3)), 2) << "a run of two bytes or more";
+  bytes[channel + 2 + 2 * static_cast<int>(records[0].Height())] = static_cast<char>(0x81);
+  Write(Path("past_row.psd"), bytes);
+  const QString expected =
+    QString("Unable to open the file '%1'.\n\nError: The file could not be read as a PSD file: a run-length row "
+            "decodes past the row's end.")
+      .arg(QFileInfo(Path("past_row.psd")).absoluteFilePath());
+
+  NewArtwork(40, 30, 5, DialogNewArtwork::WHITE);
+  mpCommands->SetCurrentFile(Path("prior.bva"));
+  LayerAt(0)->GetImage()->GetPixel(7, 7) = P(9, 9, 9, 9);
+  Change();
+  const QString title = mTitle;
+  const std::vector<P> top = Pixels(*LayerAt(0)->GetImage());
+  const auto unchanged = [&] {
+    EXPECT_EQ(BoxTexts(), QStringList{expected});
+    ASSERT_EQ(Layers()->GetLayersCount(), 2);
+    EXPECT_TRUE(SamePixels(*LayerAt(0)->GetImage(), top));
+    EXPECT_EQ(GetCanvas()->GetWidth(), 50);
+    EXPECT_FALSE(Saved());
+    EXPECT_EQ(mpCommands->GetCurrentFile(), Path("prior.bva"));
+    EXPECT_EQ(mTitle, title);
+  };
+
+  {
+    SCOPED_TRACE("File > Open");
+    mBoxes.Clear();
+    mDriver.Queue(ModalDialogDriver::AnswerQuestion(DialogQuestion::No));
+    mpCommands->OpenArtwork();
+    Tick();
+    Choose(mpOpen, Path("past_row.psd"));
+    mpCommands->OpenDialogAccepted();
+    Tick();
+    unchanged();
+  }
+  {
+    SCOPED_TRACE("the command line");
+    mBoxes.Clear();
+    mDriver.Queue(ModalDialogDriver::AnswerQuestion(DialogQuestion::No));
+    mpCommands->OpenArtwork(Path("past_row.psd"));
+    Tick();
+    unchanged();
+  }
 }

@@ -11,6 +11,7 @@
 #include "document_fixture.h"
 #include "file_size_limit.h"
 #include "layer_editable.h"
+#include "scoped_umask.h"
 
 namespace {
 
@@ -428,4 +429,33 @@ TEST_F(DocumentsTest, AFailedExportIsReportedAndKeepsThePreviousFile)
   EXPECT_TRUE(BoxTexts()[0].startsWith(
     QString("Unable to export image to the file '%1'.\n\nError: ").arg(QFileInfo(Path("wide.jpg")).absoluteFilePath())));
   EXPECT_EQ(Bytes(Path("wide.jpg")), QByteArray("the previous file"));
+}
+
+// Documents and exports are created as any new file (0666 less the umask)
+// and keep their mode when saved over.
+TEST_F(DocumentsTest, SavedFilesGetTheModeOfANewFileAndKeepTheirsWhenReplaced)
+{
+  const ScopedUmask umask(027);
+  NewArtwork(20, 10, 0, DialogNewArtwork::WHITE);
+  const auto write = [this](QString const& name) {
+    if (name.startsWith("export")) {
+      Choose(mpExportCanvas, Path(name));
+      mpCommands->ExportCanvas();
+    } else {
+      Change();
+      mpCommands->SaveFile(Path(name));
+    }
+    Tick();
+  };
+  for (char const* name : {"doc.bva", "doc.psd", "export.png"}) {
+    SCOPED_TRACE(name);
+    const QByteArray path = QFile::encodeName(Path(name));
+    write(name);
+    ASSERT_TRUE(QFile::exists(Path(name)));
+    EXPECT_EQ(0640u, FileMode(path.constData()));
+    ASSERT_EQ(0, ::chmod(path.constData(), 0604));
+    write(name);
+    EXPECT_EQ(0604u, FileMode(path.constData()));
+  }
+  EXPECT_EQ(BoxTexts(), QStringList());
 }

@@ -27,6 +27,7 @@
 #include "network_test_util.h"
 #include "png_header.h"
 #include "remote_data.h"
+#include "scoped_umask.h"
 #include "test_wait.h"
 
 namespace
@@ -258,4 +259,84 @@ TEST_F(PresetDrop, OneAddressDroppedTwiceGivesTwoPresets)
             QDir(folder.path()).entryList(QDir::Files, QDir::Name));
   EXPECT_TRUE(boxes.Boxes().empty());
   EXPECT_EQ(QStringList{}, TemporaryBrushFiles());
+}
+
+namespace
+{
+QByteArray Bytes(QString const& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A preset file of its own text, so each file's bytes tell it apart.
+bool WritePresetFile(QString const& path, std::string const& text)
+{
+  QImage preview(4, 4, QImage::Format_ARGB32);
+  preview.fill(Qt::blue);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  preview.save(&buffer, "PNG");
+  return MetadataHandler::WritePngWithComment(path, png, text);
+}
+} // namespace
+
+// "A  B.png" is listed as "A B"; a dropped "a : b.png" loses its colon and
+// would be named "A  B": taken, its copy "A  B 02" becomes "A B 02" once
+// the blanks merge, which is listed and has its file. The copy takes the
+// next free number instead, and no file is written over.
+TEST_F(PresetDrop, ADroppedNameNeverReplacesAListedPreset)
+{
+  QTemporaryDir folder;
+  const QDir library(folder.path());
+  ASSERT_TRUE(WritePresetFile(library.filePath(QStringLiteral("A  B.png")), "V|150|first"));
+  ASSERT_TRUE(WritePresetFile(library.filePath(QStringLiteral("A B 02.png")), "V|150|second"));
+  const QByteArray first = Bytes(library.filePath(QStringLiteral("A  B.png")));
+  const QByteArray second = Bytes(library.filePath(QStringLiteral("A B 02.png")));
+
+  BrushPresetsModel model(library, nullptr);
+  BrushPresetsView view;
+  view.SetModel(&model);
+  ASSERT_EQ((QStringList{QStringLiteral("A B"), QStringLiteral("A B 02")}), Names(model));
+  MessageBoxRecorder boxes;
+  QMimeData data;
+  data.setUrls({QUrl(mServer.Url(QStringLiteral("/ok/a : b.png")))});
+  DragAndDrop(view, data);
+  ASSERT_TRUE(WaitUntil([&] { return view.GetRemoteData()->GetPendingCount() == 0; }));
+
+  EXPECT_TRUE(boxes.Boxes().empty());
+  const QStringList listed{QStringLiteral("A B"), QStringLiteral("A B 02"), QStringLiteral("A B 03")};
+  EXPECT_EQ(listed, Names(model));
+  EXPECT_EQ(first, Bytes(library.filePath(QStringLiteral("A  B.png"))));
+  EXPECT_EQ(second, Bytes(library.filePath(QStringLiteral("A B 02.png"))));
+  MetadataHandler written;
+  ASSERT_TRUE(written.ReadCommentFromPath(library.filePath(QStringLiteral("A B 03.png"))));
+  EXPECT_STREQ("V|150|C|1|2|3|P|100|S|2|BRU|B|40|END", written.GetText());
+  // The next start lists the same three.
+  BrushPresetsModel again(library, nullptr);
+  EXPECT_EQ(listed, Names(again));
+}
+
+// A preset file is created as any new file is: its mode from the umask,
+// not a temporary file's private one.
+TEST_F(PresetDrop, ADroppedPresetIsWrittenWithTheModeOfANewFile)
+{
+  QTemporaryDir folder;
+  BrushPresetsModel model(QDir(folder.path()), nullptr);
+  BrushPresetsView view;
+  view.SetModel(&model);
+  MessageBoxRecorder boxes;
+  for (mode_t mask : {mode_t(027), mode_t(002)}) {
+    SCOPED_TRACE(mask);
+    const ScopedUmask umask(mask);
+    QMimeData data;
+    data.setUrls({QUrl(mServer.Url(QStringLiteral("/ok/hot_ember.png")))});
+    DragAndDrop(view, data);
+    ASSERT_TRUE(WaitUntil([&] { return view.GetRemoteData()->GetPendingCount() == 0; }));
+    const QString path = model.FilePath(model.rowCount() - 1);
+    ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+    EXPECT_EQ(0666 & ~mask, FileMode(QFile::encodeName(path).constData()));
+  }
+  EXPECT_TRUE(boxes.Boxes().empty());
 }

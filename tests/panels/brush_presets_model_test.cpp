@@ -15,6 +15,8 @@
 
 #include "brush_presets_model.h"
 #include "brush_presets_view.h"
+#include "fifo_feeder.h"
+#include "log_recorder.h"
 #include "message_box_recorder.h"
 #include "metadata_handler.h"
 #include "test_wait.h"
@@ -322,14 +324,14 @@ TEST_F(PresetLibrary, NamesFromOutsideNameFilesInTheFolderOnly)
   const QString longName(300, QLatin1Char('x'));
   const Case cases[] = {
     {"../x", "Brush"},
-    {"a/b", "ab"},
-    {"c:\\d", "cd"},
+    {"a/b", "Ab"},
+    {"c:\\d", "Cd"},
     {"", "Brush"},
     {".", "Brush"},
     {"..", "Brush"},
     {".hidden", "Brush"},
-    {QStringLiteral("tab\there"), "tabhere"},
-    {longName, QString(100, QLatin1Char('x'))},
+    {QStringLiteral("tab\there"), "Tabhere"},
+    {longName, QLatin1Char('X') + QString(99, QLatin1Char('x'))},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.given.left(40).toStdString());
@@ -339,9 +341,121 @@ TEST_F(PresetLibrary, NamesFromOutsideNameFilesInTheFolderOnly)
     // One file, directly in the folder, named after the listed name.
     EXPECT_EQ(QStringList{c.listed + QStringLiteral(".png")}, QDir(folder.path()).entryList(QDir::Files | QDir::Hidden));
     EXPECT_EQ(QStringList{}, QDir(folder.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot));
+    // The next start lists it under the same name.
     BrushPresetsModel again(QDir(folder.path()), nullptr);
-    EXPECT_EQ(1, again.rowCount());
+    EXPECT_EQ(QStringList{c.listed}, Names(again));
   }
+}
+
+// A name from outside reaches its final form (characters dropped, blanks
+// merged) before it is found taken or free: no listed name repeats, no file
+// is written over, and the next start lists the same names.
+TEST_F(PresetLibrary, ANameFromOutsideIsJudgedInTheFormItIsListedUnder)
+{
+  const QString x99(99, QLatin1Char('X'));
+  const QString n97(97, QLatin1Char('N'));
+  struct Case
+  {
+    const char* what;
+    QStringList files;
+    QString address; // a download's address, or
+    QString name;    // a typed name for a preset file
+    QStringList listed;
+  };
+  const Case cases[] = {
+    {"colon", {"A  B.png", "A B 02.png"}, "https://h/a : b.png", {}, {"A B", "A B 02", "A B 03"}},
+    {"backslash", {"C  D.png", "C D 02.png"}, "https://h/c \\ d.png", {}, {"C D", "C D 02", "C D 03"}},
+    {"control characters", {"E  F.png", "E F 02.png"}, QStringLiteral("https://h/e \x01\x7f f.png"), {},
+     {"E F", "E F 02", "E F 03"}},
+    {"slash", {"G  H.png", "G H 02.png"}, {}, "g / h", {"G H", "G H 02", "G H 03"}},
+    {"colon and underscore", {"I J.png", "I J 02.png"}, "https://h/i_:_j.png", {}, {"I J", "I J 02", "I J 03"}},
+    {"leading dot", {"Brush.png"}, "https://h/:.hidden.png", {}, {"Brush", "Brush 02"}},
+    {"100 characters", {n97 + "  B.png", n97 + " B 02.png"}, "https://h/" + n97 + " : b.png", {},
+     {n97 + " B", n97 + " B 02", n97 + " B 03"}},
+    {"cut at 100 characters", {x99 + ".png"}, "https://h/" + x99 + " :yyy.png", {}, {x99, x99 + " 02"}},
+  };
+  QImage preview(4, 4, QImage::Format_ARGB32);
+  preview.fill(Qt::green);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  preview.save(&buffer, "PNG");
+  QTemporaryDir source;
+  const QString dropped = source.filePath(QStringLiteral("dropped.png"));
+  ASSERT_TRUE(MetadataHandler::WritePngWithComment(dropped, png, "V|150|dropped"));
+  const QByteArray droppedBytes = FileBytes(dropped);
+
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir folder;
+    const QDir library(folder.path());
+    std::vector<QByteArray> before;
+    for (QString const& file : c.files) {
+      ASSERT_TRUE(MetadataHandler::WritePngWithComment(library.filePath(file), PresetPng(),
+                                                       ("V|150|" + file).toStdString()));
+      before.push_back(FileBytes(library.filePath(file)));
+    }
+    BrushPresetsModel model(library, nullptr);
+    BrushPresetsView view;
+    view.SetModel(&model);
+    MessageBoxRecorder boxes;
+    if (!c.address.isEmpty())
+      EXPECT_TRUE(view.ImportDownloadedBrush(c.address, droppedBytes));
+    else
+      EXPECT_TRUE(view.ImportPresetFile(dropped, c.name));
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    EXPECT_EQ(c.listed, Names(model));
+    for (int i = 0; i < c.files.size(); ++i)
+      EXPECT_EQ(before[static_cast<std::size_t>(i)], FileBytes(library.filePath(c.files[i])))
+        << c.files[i].toStdString();
+    MetadataHandler written;
+    ASSERT_TRUE(written.ReadCommentFromPath(library.filePath(c.listed.last() + QStringLiteral(".png"))));
+    EXPECT_STREQ("V|150|dropped", written.GetText());
+    EXPECT_EQ(c.files.size() + 1, library.entryList(QDir::Files | QDir::Hidden).size());
+    BrushPresetsModel again(library, nullptr);
+    EXPECT_EQ(c.listed, Names(again));
+  }
+}
+
+// Names read from the folder are judged in their listed form too: two files
+// read as "A " (a trailing underscore) and "A 02.png" never give two rows
+// of one name.
+TEST_F(PresetLibrary, CopiesReadFromTheFolderNeverRepeatAName)
+{
+  WritePreset(QStringLiteral("a_.png"));
+  WritePreset(QStringLiteral("A_.png"));
+  WritePreset(QStringLiteral("A 02.png"));
+  BrushPresetsModel model(QDir(mDir.path()), nullptr);
+  QStringList names = Names(model);
+  names.sort();
+  EXPECT_EQ((QStringList{QStringLiteral("A "), QStringLiteral("A 02"), QStringLiteral("A 03")}), names);
+}
+
+// Only regular files within the size of a preset are read: a pipe behind a
+// link (which would hold the start up) and a huge file are each skipped
+// with one line in the log, and the rest of the library is listed.
+TEST_F(PresetLibrary, OnlyRegularFilesOfAPresetsSizeAreRead)
+{
+  WritePreset(QStringLiteral("Ash.png"));
+  const QByteArray preset = FileBytes(mDir.filePath(QStringLiteral("Ash.png")));
+  // A whole preset, then zeros past the cap (a sparse file).
+  QFile huge(mDir.filePath(QStringLiteral("Huge.png")));
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+  ASSERT_EQ(preset.size(), huge.write(preset));
+  ASSERT_TRUE(huge.resize(BrushPresetsModel::MAX_FILE_BYTES + 1));
+  huge.close();
+  QTemporaryDir elsewhere;
+  FifoFeeder pipe(elsewhere.filePath(QStringLiteral("pipe")), preset);
+  ASSERT_TRUE(pipe.IsMade());
+  ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("pipe")), mDir.filePath(QStringLiteral("Pipe.png"))));
+
+  LogRecorder log;
+  BrushPresetsModel model(QDir(mDir.path()), nullptr);
+  EXPECT_EQ(QStringList{QStringLiteral("Ash")}, Names(model));
+  EXPECT_EQ(1, log.WarningsNaming(mDir.filePath(QStringLiteral("Huge.png"))).size()) << log.Warnings().join('\n').toStdString();
+  EXPECT_EQ(1, log.WarningsNaming(mDir.filePath(QStringLiteral("Pipe.png"))).size());
+  EXPECT_EQ(2, log.Warnings().size()) << log.Warnings().join('\n').toStdString();
 }
 
 TEST_F(PresetLibrary, AFileThatCannotBeWrittenIsNeverListed)

@@ -164,6 +164,13 @@ TEST(PsdStructure, DamagedSectionsAndRowsAreRefusedWithTheirReason)
   longRow[channel + 2] = 0;
   longRow[channel + 3] = 1;
 
+  // The same row's first packet repeats a byte 128 times: within the row's
+  // declared bytes, but past the end of a row 6 pixels wide.
+  QByteArray pastRow = bytes;
+  const int firstRow = channel + 2 + 2 * static_cast<int>(records[0].Height());
+  ASSERT_EQ(6, records[0].Width());
+  pastRow[firstRow] = static_cast<char>(0x81);
+
   struct Case
   {
     char const* what;
@@ -173,6 +180,7 @@ TEST(PsdStructure, DamagedSectionsAndRowsAreRefusedWithTheirReason)
   const Case cases[] = {
     {"section past its end", shortSection, "a section of the file runs past its end"},
     {"row past its length", longRow, "a run-length row is longer than its declared length"},
+    {"packet past its row", pastRow, "a run-length row decodes past the row's end"},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fifo_feeder.h"
 #include "file_bytes.h"
 #include "test_files.h"
 
@@ -43,6 +44,46 @@ TEST(FileBytes, ReadsUpToTheCap)
   error.clear();
   EXPECT_FALSE(ReadFileBytes(dir.path(), 100, &bytes, &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+// Only a regular file (also behind a link) is read; a pipe, a device or a
+// folder is refused at once, without waiting for a writer or reading on.
+TEST(FileBytes, RegularFilesOnly)
+{
+  QTemporaryDir dir;
+  const QString regular = dir.filePath(QStringLiteral("data.bin"));
+  WriteAll(regular, QByteArray("content"));
+  ASSERT_TRUE(QFile::link(regular, dir.filePath(QStringLiteral("link"))));
+  FifoFeeder pipe(dir.filePath(QStringLiteral("pipe")), QByteArray("piped"));
+  ASSERT_TRUE(pipe.IsMade());
+  ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("pipe")), dir.filePath(QStringLiteral("pipe link"))));
+
+  struct Case
+  {
+    QString path;
+    bool ok;
+  };
+  const Case cases[] = {
+    {regular, true},
+    {dir.filePath(QStringLiteral("link")), true},
+    {dir.filePath(QStringLiteral("pipe")), false},
+    {dir.filePath(QStringLiteral("pipe link")), false},
+    {QStringLiteral("/dev/zero"), false},
+    {dir.path(), false},
+    {dir.filePath(QStringLiteral("missing")), false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    QByteArray bytes("old");
+    QString error;
+    EXPECT_EQ(c.ok, ReadRegularFileBytes(c.path, 100, &bytes, &error));
+    EXPECT_EQ(c.ok ? QByteArray("content") : QByteArray("old"), bytes);
+    EXPECT_EQ(c.ok, error.isEmpty()) << error.toStdString();
+  }
+  QByteArray bytes;
+  QString error;
+  EXPECT_FALSE(ReadRegularFileBytes(regular, 6, &bytes, &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("too large"))) << error.toStdString();
 }
 
 TEST(FileBytes, WritesWholeFilesOrNothing)

@@ -5,20 +5,23 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <new>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "save_file.h"
 
-bool ReadFileBytes(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error)
+namespace
+{
+bool ReadOpenFile(QFile& file, qint64 maxBytes, QByteArray* bytes, QString* error)
 {
   // A QByteArray holds less than 2 GiB.
   maxBytes = qBound<qint64>(0, maxBytes, std::numeric_limits<int>::max() - 4096);
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *error = file.errorString();
-    return false;
-  }
   const auto tooLarge = [&] {
     *error = QCoreApplication::translate("FileBytes", "The file is too large: at most %1 MB can be read.")
                .arg(maxBytes / (1024 * 1024));
@@ -57,6 +60,53 @@ bool ReadFileBytes(const QString& path, qint64 maxBytes, QByteArray* bytes, QStr
   }
   *bytes = std::move(data);
   return true;
+}
+}  // namespace
+
+bool ReadFileBytes(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = file.errorString();
+    return false;
+  }
+  return ReadOpenFile(file, maxBytes, bytes, error);
+}
+
+bool ReadRegularFileBytes(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error)
+{
+  // Anything but a regular file is not even opened (opening a pipe is seen
+  // by its writer). What is opened is judged again, not by a name that may
+  // change meanwhile, and without waiting: a pipe put in its place would
+  // block the open.
+  const QByteArray name = QFile::encodeName(path);
+  const QString notRegular = QCoreApplication::translate("FileBytes", "It is not a regular file.");
+  struct stat status = {};
+  if (::stat(name.constData(), &status) != 0) {
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    *error = notRegular;
+    return false;
+  }
+  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    *error = notRegular;
+    return false;
+  }
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    *error = file.errorString();
+    return false;
+  }
+  return ReadOpenFile(file, maxBytes, bytes, error);
 }
 
 bool WriteFileBytesAtomically(const QString& path, const char* data, qint64 size, QString* error)

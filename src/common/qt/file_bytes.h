@@ -12,6 +12,11 @@
 // file is refused before anything is read.
 bool ReadFileBytes(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error);
 
+// As ReadFileBytes, for a regular file only: anything else at the path (a
+// pipe, a device, a folder, also behind a link) is refused without being
+// read or waited for.
+bool ReadRegularFileBytes(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error);
+
 // Writes the bytes into a temporary file beside the target and renames it
 // over the target once every byte is on disk; false with a message in
 // *error otherwise, the previous file (if any) left as it was.

@@ -425,6 +425,27 @@ bool BrushPreset::LoadFromFile(const QString& path)
   return !mPreview.isNull();
 }
 
+bool BrushPreset::LoadFromData(const QByteArray& data)
+{
+  MetadataHandler handler;
+  if (!handler.ReadCommentFromData(data))
+    return false;
+  mMetadata = QString::fromUtf8(handler.GetText());
+  if (mMetadata.isEmpty())
+    return false;
+  try {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    mPreview = QPixmap::fromImage(ReadCheckedPicture(reader));
+  } catch (std::exception const&) {
+    mPreview = QPixmap();
+    return false;
+  }
+  return !mPreview.isNull();
+}
+
 bool BrushPreset::SaveToFile(const QString& path) const
 {
   // Nothing is written without a text: a preset file needs both.

@@ -280,29 +280,39 @@ bool ReadPsdLayerRecords(QByteArray const& bytes, PsdHeader* header, std::vector
 
 namespace
 {
+enum class RleRow
+{
+  FITS,
+  PAST_LENGTH,
+  PAST_ROW
+};
+
 // Whether a run-length (PackBits) row of the width decodes from its
-// declared bytes alone.
-bool RleRowFits(unsigned char const* data, int64_t length, int64_t width)
+// declared bytes alone into exactly the row: what a decoder makes of a
+// packet that goes on past the row's end is its own guess.
+RleRow CheckRleRow(unsigned char const* data, int64_t length, int64_t width)
 {
   int64_t pos = 0;
   int64_t produced = 0;
   while (produced < width) {
     if (pos >= length)
-      return false;
+      return RleRow::PAST_LENGTH;
     const int n = static_cast<signed char>(data[pos++]);
     if (n >= 0) {
       if (pos + n + 1 > length)
-        return false;
+        return RleRow::PAST_LENGTH;
       pos += n + 1;
       produced += n + 1;
     } else if (n != -128) {
       if (pos + 1 > length)
-        return false;
+        return RleRow::PAST_LENGTH;
       pos += 1;
       produced += 1 - n;
     }
+    if (produced > width)
+      return RleRow::PAST_ROW;
   }
-  return true;
+  return RleRow::FITS;
 }
 
 // Rows of run-length data: the table of their lengths, then the rows.
@@ -323,8 +333,14 @@ bool CheckRleRows(ByteReader& r, int64_t rows, int64_t rowBytes, int version, QS
     const int64_t start = r.Pos();
     if (!r.Sub(length, &row))
       return Refuse(reason, pastEnd);
-    if (!RleRowFits(row.Data() + start, length, rowBytes))
-      return Refuse(reason, PsdTr("a run-length row is longer than its declared length"));
+    switch (CheckRleRow(row.Data() + start, length, rowBytes)) {
+      case RleRow::FITS:
+        break;
+      case RleRow::PAST_LENGTH:
+        return Refuse(reason, PsdTr("a run-length row is longer than its declared length"));
+      case RleRow::PAST_ROW:
+        return Refuse(reason, PsdTr("a run-length row decodes past the row's end"));
+    }
   }
   return true;
 }

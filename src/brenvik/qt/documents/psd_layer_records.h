@@ -74,9 +74,9 @@ bool ReadPsdLayerRecords(QByteArray const& bytes, PsdHeader* header, std::vector
 // After ReadPsdLayerRecords: whether the pixel data can be what the records
 // and the header declare. False, with the reason, when a layer's channel
 // data runs past the end of its section, a run-length row runs past the
-// length its table declares, or the composite's data is shorter than the
-// picture's size needs. Checked before the library decodes (and allocates
-// for) anything.
+// length its table declares or a packet of it past the row's end, or the
+// composite's data is shorter than the picture's size needs. Checked before
+// the library decodes (and allocates for) anything.
 bool CheckPsdPixelData(QByteArray const& bytes, PsdHeader const& header, std::vector<PsdLayerRecord> const& records,
                        QString* reason = nullptr);
 

@@ -6,22 +6,31 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QRegularExpression>
+#include <QtDebug>
 
+#include "file_bytes.h"
 #include "message_boxes.h"
 
 QString SafePresetName(QString const& name)
 {
-  QString safe;
-  safe.reserve(name.size());
+  QString kept;
+  kept.reserve(name.size());
   for (QChar ch : name) {
     if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch == QLatin1Char(':') ||
         ch.category() == QChar::Other_Control)
       continue;
-    safe.append(ch);
+    kept.append(ch);
   }
-  safe = safe.trimmed().left(BrushPresetsModel::MAX_NAME_LENGTH).trimmed();
-  if (safe.isEmpty() || safe.startsWith(QLatin1Char('.')))
+  // A character dropped between blanks leaves two: the title merges them
+  // now, as the next start's reading of the file name would.
+  QString title;
+  MakeTitleFromIdentifier(title, kept);
+  title = title.trimmed().left(BrushPresetsModel::MAX_NAME_LENGTH).trimmed();
+  if (title.isEmpty() || title.startsWith(QLatin1Char('.')))
     return QStringLiteral("Brush");
+  // Trimming may have brought a small letter to the front.
+  QString safe;
+  MakeTitleFromIdentifier(safe, title);
   return safe;
 }
 
@@ -112,12 +121,19 @@ QString BrushPresetsModel::MakeUniqueName(QString const& name, int& row) const
     ++n;
   }
   row += 1;
-  // Past the two-digit copies the numbers are not recognised, and a file in
-  // the folder need not be listed (a preset that does not read): neither
-  // name may come back, since writing it would overwrite that file.
-  QString unique = QStringLiteral("%1 %2").arg(name).arg(n, 2, 10, QLatin1Char('0'));
+  // Each candidate is judged in the form it is listed and written under
+  // (a name read as "A " gives "A 02", not "A  02"). Past the two-digit
+  // copies the numbers are not recognised, and a file in the folder need
+  // not be listed (a preset that does not read): neither name may come
+  // back, since writing it would overwrite that file.
+  const auto candidate = [&name](int number) {
+    QString title;
+    MakeTitleFromIdentifier(title, name + QLatin1Char(' ') + QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')));
+    return title;
+  };
+  QString unique = candidate(n);
   while (IndexOfName(unique) >= 0 || FileTaken(unique))
-    unique = QStringLiteral("%1 %2").arg(name).arg(++n, 2, 10, QLatin1Char('0'));
+    unique = candidate(++n);
   return unique;
 }
 
@@ -160,9 +176,17 @@ BrushPreset* BrushPresetsModel::SavePreset(BrushPreset const& preset, bool write
 void BrushPresetsModel::LoadAll()
 {
   for (QFileInfo const& file : mDir.entryInfoList()) {
+    // Only regular files of a preset's size are read: a pipe or a device
+    // behind a link would hold the start up, a huge file fill the memory.
+    QByteArray bytes;
+    QString error;
+    if (!ReadRegularFileBytes(file.absoluteFilePath(), MAX_FILE_BYTES, &bytes, &error)) {
+      qWarning().noquote() << QStringLiteral("Brush file '%1' skipped: %2").arg(file.absoluteFilePath(), error);
+      continue;
+    }
     BrushPreset preset;
     MakeTitleFromIdentifier(preset.mName, file.completeBaseName());
-    if (preset.LoadFromFile(file.absoluteFilePath())) {
+    if (preset.LoadFromData(bytes)) {
       BrushPreset const* pSaved = SavePreset(preset, false, nullptr);
       mFiles[pSaved] = file.absoluteFilePath();
     }

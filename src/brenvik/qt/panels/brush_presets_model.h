@@ -19,6 +19,8 @@ class BrushPresetsModel : public QAbstractListModel
 public:
   // Longest name a preset gets from outside, before its copy number.
   static constexpr int MAX_NAME_LENGTH = 100;
+  // Largest preset file read from the folder; larger ones are skipped.
+  static constexpr qint64 MAX_FILE_BYTES = 16 * 1024 * 1024;
 
   // Reads every preset of the folder.
   BrushPresetsModel(QDir folder, QObject* pParent);
@@ -34,10 +36,10 @@ public:
   int IndexOfName(QString const& name) const;
   // The first row whose name sorts after the name; the row count when none.
   int InsertPosition(QString const& name) const;
-  // "name NN" for the next free copy number after the run 2, 3, ...;
-  // row comes in as the row of the preset copied and goes out as the row
-  // for the copy. The number is never one whose name is listed or has a
-  // file in the folder.
+  // "name NN" for the next free copy number after the run 2, 3, ...,
+  // in title form (MakeTitleFromIdentifier); row comes in as the row of
+  // the preset copied and goes out as the row for the copy. The name is
+  // never one that is listed or has a file in the folder.
   QString MakeUniqueName(QString const& name, int& row) const;
   // Inserts a copy under a unique name and, when asked, writes its file
   // ("<folder>/<name>.png") first: a name from outside is made safe for a
@@ -67,7 +69,9 @@ private:
 };
 
 // A name from outside made fit to name a file in the library folder:
-// without "/", "\", ":" or control characters, trimmed, at most
-// MAX_NAME_LENGTH characters, and "Brush" for what is then empty, "." or
-// "..", or starts with a dot (a hidden file the next start would not list).
+// without "/", "\", ":" or control characters, in title form (runs of
+// blanks one blank, see MakeTitleFromIdentifier) so that the next start
+// lists the file under the same name, trimmed, at most MAX_NAME_LENGTH
+// characters, and "Brush" for what is then empty, "." or "..", or starts
+// with a dot (a hidden file the next start would not list).
 QString SafePresetName(QString const& name);

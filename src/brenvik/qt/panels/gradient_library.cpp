@@ -9,8 +9,10 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <QtDebug>
 
+#include "file_bytes.h"
 #include "gradient.h"
 #include "metadata_handler.h"
 
@@ -90,10 +92,19 @@ QString GradientsModel::NextFileName()
 void GradientsModel::LoadAll()
 {
   for (QString const& fileName : mFolder.entryList()) {
+    // Only regular files of a gradient's size are read: a pipe or a device
+    // behind a link would hold the start up, a huge file fill the memory.
+    const QString path = mFolder.filePath(fileName);
+    QByteArray bytes;
+    QString error;
+    if (!ReadRegularFileBytes(path, kMaxFileBytes, &bytes, &error)) {
+      qWarning().noquote() << QStringLiteral("Gradient file '%1' skipped: %2").arg(path, error);
+      continue;
+    }
     Gradient working(QColor(0, 0, 0, 0));
     const QString name = QFileInfo(fileName).baseName();
     working.mGradientName = name;
-    if (working.LoadFromFile(mFolder.filePath(fileName)))
+    if (working.LoadFromData(bytes))
       AddRow(working, name, fileName);
   }
 }
@@ -130,22 +141,24 @@ void GradientsModel::WriteNewFile(Gradient const& gradient, QString& fileName)
     const QString candidate = NextFileName();
     if (candidate.isEmpty())
       break;
-    // Preview and text go into a hidden file first; the rename into place
-    // never replaces a file that exists.
-    QTemporaryFile part(mFolder.filePath(QStringLiteral(".gradient-XXXXXX.part")));
-    if (!part.open())
-      break;
-    part.close();
-    if (!MetadataHandler::WritePngWithComment(part.fileName(), png, text))
+    // Preview and text go into a hidden file of a new name first, created
+    // as any new file (its mode from the user's umask: a temporary file's
+    // private mode would stay with it through the rename); the rename into
+    // place never replaces a file that exists.
+    const QString part = mFolder.filePath(
+      QStringLiteral(".gradient-%1.part").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
+    if (QFileInfo::exists(part))
+      continue;
+    if (!MetadataHandler::WritePngWithComment(part, png, text))
       break;
     // Only a file that reads back whole goes into place.
     Gradient check(QColor(0, 0, 0, 0));
-    if (!check.LoadFromFile(part.fileName()))
-      break;
-    if (QFile::rename(part.fileName(), mFolder.filePath(candidate))) {
+    const bool placed = check.LoadFromFile(part) && QFile::rename(part, mFolder.filePath(candidate));
+    if (placed) {
       fileName = candidate;
       return;
     }
+    QFile::remove(part);
     if (!QFileInfo::exists(mFolder.filePath(candidate)))
       break;
   }

@@ -52,6 +52,8 @@ public:
 
   void PainterInitializationFinished() {}
 
+  // Largest gradient file read from the folder; larger ones are skipped.
+  static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
   static constexpr int kFileWidth = 160;
   static constexpr int kFileHeight = 22;
 

@@ -18,8 +18,10 @@
 #include <QPixmap>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QtDebug>
 
 #include "color_drag.h"
+#include "file_bytes.h"
 #include "message_boxes.h"
 #include "save_file.h"
 
@@ -155,8 +157,11 @@ ColorsModel::Order ColorsModel::Compare(Measures const& ma, Measures const& mb)
   return Order::UNDECIDED;
 }
 
-int ColorsModel::Insert(QColor const& color)
+int ColorsModel::Insert(QColor const& given)
 {
+  // Placed as it will be stored: a colour of finer steps ("#ff0000001")
+  // is written in 8 bits a channel and could sort elsewhere when read back.
+  const QColor color(given.red(), given.green(), given.blue());
   const Measures measures = Measure(color);
   int row = 0;
   for (; row < rowCount(); ++row) {
@@ -207,14 +212,18 @@ void ColorsModel::Clear()
 
 void ColorsModel::LoadFromFile(QString const& path)
 {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+  // A regular file only: a pipe at the path would hold the start up.
+  QByteArray bytes;
+  QString error;
+  if (!QFileInfo::exists(path))
     throw OpenError(path, "");
-  if (file.size() > kMaxFileSize)
-    throw std::runtime_error(("File '" + path + "' is larger than a swatch file can be").toStdString());
+  if (!ReadRegularFileBytes(path, kMaxFileSize, &bytes, &error)) {
+    qWarning().noquote() << QStringLiteral("Swatch file '%1' skipped: %2").arg(path, error);
+    throw std::runtime_error(("Can not read file '" + path + "': " + error).toStdString());
+  }
   // The whole file is checked before the list changes.
   std::vector<QColor> colors;
-  QTextStream in(&file);
+  QTextStream in(&bytes, QIODevice::ReadOnly | QIODevice::Text);
   int lines = 0;
   while (!in.atEnd()) {
     if (++lines > kMaxLines)
@@ -228,8 +237,6 @@ void ColorsModel::LoadFromFile(QString const& path)
     color.setAlpha(255);
     colors.push_back(color);
   }
-  if (file.error() != QFileDevice::NoError)
-    throw std::runtime_error(("Can not read file '" + path + "'").toStdString());
   Clear();
   for (QColor const& color : colors)
     Insert(color);

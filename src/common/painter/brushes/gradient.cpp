@@ -298,6 +298,21 @@ bool Fail(QString* error, const QString& message)
   return false;
 }
 
+// The gradient from the text the handler found; path names the file in
+// messages, when there is one.
+bool TakeText(Gradient& gradient, const MetadataHandler& handler, const QString& path, QString* error)
+{
+  const QString text = QString::fromLatin1(handler.GetText());
+  const QString file =
+    path.isEmpty() ? QStringLiteral("The gradient file") : QStringLiteral("Gradient file \"%1\"").arg(path);
+  if (text.isEmpty())
+    return Fail(error, file + QStringLiteral(" holds no gradient text."));
+  QString reason;
+  if (!gradient.FromMetadata(text, &reason))
+    return Fail(error, file + QStringLiteral(": ") + reason);
+  return true;
+}
+
 } // namespace
 
 bool Gradient::LoadFromFile(const QString& path, QString* error)
@@ -320,14 +335,15 @@ bool Gradient::LoadFromFile(const QString& path, QString* error)
   const bool closed = std::fclose(stream) == 0;
   if (!found || !closed)
     return Fail(error, QStringLiteral("Gradient file \"%1\" holds no gradient text.").arg(path));
+  return TakeText(*this, handler, path, error);
+}
 
-  const QString text = QString::fromLatin1(handler.GetText());
-  if (text.isEmpty())
-    return Fail(error, QStringLiteral("Gradient file \"%1\" holds no gradient text.").arg(path));
-  QString reason;
-  if (!FromMetadata(text, &reason))
-    return Fail(error, QStringLiteral("Gradient file \"%1\": %2").arg(path, reason));
-  return true;
+bool Gradient::LoadFromData(const QByteArray& data, QString* error)
+{
+  MetadataHandler handler;
+  if (!handler.ReadCommentFromData(data))
+    return Fail(error, QStringLiteral("The gradient file holds no gradient text."));
+  return TakeText(*this, handler, QString(), error);
 }
 
 bool Gradient::WriteMetadataToFile(const QString& path, QString* error) const

@@ -59,6 +59,8 @@ public:
   // Writing adds the text to an existing PNG file; the file is replaced as a
   // whole, so a failed write leaves the old file intact.
   bool LoadFromFile(const QString& path, QString* error = nullptr);
+  // LoadFromFile for the bytes of a whole file already read.
+  bool LoadFromData(const QByteArray& data, QString* error = nullptr);
   bool WriteMetadataToFile(const QString& path, QString* error = nullptr) const;
 
   // Fills the whole image with the enabled stops laid out from left (stop 0) to

@@ -294,8 +294,12 @@ bool MetadataHandler::WritePngWithComment(QString const& path, QByteArray const&
 bool MetadataHandler::ReadCommentFromPath(QString const& path)
 {
   QByteArray data;
-  return ReadWholePath(path, data) &&
-         TakeComment(reinterpret_cast<unsigned char const*>(data.constData()), static_cast<std::size_t>(data.size()));
+  return ReadWholePath(path, data) && ReadCommentFromData(data);
+}
+
+bool MetadataHandler::ReadCommentFromData(QByteArray const& data)
+{
+  return TakeComment(reinterpret_cast<unsigned char const*>(data.constData()), static_cast<std::size_t>(data.size()));
 }
 
 bool MetadataHandler::HasComment(std::FILE* file)

@@ -42,6 +42,8 @@ public:
 
   // ReadComment for a file named by path; false also when it does not open.
   bool ReadCommentFromPath(QString const& path);
+  // ReadComment for the bytes of a whole file already read.
+  bool ReadCommentFromData(QByteArray const& data);
 
   // Writes the PNG file png, with the Comment chunk for text placed as
   // WriteComment places it, to path through a temporary file: false, and
