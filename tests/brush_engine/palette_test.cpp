@@ -11,7 +11,7 @@
 
 namespace {
 
-using Ids = PaletteParameterIds;
+using PaletteIds = PaletteParameterIds;
 
 float Lightness(QColor const& c)
 {
@@ -51,25 +51,25 @@ TEST(Palette, NewPaletteDefaults)
   p.mUseGradient = false;
   p.mBasicColor = ColorAuc(0, 0, 0, 0);
 
-  ParameterFloat* norm = p.mParameters.GetFloat(Ids::GRADIENT_NORM_MAX);
+  ParameterFloat* norm = p.mParameters.GetFloat(PaletteIds::GRADIENT_NORM_MAX);
   EXPECT_EQ(norm->mName, "PaletteParameterIds::GRADIENT_NORM_MAX");
   EXPECT_EQ(norm->mOutMin, 1.0f);
   EXPECT_EQ(norm->mOutMax, 0.0f);
-  EXPECT_EQ(p.mParameters.GetFloat(Ids::GRADIENT_SPEED)->mOutMax, 50.0f);
-  EXPECT_EQ(p.mParameters.GetBool(Ids::USE_GRADIENT)->mName, "PaletteParameterIds::USE_GRADIENT");
-  EXPECT_EQ(p.mParameters.GetEnum(Ids::GRADIENT_TARGET_COLOR)->mName, "PaletteParameterIds::GRADIENT_TARGET_COLOR");
+  EXPECT_EQ(p.mParameters.GetFloat(PaletteIds::GRADIENT_SPEED)->mOutMax, 50.0f);
+  EXPECT_EQ(p.mParameters.GetBool(PaletteIds::USE_GRADIENT)->mName, "PaletteParameterIds::USE_GRADIENT");
+  EXPECT_EQ(p.mParameters.GetEnum(PaletteIds::GRADIENT_TARGET_COLOR)->mName, "PaletteParameterIds::GRADIENT_TARGET_COLOR");
 }
 
 TEST(Palette, ParameterValuesReachTheirTargetsOnUpdate)
 {
   Palette p;
-  ParameterBool* use = p.mParameters.GetBool(Ids::USE_GRADIENT);
+  ParameterBool* use = p.mParameters.GetBool(PaletteIds::USE_GRADIENT);
   use->mValue = true;
   use->ProcessOnChange();
-  ParameterFloat* speed = p.mParameters.GetFloat(Ids::GRADIENT_SPEED);
+  ParameterFloat* speed = p.mParameters.GetFloat(PaletteIds::GRADIENT_SPEED);
   speed->mValue = 30.0f;
   speed->ProcessOnChange();
-  ParameterEnum* target = p.mParameters.GetEnum(Ids::GRADIENT_TARGET_COLOR);
+  ParameterEnum* target = p.mParameters.GetEnum(PaletteIds::GRADIENT_TARGET_COLOR);
   target->mValue = 2;
   target->ProcessOnChange();
   EXPECT_FALSE(p.mUseGradient);
@@ -103,7 +103,7 @@ TEST(Palette, QueuedChangesRunOnUpdate)
   EXPECT_EQ(log, (std::vector<int>{1, 2, 3}));
 
   // The queue runs after the parameters reached their targets.
-  ParameterBool* use = p.mParameters.GetBool(Ids::USE_GRADIENT);
+  ParameterBool* use = p.mParameters.GetBool(PaletteIds::USE_GRADIENT);
   use->mValue = true;
   bool seen = false;
   p.AddEvent([&] { seen = p.mUseGradient; }, false);

@@ -19,6 +19,7 @@
 #include "layer_editable.h"
 #include "layer_manager.h"
 #include "layers_model.h"
+#include "same_pixels.h"
 #include "settings_sandbox.h"
 #include "strings_chain.h"
 #include "user_report_recorder.h"
@@ -30,11 +31,6 @@ using Box = BoundingBox<int>;
 using P = ColorAucPremul;
 
 const QString kHistoryCleared = QStringLiteral("Your last change could not be recorded, so the undo history was cleared.");
-
-std::vector<P> Pixels(Image const& image)
-{
-  return std::vector<P>(image.GetPixels(), image.GetPixels() + image.GetPixelsCount());
-}
 
 bool AllPixelsAre(Image const& image, P value)
 {

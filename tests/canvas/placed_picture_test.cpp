@@ -20,6 +20,7 @@
 #include "layer_manager.h"
 #include "layers_model.h"
 #include "panel_controls.h"
+#include "same_pixels.h"
 #include "scalable_image.h"
 #include "settings.h"
 #include "settings_sandbox.h"
@@ -30,11 +31,6 @@ namespace
 {
 using P = ColorAucPremul;
 using FBox = BoundingBox<float>;
-
-std::vector<P> Pixels(Image const& image)
-{
-  return std::vector<P>(image.GetPixels(), image.GetPixels() + image.GetPixelsCount());
-}
 
 QImage Solid(int width, int height, QColor color)
 {

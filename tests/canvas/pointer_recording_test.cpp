@@ -19,6 +19,7 @@
 #include "layer_bitmap.h"
 #include "layer_manager.h"
 #include "mouse_recorder.h"
+#include "same_pixels.h"
 #include "settings.h"
 #include "settings_sandbox.h"
 #include "user_report_recorder.h"
@@ -41,11 +42,6 @@ void WriteAll(QString const& path, QByteArray const& bytes)
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   ASSERT_EQ(bytes.size(), file.write(bytes));
-}
-
-std::vector<P> Pixels(Image const& image)
-{
-  return std::vector<P>(image.GetPixels(), image.GetPixels() + image.GetPixelsCount());
 }
 
 class PointerRecording : public ::testing::Test

@@ -585,12 +585,6 @@ TEST_F(EditablePointer, UndoIsRefusedDuringAnEditorDrag)
   Tick();
   EXPECT_EQ(index - 1, core.GetActions()->GetCurrentIndex());
 }
-bool SamePoints(std::vector<EditorPoint> const& a, std::vector<EditorPoint> const& b)
-{
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](EditorPoint const& x, EditorPoint const& y) {
-           return std::memcmp(&x, &y, sizeof(EditorPoint)) == 0;
-         });
-}
 
 // The set-up's press, moves and release painted the stroke: one step, whose
 // undo leaves an empty, transparent layer and whose redo paints the same

@@ -17,6 +17,7 @@
 #include "layer_bitmap.h"
 #include "layer_editable.h"
 #include "layer_manager.h"
+#include "same_pixels.h"
 #include "settings_sandbox.h"
 #include "user_report_recorder.h"
 #include "viewport.h"
@@ -25,11 +26,6 @@ namespace
 {
 using Box = BoundingBox<int>;
 using P = ColorAucPremul;
-
-std::vector<P> Pixels(Image const& image)
-{
-  return std::vector<P>(image.GetPixels(), image.GetPixels() + image.GetPixelsCount());
-}
 
 bool SnapshotHolds(PainterCore& core, Image const& image)
 {

@@ -61,13 +61,6 @@ protected:
   std::vector<EditorPoint> mLivePoints;
 };
 
-bool SamePoints(std::vector<EditorPoint> const& a, std::vector<EditorPoint> const& b)
-{
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](EditorPoint const& x, EditorPoint const& y) {
-           return std::memcmp(&x, &y, sizeof(EditorPoint)) == 0;
-         });
-}
-
 TEST_F(StrokeSteps, PaintedStrokeIsOneStepUndoneToAnEmptyLayerAndRedoneByRepainting)
 {
   ASSERT_EQ(1, History().GetCount());

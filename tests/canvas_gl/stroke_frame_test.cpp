@@ -23,7 +23,7 @@
 
 namespace
 {
-void SendMouse(QWidget* pWidget, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held)
+void SendMouseTo(QWidget* pWidget, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held)
 {
   QMouseEvent event(type, QPointF(pos), button, held, Qt::NoModifier);
   QCoreApplication::sendEvent(pWidget, &event);
@@ -52,15 +52,15 @@ TEST(StrokeFrame, ScriptedDragShowsInTheFrameWhereThePointerWent)
 
   // A horizontal pen stroke across widget x 300..500 at y 400.
   pCanvas->GetBrushManager()->SelectBrush(BrushId::SIMPLE);
-  SendMouse(pCanvas, QEvent::MouseMove, QPoint(300, 400), Qt::NoButton, Qt::NoButton);
+  SendMouseTo(pCanvas, QEvent::MouseMove, QPoint(300, 400), Qt::NoButton, Qt::NoButton);
   tick();
-  SendMouse(pCanvas, QEvent::MouseButtonPress, QPoint(300, 400), Qt::LeftButton, Qt::LeftButton);
+  SendMouseTo(pCanvas, QEvent::MouseButtonPress, QPoint(300, 400), Qt::LeftButton, Qt::LeftButton);
   tick();
   for (int x = 310; x <= 500; x += 10) {
-    SendMouse(pCanvas, QEvent::MouseMove, QPoint(x, 400), Qt::NoButton, Qt::LeftButton);
+    SendMouseTo(pCanvas, QEvent::MouseMove, QPoint(x, 400), Qt::NoButton, Qt::LeftButton);
     tick();
   }
-  SendMouse(pCanvas, QEvent::MouseButtonRelease, QPoint(500, 400), Qt::LeftButton, Qt::NoButton);
+  SendMouseTo(pCanvas, QEvent::MouseButtonRelease, QPoint(500, 400), Qt::LeftButton, Qt::NoButton);
   tick();
   ASSERT_EQ(1, pCanvas->GetActions()->GetCount());
 

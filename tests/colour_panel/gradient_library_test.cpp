@@ -14,6 +14,7 @@
 
 #include "gradient.h"
 #include "gradient_library.h"
+#include "test_files.h"
 
 namespace {
 
@@ -32,12 +33,6 @@ void Touch(QString const& path)
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("not a picture");
-}
-
-QByteArray Bytes(QString const& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST(GradientLibrary, NextFileNameIsOnePastTheLargestNumber)

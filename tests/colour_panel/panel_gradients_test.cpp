@@ -18,6 +18,7 @@
 #include "panel_fixture.h"
 #include "scoped_umask.h"
 #include "swatch_library.h"
+#include "test_files.h"
 
 namespace {
 
@@ -337,12 +338,6 @@ TEST_F(ColourPanelNoFolders, FoldersThatCannotBeMadeAreReportedAndTheListsStayEm
   EXPECT_EQ(0, mPanel->GetColorsModel()->rowCount());
   Bind();
   EXPECT_TRUE(W<QWidget>("colorsView")->isVisible());
-}
-
-QByteArray Bytes(QString const& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Library files that are not regular files of a library file's size: a

@@ -16,16 +16,11 @@
 #include "file_size_limit.h"
 #include "message_box_recorder.h"
 #include "swatch_library.h"
+#include "test_files.h"
 
 namespace {
 
 QString BundledColors() { return QString(BRENVIK_TEST_DATA_DIR) + "/../../src/brenvik/resources/Colors/default.colors"; }
-
-QByteArray Bytes(QString const& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void Write(QString const& path, QByteArray const& content)
 {

@@ -16,12 +16,12 @@
 namespace
 {
 
-using Ids = BrushSimpleParameterIds;
+using SimpleIds = BrushSimpleParameterIds;
 using P = ColorAucPremul;
 
 void SetMode(BrushSimple& brush, int mode)
 {
-  ParameterEnum* p = brush.mParameters.GetEnum(Ids::BLENDING_MODE);
+  ParameterEnum* p = brush.mParameters.GetEnum(SimpleIds::BLENDING_MODE);
   p->mValue = mode;
   p->ProcessOnChange();
 }
@@ -65,9 +65,9 @@ TEST(SimpleBrush, DabPixelsEqualTheRasterKernelsInEveryMode)
       palette.mBasicColor = straight;
       BrushSimple brush(&rig.mouse, &rig.viewport, &palette);
       brush.SetImage(&rig.image);
-      SetFloat(brush, Ids::SIZE, 6.0f);
-      SetFloat(brush, Ids::OPACITY, 0.8f);
-      SetFloat(brush, Ids::HARDNESS, 2.0f);
+      SetFloat(brush, SimpleIds::SIZE, 6.0f);
+      SetFloat(brush, SimpleIds::OPACITY, 0.8f);
+      SetFloat(brush, SimpleIds::HARDNESS, 2.0f);
       SetMode(brush, mode);
 
       PseudoRandom::Seed(1000 + mode);
@@ -145,9 +145,9 @@ TEST(SimpleBrush, FullStrengthCentrePixelPerMode)
     palette.mBasicColor = ColorAuc(200, 100, 50, 255);
     BrushSimple brush(&rig.mouse, &rig.viewport, &palette);
     brush.SetImage(&rig.image);
-    SetFloat(brush, Ids::SIZE, 2.0f);
-    SetFloat(brush, Ids::HARDNESS, 5.0f);
-    SetFloat(brush, Ids::OPACITY, 1.0f);
+    SetFloat(brush, SimpleIds::SIZE, 2.0f);
+    SetFloat(brush, SimpleIds::HARDNESS, 5.0f);
+    SetFloat(brush, SimpleIds::OPACITY, 1.0f);
     SetMode(brush, mode);
     brush.Update();
     ASSERT_EQ(brush.GetMask().At(0, 0), 1.0f);
@@ -173,7 +173,7 @@ TEST(SimpleBrush, TransparentColourChangesNothingButStillDraws)
     palette.mBasicColor = ColorAuc(255, 0, 0, 0);
     BrushSimple brush(&rig.mouse, &rig.viewport, &palette);
     brush.SetImage(&rig.image);
-    SetFloat(brush, Ids::SIZE, 5.0f);
+    SetFloat(brush, SimpleIds::SIZE, 5.0f);
     SetMode(brush, mode);
     brush.Update();
     int cells = 0;
@@ -232,11 +232,11 @@ TEST(SimpleBrush, OutOfRangeBlendModeIsMappedToNormal)
     ASSERT_EQ(brush.GetBlendingMode(), ColorMixMode::SCREEN);
 
     int told = 0;
-    ParameterEnum* mode = brush.mParameters.GetEnum(Ids::BLENDING_MODE);
+    ParameterEnum* mode = brush.mParameters.GetEnum(SimpleIds::BLENDING_MODE);
     mode->mOnChangeCallbacks.Add([&](Parameter*) { ++told; });
     mode->mValue = bad; // as a direct write would leave it
-    SetFloat(brush, Ids::OPACITY, 1.0f);
-    SetFloat(brush, Ids::HARDNESS, 5.0f);
+    SetFloat(brush, SimpleIds::OPACITY, 1.0f);
+    SetFloat(brush, SimpleIds::HARDNESS, 5.0f);
     rig.StartStroke(brush, 15.0f, 15.0f);
     EXPECT_EQ(brush.GetBlendingMode(), ColorMixMode::NORMAL) << bad;
     EXPECT_EQ(mode->mValue, ColorMixMode::NORMAL) << bad;
@@ -272,20 +272,20 @@ TEST(SimpleBrush, ParametersAndBackup)
   BrushSimple brush(&rig.mouse, &rig.viewport, &palette);
   brush.SetImage(&rig.image);
   ASSERT_EQ(brush.mParameters.mMap.size(), 5u);
-  ParameterEnum* mode = brush.mParameters.GetEnum(Ids::BLENDING_MODE);
+  ParameterEnum* mode = brush.mParameters.GetEnum(SimpleIds::BLENDING_MODE);
   EXPECT_EQ(mode->mName, "BrushSimpleParameterIds::BLENDING_MODE");
   EXPECT_EQ(mode->mType, ParameterType::ENUM);
   EXPECT_EQ(mode->mValue, 0);
   EXPECT_TRUE(mode->IsEnum(typeid(ColorMixMode::Enum)));
-  EXPECT_EQ(brush.mParameters.GetFloat(Ids::SIZE)->mName, "BrushSimpleParameterIds::SIZE");
-  EXPECT_EQ(brush.mParameters.GetFloat(Ids::STEP)->mName, "BrushSimpleParameterIds::STEP");
+  EXPECT_EQ(brush.mParameters.GetFloat(SimpleIds::SIZE)->mName, "BrushSimpleParameterIds::SIZE");
+  EXPECT_EQ(brush.mParameters.GetFloat(SimpleIds::STEP)->mName, "BrushSimpleParameterIds::STEP");
 
   SetMode(brush, ColorMixMode::OVERLAY);
   rig.PressAt(5.0f, 5.0f);
   brush.StartDrawing();
   ASSERT_EQ(brush.mParametersBackup.mMap.size(), 5u);
-  EXPECT_EQ(brush.mParametersBackup.GetEnum(Ids::BLENDING_MODE)->mValue, ColorMixMode::OVERLAY);
-  EXPECT_NE(brush.mParametersBackup.GetEnum(Ids::BLENDING_MODE), mode);
+  EXPECT_EQ(brush.mParametersBackup.GetEnum(SimpleIds::BLENDING_MODE)->mValue, ColorMixMode::OVERLAY);
+  EXPECT_NE(brush.mParametersBackup.GetEnum(SimpleIds::BLENDING_MODE), mode);
 }
 
 // The simple brush measures spacing along the sampled path, the eraser in a
@@ -307,8 +307,8 @@ TEST(SimpleBrush, SpacingAlongThePathVersusStraightLine)
   palette.mBasicColor = ColorAuc(255, 255, 255, 255);
   RecordingSimple simple(&simpleRig.mouse, &simpleRig.viewport, &palette);
   simple.SetImage(&simpleRig.image);
-  SetFloat(simple, Ids::SIZE, 25.0f);
-  SetFloat(simple, Ids::STEP, 40.0f); // spacing 20
+  SetFloat(simple, SimpleIds::SIZE, 25.0f);
+  SetFloat(simple, SimpleIds::STEP, 40.0f); // spacing 20
 
   DabRig eraserRig(300, 300);
   RecordingEraser eraser(&eraserRig.mouse, &eraserRig.viewport);

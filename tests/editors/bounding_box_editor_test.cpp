@@ -13,6 +13,7 @@
 #include "editors_test_support.h"
 #include "mouse.h"
 #include "viewport.h"
+#include "math_constants.h"
 
 using editors_test::Point;
 using editors_test::Rgba;
@@ -20,7 +21,6 @@ using editors_test::Transparent;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 // A stroke in a box editor over a canvas with a safe boundary, viewed at
 // scale 1 without offset unless a test changes it.

@@ -7,12 +7,12 @@
 #include "editor_path.h"
 #include "editors_test_support.h"
 #include "viewport.h"
+#include "math_constants.h"
 
 using editors_test::Point;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 std::vector<EditorPoint> Line(std::vector<std::pair<float, float>> const& xy)
 {

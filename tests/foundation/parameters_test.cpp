@@ -25,7 +25,7 @@ struct TestParameterIds
   };
 };
 
-struct TestMode
+struct LetterMode
 {
   enum Enum
   {
@@ -57,13 +57,13 @@ struct Owner
                                      1, 300, 1, 300, 1, 100));
     mParameters.Add(
       new ParameterBool(&mVisible, TestParameterIds::VISIBLE, "TestParameterIds::VISIBLE", true));
-    mParameters.Add(new ParameterEnumTarget<TestMode::Enum>(&mMode, TestParameterIds::MODE,
-                                                            "TestParameterIds::MODE", TestMode::B));
+    mParameters.Add(new ParameterEnumTarget<LetterMode::Enum>(&mMode, TestParameterIds::MODE,
+                                                            "TestParameterIds::MODE", LetterMode::B));
   }
   float mSize = 0;
   int mCount = 0;
   bool mVisible = false;
-  TestMode::Enum mMode = TestMode::A;
+  LetterMode::Enum mMode = LetterMode::A;
   TestParameters mParameters;
 };
 
@@ -85,8 +85,8 @@ TEST(Parameters, TypedLookupsReturnTheStoredParameters)
   EXPECT_EQ(owner.mParameters.GetInt(TestParameterIds::COUNT)->mpTargetVar, &owner.mCount);
   EXPECT_EQ(owner.mParameters.GetBool(TestParameterIds::VISIBLE)->mpTargetVar, &owner.mVisible);
   ParameterEnum* mode = owner.mParameters.GetEnum(TestParameterIds::MODE);
-  EXPECT_EQ(mode->mValue, TestMode::B);
-  EXPECT_TRUE(mode->IsEnum(typeid(TestMode::Enum)));
+  EXPECT_EQ(mode->mValue, LetterMode::B);
+  EXPECT_TRUE(mode->IsEnum(typeid(LetterMode::Enum)));
   EXPECT_EQ(owner.mParameters.Get(TestParameterIds::SIZE),
             owner.mParameters.GetFloat(TestParameterIds::SIZE));
   EXPECT_EQ(owner.mParameters.Get(TestParameterIds::ABSENT), nullptr);
@@ -145,7 +145,7 @@ TEST(Parameters, MissingIdsYieldFreshPlaceholdersThatReachNoOwner)
   EXPECT_EQ(owner.mSize, 25.0f);
   EXPECT_EQ(owner.mCount, 100);
   EXPECT_TRUE(owner.mVisible);
-  EXPECT_EQ(owner.mMode, TestMode::B);
+  EXPECT_EQ(owner.mMode, LetterMode::B);
 
   ParameterFloat* f = set.GetFloat(TestParameterIds::ABSENT);
   EXPECT_EQ(f->mId, 7);
@@ -156,7 +156,7 @@ TEST(Parameters, MissingIdsYieldFreshPlaceholdersThatReachNoOwner)
   EXPECT_EQ(f->mInStep, 1.0f);
   EXPECT_EQ(*f->mpTargetVar, 0.0f);
   ParameterEnum* e = set.GetEnum(TestParameterIds::ABSENT);
-  EXPECT_FALSE(e->IsEnum(typeid(TestMode::Enum)));
+  EXPECT_FALSE(e->IsEnum(typeid(LetterMode::Enum)));
   EXPECT_FALSE(e->IsEnum(typeid(int)));
 }
 
@@ -297,7 +297,7 @@ TEST(Parameters, BackupAndRestoreRoundTrip)
     p->ClearOnChangeCallbacks();
   owner.mParameters.GetFloat(TestParameterIds::SIZE)->mValue = 180.0f;
   owner.mParameters.GetBool(TestParameterIds::VISIBLE)->mValue = false;
-  owner.mParameters.GetEnum(TestParameterIds::MODE)->mValue = TestMode::C;
+  owner.mParameters.GetEnum(TestParameterIds::MODE)->mValue = LetterMode::C;
 
   owner.mParameters.SetValuesFrom(backup);
   bool anyChanged = false;
@@ -308,7 +308,7 @@ TEST(Parameters, BackupAndRestoreRoundTrip)
   EXPECT_FALSE(anyChanged);
   EXPECT_EQ(owner.mSize, 25.0f);
   EXPECT_TRUE(owner.mVisible);
-  EXPECT_EQ(owner.mMode, TestMode::B);
+  EXPECT_EQ(owner.mMode, LetterMode::B);
 }
 
 TEST(Parameters, PrintingWritesOneLinePerParameter)

@@ -16,7 +16,7 @@
 
 namespace {
 
-struct FormPart
+struct SignInPart
 {
   QByteArray name;
   QByteArray contentType;
@@ -24,9 +24,9 @@ struct FormPart
 };
 
 // The parts of a multipart/form-data request, in order.
-QList<FormPart> ParseForm(const Received& request)
+QList<SignInPart> ParseForm(const Received& request)
 {
-  QList<FormPart> parts;
+  QList<SignInPart> parts;
   const QByteArray type = request.Header("Content-Type");
   const int at = type.indexOf("boundary=");
   if (at < 0)
@@ -46,7 +46,7 @@ QList<FormPart> ParseForm(const Received& request)
     // "\r\n" headers "\r\n\r\n" value "\r\n"
     const QByteArray part = request.body.mid(from + 2, next - from - 4);
     const int split = part.indexOf("\r\n\r\n");
-    FormPart p;
+    SignInPart p;
     for (const QByteArray& line : part.left(split).split('\n')) {
       const QByteArray l = line.trimmed();
       if (l.toLower().startsWith("content-type:"))
@@ -166,7 +166,7 @@ TEST_F(AccountDialogTest, SignInSendsTrimmedFieldsAndClientPartsAndStoresNoPassw
   ASSERT_EQ(1, mGallery.Logins().size());
   const Received request = mGallery.Logins().front();
   EXPECT_EQ(request.method, QByteArray("POST"));
-  const QList<FormPart> parts = ParseForm(request);
+  const QList<SignInPart> parts = ParseForm(request);
   const QList<QPair<QByteArray, QByteArray>> expected = {
     {"email", "ann@x.example"}, {"heslo", "se cret"}, {"bvversion", "320"}, {"store", ""}, {"platform", "lin"}};
   ASSERT_EQ(expected.size(), parts.size());

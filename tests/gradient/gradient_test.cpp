@@ -17,15 +17,15 @@
 
 namespace
 {
+const QColor kClear(0, 0, 0, 0);
 const char* const kRainbowText = "V|150|G|1|3|T|T|T|T|T|T|T|T|T|213|25|32|222|132|21|222|197|26|47|194|57|4|167|225|"
                                  "13|95|216|121|56|170|212|0|126|213|25|32|T|";
 
-const QColor kTransparent(0, 0, 0, 0);
 
 // A gradient that differs from the rainbow in every stored field.
 Gradient MakeOddGradient()
 {
-  Gradient g(kTransparent);
+  Gradient g(kClear);
   const int rgb[Gradient::kStopsCount][3] = {{0, 0, 0},     {255, 255, 255}, {1, 2, 3},   {10, 200, 30}, {99, 0, 7},
                                              {255, 0, 128}, {17, 34, 51},    {0, 255, 0}, {250, 251, 252}};
   for (int i = 0; i < Gradient::kStopsCount; ++i) {
@@ -69,7 +69,7 @@ TEST(Gradient, RainbowAndColourConstruction)
 
 TEST(Gradient, TextTruncatesTimeAndHas43Fields)
 {
-  Gradient g(kTransparent);
+  Gradient g(kClear);
   g.mTime = 3.7f;
   const QString text = g.ToMetadata();
   const QStringList fields = text.split('|', Qt::KeepEmptyParts);
@@ -104,7 +104,7 @@ TEST(Gradient, TimeIsBoundedOnReadingAndWriting)
   const QString tail = "|T|T|T|T|T|T|T|T|T|213|25|32|222|132|21|222|197|26|47|194|57|4|167|225|13|95|216|121|"
                        "56|170|212|0|126|213|25|32|T|";
   for (const ReadCase& c : reads) {
-    Gradient g(kTransparent);
+    Gradient g(kClear);
     QString error;
     ASSERT_TRUE(g.FromMetadata(head + c.field + tail, &error)) << error.toStdString();
     EXPECT_EQ(g.mTime, c.time) << c.field;
@@ -124,7 +124,7 @@ TEST(Gradient, TimeIsBoundedOnReadingAndWriting)
     {std::numeric_limits<float>::quiet_NaN(), "0"}, {2147483648.0f, "16777216"}, {-3.9f, "-3"},
   };
   for (const WriteCase& c : writes) {
-    Gradient g(kTransparent);
+    Gradient g(kClear);
     g.mTime = c.time;
     EXPECT_EQ(g.ToMetadata().split('|')[4], c.written) << c.time;
   }
@@ -132,7 +132,7 @@ TEST(Gradient, TimeIsBoundedOnReadingAndWriting)
 
 TEST(Gradient, TextRoundTrips)
 {
-  for (const Gradient& source : {Gradient(kTransparent), MakeOddGradient(), Gradient(QColor(20, 140, 90))}) {
+  for (const Gradient& source : {Gradient(kClear), MakeOddGradient(), Gradient(QColor(20, 140, 90))}) {
     const QString text = source.ToMetadata();
     SCOPED_TRACE(text.toStdString());
     Gradient read(QColor(255, 0, 0));
@@ -153,7 +153,7 @@ TEST(Gradient, TextRoundTrips)
 
 TEST(Gradient, ReadGradientDoesNotCarryTimingIntoAssign)
 {
-  Gradient read(kTransparent);
+  Gradient read(kClear);
   read.mTime = 3.7f;
   ASSERT_TRUE(read.FromMetadata(read.ToMetadata()));
   EXPECT_TRUE(read.mUseTiming);
@@ -169,7 +169,7 @@ TEST(Gradient, ReadGradientDoesNotCarryTimingIntoAssign)
   EXPECT_EQ(target.mStopEnabled, read.mStopEnabled);
 
   // A gradient that carries timing hands it over.
-  Gradient carrier(kTransparent);
+  Gradient carrier(kClear);
   carrier.mTime = 12.0f;
   target.Assign(carrier);
   EXPECT_TRUE(target.mUseTiming);
@@ -208,7 +208,7 @@ TEST(Gradient, AcceptedVersionsAndLenientFields)
   fields[7] = "";
   fields[41] = "garbage";
   fields << "more" << "fields";
-  Gradient g(kTransparent);
+  Gradient g(kClear);
   ASSERT_TRUE(g.FromMetadata(fields.join('|')));
   EXPECT_EQ(g.mStopEnabled, (std::vector<bool>{false, false, false, true, true, true, true, true, true}));
 }
@@ -282,7 +282,7 @@ TEST(Gradient, MalformedTextIsRefusedAndChangesNothing)
 
 TEST(Gradient, MalformedTextErrorsNameTheFault)
 {
-  Gradient g(kTransparent);
+  Gradient g(kClear);
   QString error;
   EXPECT_FALSE(g.FromMetadata("V|151|G|1|3|", &error));
   EXPECT_EQ(error, "Unsupported gradient text version \"151\".");
@@ -296,7 +296,7 @@ TEST(Gradient, MalformedTextErrorsNameTheFault)
 
 TEST(Gradient, SettersNotifyOnlyOnChange)
 {
-  Gradient g(kTransparent);
+  Gradient g(kClear);
   std::vector<std::string> log;
   g.AddColorChangedCallback([&](int i, QColor c) { log.push_back("c" + std::to_string(i) + c.name().toStdString()); },
                             false);
@@ -326,7 +326,7 @@ TEST(Gradient, SettersNotifyOnlyOnChange)
 
 TEST(Gradient, CallNowAndAssignNotifyEveryStop)
 {
-  Gradient g(kTransparent);
+  Gradient g(kClear);
   std::vector<int> colourStops;
   std::vector<int> flagStops;
   std::vector<char> order;
@@ -349,7 +349,7 @@ TEST(Gradient, CallNowAndAssignNotifyEveryStop)
   colourStops.clear();
   flagStops.clear();
   order.clear();
-  g.Assign(Gradient(kTransparent)); // equal gradient: still 18 notifications
+  g.Assign(Gradient(kClear)); // equal gradient: still 18 notifications
   EXPECT_EQ(colourStops, all);
   EXPECT_EQ(flagStops, all);
   ASSERT_EQ(order.size(), 18u);
@@ -377,7 +377,7 @@ TEST(Gradient, CallNowAndAssignNotifyEveryStop)
 
 TEST(Gradient, ListenerExceptionLeavesSetterAndClearsFlag)
 {
-  Gradient g(kTransparent);
+  Gradient g(kClear);
   g.AddColorChangedCallback([](int, QColor) { throw std::runtime_error("listener"); }, false);
   EXPECT_THROW(g.SetColor(0, QColor(1, 1, 1)), std::runtime_error);
   EXPECT_FALSE(g.mColorChangedCallbacks.mProcessing);
@@ -386,7 +386,7 @@ TEST(Gradient, ListenerExceptionLeavesSetterAndClearsFlag)
 
 TEST(Gradient, SwapFlipAndRotateMoveColoursWithFlags)
 {
-  Gradient g(kTransparent);
+  Gradient g(kClear);
   for (int i = 0; i < 9; ++i) {
     g.mStopColors[i] = QColor(10 * i, 0, 0); // A..I as 0, 10, ..., 80
     g.mStopEnabled[i] = i % 2 == 0;
@@ -424,7 +424,7 @@ TEST(Gradient, SwapFlipAndRotateMoveColoursWithFlags)
 
 TEST(GradientPaint, SamplesAtAndBetweenStops)
 {
-  const Gradient rainbow(kTransparent);
+  const Gradient rainbow(kClear);
   // 800 wide: stop i lies at x = 100 i.
   QImage image(800, 3, QImage::Format_ARGB32_Premultiplied);
   rainbow.Paint(image, true);
@@ -439,7 +439,7 @@ TEST(GradientPaint, SamplesAtAndBetweenStops)
 
 TEST(GradientPaint, DisabledStopsAreLeftOut)
 {
-  Gradient g(kTransparent);
+  Gradient g(kClear);
   g.SetEnabled(1, false);
   g.SetEnabled(2, false);
   QImage image(800, 1, QImage::Format_ARGB32);
@@ -464,7 +464,7 @@ TEST(GradientPaint, DisabledStopsAreLeftOut)
 
 TEST(GradientPaint, ReplacesOldContentAndPreviewHasTheSize)
 {
-  Gradient g(kTransparent);
+  Gradient g(kClear);
   g.mStopColors[0] = QColor(0, 0, 255, 128);
   QImage image(800, 2, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::red);
@@ -480,7 +480,7 @@ TEST(GradientPaint, ReplacesOldContentAndPreviewHasTheSize)
 
 TEST(GradientPaint, TargetFadesAlongTheWidth)
 {
-  Gradient g(kTransparent);
+  Gradient g(kClear);
   g.mStopColors[3] = QColor(47, 194, 57, 100); // made opaque by the fade pass
   QImage plain(101, 4, QImage::Format_ARGB32_Premultiplied);
   g.Paint(plain, false);

@@ -619,15 +619,15 @@ TEST_F(RemoteDataTest, ACallbackMayDeleteTheClient)
 }
 
 // One part of a multipart body: its header lines and its content.
-struct FormPart
+struct RawFormPart
 {
   QList<QByteArray> headers;
   QByteArray content;
 };
 
-QList<FormPart> SplitMultipart(const QByteArray& body, const QByteArray& boundary)
+QList<RawFormPart> SplitMultipart(const QByteArray& body, const QByteArray& boundary)
 {
-  QList<FormPart> parts;
+  QList<RawFormPart> parts;
   const QByteArray delimiter = "--" + boundary;
   int pos = body.indexOf(delimiter);
   for (int guard = 0; pos >= 0 && guard < 100; ++guard) {
@@ -640,7 +640,7 @@ QList<FormPart> SplitMultipart(const QByteArray& body, const QByteArray& boundar
       break;
     const QByteArray chunk = body.mid(pos, next - pos);
     const int split = chunk.indexOf("\r\n\r\n");
-    FormPart part;
+    RawFormPart part;
     part.headers = chunk.left(split).split('\n');
     for (QByteArray& h : part.headers)
       h = h.trimmed();
@@ -688,7 +688,7 @@ TEST_F(RemoteDataTest, PostSendsTheMultipartFormInOrder)
   EXPECT_EQ(r.Header("Content-Length").toInt(), r.body.size());
   EXPECT_NE(r.Header("User-Agent"), QByteArray("Brenvik 3")) << "a post adds no headers of its own";
 
-  const QList<FormPart> parts = SplitMultipart(r.body, boundary);
+  const QList<RawFormPart> parts = SplitMultipart(r.body, boundary);
   ASSERT_EQ(parts.size(), 4);
   const QList<QByteArray> textHeaders = {"Content-Type: text/plain; charset=UTF-8",
                                          "Content-Disposition: form-data; name=\"%1\""};

@@ -22,6 +22,7 @@
 #include "brush_presets_view.h"
 #include "data_home_sandbox.h"
 #include "dialog_question.h"
+#include "find_child.h"
 #include "http_test_server.h"
 #include "message_boxes.h"
 #include "modal_dialog_driver.h"
@@ -34,12 +35,6 @@
 
 namespace
 {
-// A widget of the form, by its object name.
-template <typename T>
-T* Child(QObject const& parent, const char* name)
-{
-  return parent.findChild<T*>(QString::fromLatin1(name));
-}
 
 const QString kSalt = QStringLiteral("Kq7Tz2Wm9R");
 

@@ -24,6 +24,7 @@
 #include "canvas.h"
 #include "data_home_sandbox.h"
 #include "dialog_question.h"
+#include "find_child.h"
 #include "gradient.h"
 #include "headless_core.h"
 #include "image.h"
@@ -37,12 +38,6 @@
 
 namespace
 {
-// A widget of the form, by its object name.
-template <typename T>
-T* Child(QObject const& parent, const char* name)
-{
-  return parent.findChild<T*>(QString::fromLatin1(name));
-}
 
 using FlameIds = BrushFlameParameterIds;
 using ChainIds = StringsParameterIds;

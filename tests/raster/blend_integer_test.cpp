@@ -25,19 +25,13 @@
 #include "blend_reference.h"
 #include "color_mix_mode.h"
 #include "image_mix.h"
+#include "same_pixels.h"
 
 namespace
 {
 using P = ColorAucPremul;
 using ColorMixMode::Enum;
 using blend_detail::VectorPath;
-
-std::string Str(P const& p)
-{
-  std::ostringstream os;
-  os << "(" << int(p.R) << ", " << int(p.G) << ", " << int(p.B) << ", " << int(p.A) << ")";
-  return os.str();
-}
 
 P Reference(Enum mode, P bg, P fg, float opacity)
 {

@@ -10,19 +10,13 @@
 #include "blend_modes.h"
 #include "color_mix_mode.h"
 #include "image_mix.h"
+#include "same_pixels.h"
 
 namespace
 {
 using Box = BoundingBox<int>;
 using P = ColorAucPremul;
 using ColorMixMode::Enum;
-
-std::string Str(P const& p)
-{
-  std::ostringstream os;
-  os << "(" << int(p.R) << ", " << int(p.G) << ", " << int(p.B) << ", " << int(p.A) << ")";
-  return os.str();
-}
 
 void MixBox(Enum mode, Image* bg, Image const* fg, Box const& box)
 {

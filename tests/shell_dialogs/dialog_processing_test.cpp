@@ -15,20 +15,12 @@
 #include "message_boxes.h"
 #include "modal_dialog_driver.h"
 #include "modal_script.h"
+#include "window_system.h"
 
 namespace {
 
 QLabel* Label(DialogProcessing& d) { return d.findChild<QLabel*>(QStringLiteral("label")); }
 QProgressBar* Bar(DialogProcessing& d) { return d.findChild<QProgressBar*>(QStringLiteral("progressbar")); }
-
-// A close request from the window system (the title bar, a window-manager
-// shortcut): a close event delivered to the native window.
-bool WindowSystemClose(QWidget& w)
-{
-  QCloseEvent event;
-  QCoreApplication::sendEvent(w.windowHandle(), &event);
-  return event.isAccepted();
-}
 
 TEST(ProgressDialogForm, WidgetsTextsAndFlags)
 {

@@ -13,6 +13,7 @@
 #include "dialog_question.h"
 #include "modal_dialog_driver.h"
 #include "modal_script.h"
+#include "window_system.h"
 
 namespace {
 
@@ -28,13 +29,6 @@ int ExecWith(DialogQuestion& dialog, const std::function<void()>& script)
   RunModal(
     dialog, [&] { returned = dialog.exec(); }, script, [&] { dialog.reject(); });
   return returned;
-}
-
-// A close request from the window system (the title bar's close button).
-void WindowSystemClose(QWidget& w)
-{
-  QCloseEvent event;
-  QCoreApplication::sendEvent(w.windowHandle(), &event);
 }
 
 TEST(QuestionForm, WidgetsAndTexts)

@@ -14,13 +14,13 @@
 #include <gtest/gtest.h>
 
 #include "application.h"
+#include "app_instance.h"
 #include "critical_error.h"
 #include "message_box_recorder.h"
 #include "test_wait.h"
 
 namespace {
 
-Application& App() { return *static_cast<Application*>(QCoreApplication::instance()); }
 
 // Delivers a file-open event the way the system does: through the
 // application's event handling.

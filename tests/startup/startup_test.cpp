@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "app_location_file.h"
+#include "app_instance.h"
 #include "application.h"
 #include "application_paths.h"
 #include "auto_saver.h"
@@ -41,7 +42,6 @@
 
 namespace {
 
-Application& App() { return *static_cast<Application*>(QCoreApplication::instance()); }
 
 SplashScreen* FindSplash()
 {

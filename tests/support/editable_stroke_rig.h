@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "brush_flame.h"
 #include "brush_manager.h"
 #include "editor.h"
+#include "editor_path.h"
 #include "headless_core.h"
 #include "layer_editable.h"
 #include "layer_manager.h"
@@ -102,3 +105,11 @@ public:
   LayerEditable* mpLayer = nullptr;
   LayerEditable* mpOther = nullptr;
 };
+
+// The same points, byte for byte.
+inline bool SamePoints(std::vector<EditorPoint> const& a, std::vector<EditorPoint> const& b)
+{
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](EditorPoint const& x, EditorPoint const& y) {
+           return std::memcmp(&x, &y, sizeof(EditorPoint)) == 0;
+         });
+}

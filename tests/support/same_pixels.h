@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,14 @@
 inline std::vector<ColorAucPremul> Pixels(Image const& img)
 {
   return std::vector<ColorAucPremul>(img.GetPixels(), img.GetPixels() + img.GetPixelsCount());
+}
+
+// A pixel as "(r, g, b, a)".
+inline std::string Str(ColorAucPremul const& p)
+{
+  std::ostringstream os;
+  os << "(" << int(p.R) << ", " << int(p.G) << ", " << int(p.B) << ", " << int(p.A) << ")";
+  return os.str();
 }
 
 // Names the first pixel that differs, so a failure says where to look.

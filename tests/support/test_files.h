@@ -15,6 +15,14 @@ inline QByteArray ReadAll(const QString& path)
   return f.readAll();
 }
 
+// The whole content of a file, or nothing when it does not open: for a
+// file that may rightly be missing.
+inline QByteArray Bytes(const QString& path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // Replaces the file's content with bytes; fails the test when not all of
 // them are written.
 inline void WriteAll(const QString& path, const QByteArray& bytes)

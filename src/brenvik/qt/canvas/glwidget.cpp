@@ -22,11 +22,6 @@
 #include "viewport.h"
 #include "wacom_controller.h"
 
-namespace
-{
-constexpr int kCursorBasic = 2;
-} // namespace
-
 GLWidget::GLWidget(QWidget* pParent)
   : QGLWidget(pParent), mpCore(std::make_unique<PainterCore>()),
     mFunPtr_GetGradient(mpCore->mFunPtr_GetGradient), mFunPtr_SetGradient(mpCore->mFunPtr_SetGradient),
@@ -120,7 +115,7 @@ void GLWidget::BuildControls()
   pBrushLayout->addWidget(mpNewBrushButtonSave);
   pBrushLayout->addWidget(mpNewBrushButtonCancel);
   mpNewBrushControls->hide();
-  CursorManager::GetInstance().SetCursor(kCursorBasic, mpNewBrushControls);
+  CursorManager::GetInstance().SetCursor(CursorType::BASIC, mpNewBrushControls);
 
   // Placing a picture: Ok and Cancel.
   mpScalableImageControls = new QWidget(this);
@@ -132,7 +127,7 @@ void GLWidget::BuildControls()
   pPictureLayout->addWidget(mpScalableImageButtonOk);
   pPictureLayout->addWidget(mpScalableImageButtonCancel);
   mpScalableImageControls->hide();
-  CursorManager::GetInstance().SetCursor(kCursorBasic, mpScalableImageControls);
+  CursorManager::GetInstance().SetCursor(CursorType::BASIC, mpScalableImageControls);
 }
 
 void GLWidget::SetCoreHooks()

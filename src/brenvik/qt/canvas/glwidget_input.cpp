@@ -15,8 +15,6 @@
 
 namespace
 {
-constexpr int kCursorBasic = 2;
-
 // The toolkit's tablet event frees a private part in its destructor but does
 // not copy it: a copy would free it twice. What the tablet controller reads
 // is kept as values and made into an event again when the tick runs it.
@@ -175,7 +173,7 @@ void GLWidget::keyReleaseEvent(QKeyEvent* pEvent)
 
 void GLWidget::leaveEvent(QEvent*)
 {
-  CursorManager::GetInstance().SetCursor(kCursorBasic);
+  CursorManager::GetInstance().SetCursor(CursorType::BASIC);
 }
 
 bool GLWidget::eventFilter(QObject* pObject, QEvent* pEvent)
