@@ -1,7 +1,8 @@
 // The docks' texts in the fonts this platform really has (the suite runs on
 // the virtual display, with the program's style, style sheet and font): in
 // the default layout, and with the window filling the screen, every button
-// and label shows its whole text, and so does the layers' opacity column.
+// and label shows its whole text, and so does the layers' opacity column;
+// so does the name field of a new brush over the canvas.
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>

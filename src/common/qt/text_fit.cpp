@@ -76,8 +76,10 @@ QStyleOptionButton ButtonOption(QAbstractButton const* pButton)
   }
   return option;
 }
-} // namespace
 
+// The rectangle, in the widget's coordinates, that its style leaves for the
+// text (a push button's icon and the gap after it taken off); null when the
+// widget has no text of its own.
 QRect TextRoom(QWidget const* pWidget)
 {
   if (!pWidget || OwnText(pWidget).isEmpty())
@@ -114,6 +116,8 @@ QRect TextRoom(QWidget const* pWidget)
   return QRect();
 }
 
+// The extent of the widget's text in its font: the advance of the text as
+// shown by the font's line height.
 QSize TextExtent(QWidget const* pWidget)
 {
   if (!pWidget)
@@ -128,6 +132,7 @@ QSize TextExtent(QWidget const* pWidget)
     width += 1;
   return QSize(width, metrics.height());
 }
+} // namespace
 
 void GrowToText(QWidget* pRoot)
 {
