@@ -122,7 +122,11 @@ QStringList CutDockTexts(QMainWindow const& window)
     const QRect room = pLayers->visualRect(cell).adjusted(margin, 0, -margin, 0);
     const int width = metrics.horizontalAdvance(cell.data().toString());
     if (width > room.width() || metrics.height() > room.height())
-      cut << QStringLiteral("opacity of row %1 \"%2\": %3 wide in %4").arg(row).arg(cell.data().toString()).arg(width).arg(room.width());
+      cut << QStringLiteral("opacity of row %1 \"%2\": %3 wide in %4")
+               .arg(row)
+               .arg(cell.data().toString())
+               .arg(width)
+               .arg(room.width());
   }
   return cut;
 }

@@ -47,7 +47,8 @@ QString OwnText(QWidget const* pWidget)
   }
   if (auto const* pEdit = qobject_cast<QLineEdit const*>(pWidget)) {
     // A spin box or combo box sizes its own edit.
-    if (qobject_cast<QAbstractSpinBox const*>(pEdit->parentWidget()) || qobject_cast<QComboBox const*>(pEdit->parentWidget()))
+    QWidget const* pOwner = pEdit->parentWidget();
+    if (qobject_cast<QAbstractSpinBox const*>(pOwner) || qobject_cast<QComboBox const*>(pOwner))
       return QString();
     return pEdit->echoMode() == QLineEdit::Normal ? pEdit->text() : QString();
   }
