@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -66,7 +68,9 @@ TEST_F(CanvasModes, BrushIconOverlayPlacesPreviewButtonsAndControlsAroundTheIcon
   const int py = oy - 60 - 10;
   EXPECT_EQ(qRgba(255, 255, 255, 255), frame.pixel(px - 1, py - 1));
   EXPECT_EQ(qRgba(0, 0, 0, 255), frame.pixel(px + 30, py + 30));
-  EXPECT_EQ(QRect(ox, 256 + oy + 10, 256, 30), pCanvas->mpNewBrushControls->geometry());
+  // Under the canvas, as wide as it unless the controls' texts need more.
+  const int controlsWidth = std::max(256, pCanvas->mpNewBrushControls->minimumSizeHint().width());
+  EXPECT_EQ(QRect(ox, 256 + oy + 10, controlsWidth, 30), pCanvas->mpNewBrushControls->geometry());
 
   // Save needs a name; the untouched field saves "brush name".
   QSignalSpy saved(pCanvas, &GLWidget::SaveNewBrush);

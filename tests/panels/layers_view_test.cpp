@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStyle>
 
 #include "../layers/model_checker.h"
 #include "layers_panel_fixture.h"
@@ -100,7 +101,11 @@ TEST_F(LayersList, RowsShowEyeThumbnailNameAndOpacity)
   EXPECT_TRUE(View()->verticalHeader()->isHidden());
   EXPECT_EQ(32, View()->columnWidth(0));
   EXPECT_EQ(40, View()->columnWidth(1));
-  EXPECT_EQ(30, View()->columnWidth(3));
+  // The opacity column: 30 pixels at least, and room for "100" with the
+  // cell's margins in the font at hand.
+  const int cellMargin = View()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, View()) + 1;
+  EXPECT_GE(View()->columnWidth(3), 30);
+  EXPECT_GE(View()->columnWidth(3), View()->fontMetrics().horizontalAdvance(QStringLiteral("100")) + 2 * cellMargin);
   EXPECT_GT(View()->columnWidth(2), 60);
   EXPECT_NE(nullptr, qobject_cast<ItemViewDelegatePixmap*>(View()->itemDelegateForColumn(0)));
   EXPECT_NE(nullptr, qobject_cast<ItemViewDelegatePixmap*>(View()->itemDelegateForColumn(1)));

@@ -18,6 +18,7 @@
 #include "leap_motion_controller.h"
 #include "message_boxes.h"
 #include "statistics.h"
+#include "text_fit.h"
 #include "timer.h"
 #include "viewport.h"
 #include "wacom_controller.h"
@@ -114,6 +115,8 @@ void GLWidget::BuildControls()
   pBrushLayout->addWidget(mNewBrushNameEdit);
   pBrushLayout->addWidget(mpNewBrushButtonSave);
   pBrushLayout->addWidget(mpNewBrushButtonCancel);
+  // The name and both buttons show whole in the font at hand.
+  GrowToText(mpNewBrushControls);
   mpNewBrushControls->hide();
   CursorManager::GetInstance().SetCursor(CursorType::BASIC, mpNewBrushControls);
 

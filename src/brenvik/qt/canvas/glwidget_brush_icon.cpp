@@ -115,7 +115,9 @@ void GLWidget::DrawBrushIcon(QPainter* pPainter)
   pPainter->setBrush(Qt::NoBrush);
 
   const int controlsY = static_cast<int>(static_cast<float>(height) + offset.y + 10.0f);
-  mpNewBrushControls->setGeometry(static_cast<int>(offset.x), controlsY, width, 30);
+  // As wide as the icon, or wider when the font needs it.
+  const int controlsWidth = std::max(width, mpNewBrushControls->minimumSizeHint().width());
+  mpNewBrushControls->setGeometry(static_cast<int>(offset.x), controlsY, controlsWidth, 30);
   mpNewBrushControls->show();
   mpNewBrushControls->render(pPainter, mpNewBrushControls->pos(), QRegion(),
                              QWidget::DrawWindowBackground | QWidget::DrawChildren);

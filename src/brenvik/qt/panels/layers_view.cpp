@@ -137,7 +137,7 @@ void LayersView::PainterInitializationFinished()
   SelectCurrentLayer();
   setColumnWidth(LayersModel::COLUMN_VISIBILITY, 32);
   setColumnWidth(LayersModel::COLUMN_THUMBNAIL, 40);
-  setColumnWidth(LayersModel::COLUMN_OPACITY, 30);
+  setColumnWidth(LayersModel::COLUMN_OPACITY, OpacityColumnWidth());
   StretchTableColumn(this, LayersModel::COLUMN_NAME);
   horizontalHeader()->hide();
   verticalHeader()->hide();
@@ -154,6 +154,17 @@ void LayersView::PainterInitializationFinished()
         self->FollowCurrentLayer(row);
     },
     true);
+}
+
+int LayersView::OpacityColumnWidth() const
+{
+  // 30 pixels was drawn for one platform's font: the widest opacity, "100",
+  // must show whole in the font at hand, with the cell's margins.
+  QStyleOptionViewItem option = viewOptions();
+  option.features |= QStyleOptionViewItem::HasDisplay;
+  option.text = QStringLiteral("100");
+  const int textWidth = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
+  return std::max(30, textWidth);
 }
 
 void LayersView::FollowCurrentLayer(int row)

@@ -118,6 +118,10 @@ public:
   // a model or a selection. startDrag runs it.
   QDrag* CreateDrag();
 
+  // The opacity column's width: at least 30 pixels, and room for "100" in
+  // the view's font.
+  int OpacityColumnWidth() const;
+
 signals:
   void SelectionChanged(std::vector<int> selectedRows);
 

@@ -31,6 +31,7 @@
 #include "remote_data.h"
 #include "service_reply.h"
 #include "settings.h"
+#include "text_fit.h"
 #include "ui_panel_brush_presets.h"
 #include "viewport.h"
 
@@ -136,6 +137,8 @@ PanelBrushPresets::PanelBrushPresets(QWidget* pParent)
   connect(mpView, &BrushPresetsView::SelectionChanged, this, &PanelBrushPresets::ViewSelectionChanged);
 
   mpRemoteData = std::make_unique<RemoteData>();
+  // The form's sizes fit one platform's font; texts in another font grow.
+  GrowToText(this);
 }
 
 PanelBrushPresets::~PanelBrushPresets() = default;

@@ -14,6 +14,7 @@
 #include "painter_interface.h"
 #include "palette.h"
 #include "qt_helpers.h"
+#include "text_fit.h"
 #include "ui_panel_controls.h"
 #include "viewport.h"
 
@@ -96,6 +97,8 @@ PanelControls::PanelControls(QWidget* pParent) : QWidget(pParent), ui(std::make_
   ui->frameFill->hide();
   ui->frameEditVector->show();
   ui->labelFps->hide();
+  // The form's sizes fit one platform's font; texts in another font grow.
+  GrowToText(this);
 }
 
 PanelControls::~PanelControls() = default;

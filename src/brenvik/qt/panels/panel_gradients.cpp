@@ -30,6 +30,7 @@
 #include "qslider_click_n_go.h"
 #include "slider_spinbox.h"
 #include "swatch_library.h"
+#include "text_fit.h"
 #include "ui_panel_gradients.h"
 #include "user_report.h"
 
@@ -134,6 +135,8 @@ PanelGradients::PanelGradients(QWidget* pParent)
   UpdatePreview();
   // The stop buttons show the working gradient from the start.
   UpdateGradient();
+  // The form's sizes fit one platform's font; texts in another font grow.
+  GrowToText(this);
 }
 
 PanelGradients::~PanelGradients()

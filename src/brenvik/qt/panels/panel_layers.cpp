@@ -19,6 +19,7 @@
 #include "parameter.h"
 #include "slider_spinbox.h"
 #include "stroke_repaint_thread.h"
+#include "text_fit.h"
 #include "ui_panel_layers.h"
 
 namespace {
@@ -80,6 +81,8 @@ PanelLayers::PanelLayers(QWidget* pParent) : QWidget(pParent), ui(new Ui_PanelLa
   ui->buttonImportImage->hide();
   ui->buttonBlendToLayerBelow->hide();
   setMinimumHeight(150);
+  // The form's sizes fit one platform's font; texts in another font grow.
+  GrowToText(this);
 }
 
 PanelLayers::~PanelLayers()

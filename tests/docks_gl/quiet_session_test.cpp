@@ -1,0 +1,84 @@
+// An ordinary session through the window: start, paint, add layers with the
+// layers panel's button after clicking rows of the list, quit without
+// saving. The toolkit warns of misuse on the console (a model announcing
+// rows it did not insert as announced, a widget painted inside its own
+// paint); none of that may come.
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "../main_window_gl/main_window_fixture.h"
+#include "dialog_question.h"
+#include "layers_model.h"
+#include "layers_view.h"
+#include "panel_layers.h"
+
+namespace
+{
+QStringList gWarnings;
+
+void Record(QtMsgType type, QMessageLogContext const&, QString const& text)
+{
+  if (type != QtDebugMsg && type != QtInfoMsg)
+    gWarnings << text;
+}
+
+class QuietSession : public MainWindowFixture
+{
+protected:
+  void SetUp() override
+  {
+    gWarnings.clear();
+    mPrevious = qInstallMessageHandler(Record);
+  }
+  void TearDown() override { qInstallMessageHandler(mPrevious); }
+
+  // A press, a move in steps and a release on the canvas, a tick after each.
+  void Stroke(QPoint from, QPoint to)
+  {
+    auto send = [this](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
+      QMouseEvent event(type, QPointF(pos), button, held, Qt::NoModifier);
+      QApplication::sendEvent(Canvas(), &event);
+      ASSERT_TRUE(Ticks());
+    };
+    send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 8; ++i)
+      send(QEvent::MouseMove, from + (to - from) * i / 8, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  }
+
+  QtMessageHandler mPrevious = nullptr;
+};
+
+TEST_F(QuietSession, StartPaintAddLayersAndQuitWarnNothing)
+{
+  ASSERT_TRUE(Show());
+  LayersView* pView = mpWindow->GetPanelLayers()->GetLayersView();
+  auto* pNew = mpWindow->GetPanelLayers()->findChild<QPushButton*>(QStringLiteral("buttonNew"));
+  ASSERT_TRUE(pNew);
+  ASSERT_TRUE(TickUntil([pView] { return pView->model()->rowCount() == 2; }));
+  const QPoint middle = Canvas()->rect().center();
+  for (int round = 0; round < 3; ++round) {
+    Stroke(middle - QPoint(60, 20 * round), middle + QPoint(60, 20 * round));
+    // The list keeps the clicked cell; the last click, on the bottom row,
+    // leaves it below the row the new layer goes above.
+    const int rows = pView->model()->rowCount();
+    for (int row : {0, rows - 1}) {
+      const QPoint name = pView->visualRect(pView->model()->index(row, LayersModel::COLUMN_NAME)).center();
+      QTest::mouseMove(pView->viewport(), name);
+      QTest::mouseClick(pView->viewport(), Qt::LeftButton, Qt::NoModifier, name);
+      ASSERT_TRUE(Ticks());
+    }
+    QTest::mouseClick(pNew, Qt::LeftButton);
+    ASSERT_TRUE(TickUntil([pView, rows] { return pView->model()->rowCount() == rows + 1; }));
+    ASSERT_TRUE(Ticks());
+  }
+  // Quit, and do not save.
+  mDialogs.Queue(ModalDialogDriver::AnswerQuestion(DialogQuestion::No));
+  mpWindow->close();
+  ASSERT_TRUE(TickUntil([this] { return !mpWindow->isVisible(); }));
+  ASSERT_EQ(mDialogs.Runs().size(), 1u);
+  EXPECT_EQ(mDialogs.Runs()[0].text, QStringLiteral("Do you want to save changes?"));
+  EXPECT_EQ(gWarnings.join('\n').toStdString(), "");
+}
+} // namespace
