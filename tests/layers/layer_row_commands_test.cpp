@@ -250,6 +250,50 @@ TEST(LayerRowCommands, CreateLayerRowsAndRefusedKinds)
   }
 }
 
+// Every command that adds a row makes its layer current only once the row
+// is in: while the model is inserting, a view that follows the current
+// layer (its selection and current cell) would take an index that the
+// insertion then moves, past the last row when the row goes at the end.
+TEST(LayerRowCommands, ANewRowBecomesCurrentOnlyOnceItIsIn)
+{
+  struct Case
+  {
+    char const* what;
+    std::function<Layer*(StackModelRig&)> command;
+  };
+  const Case cases[] = {
+    {"new layer at the top", [](StackModelRig& m) { return m.model.CreateLayer(LayerType::BITMAP, 0); }},
+    {"new layer at the bottom", [](StackModelRig& m) { return m.model.CreateLayer(LayerType::BITMAP, 4); }},
+    {"duplicate", [](StackModelRig& m) { return m.model.DuplicateLayer(3); }},
+    {"merge", [](StackModelRig& m) { return m.model.CollapseLayers({0, 1}); }},
+    {"conversion", [](StackModelRig& m) { return m.model.ConvertLayersToBitmapLayers(2); }},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    StackModelRig m;
+    bool inserting = false;
+    std::vector<int> changedWhileInserting;
+    QObject::connect(&m.model, &QAbstractItemModel::rowsAboutToBeInserted, [&] { inserting = true; });
+    QObject::connect(&m.model, &QAbstractItemModel::rowsInserted, [&] { inserting = false; });
+    m.rig.manager.AddOnCurrentLayerChanged(
+      [&](int row) {
+        if (inserting)
+          changedWhileInserting.push_back(row);
+      },
+      false);
+    // As a view's current cell: an index kept at the current layer's row.
+    QPersistentModelIndex followed;
+    m.rig.manager.AddOnCurrentLayerChanged([&](int row) { followed = m.model.index(row, 2); }, false);
+
+    Layer* layer = c.command(m);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(changedWhileInserting, std::vector<int>{});
+    EXPECT_EQ(m.rig.manager.GetCurrentLayer(), layer);
+    ASSERT_TRUE(followed.isValid());
+    EXPECT_EQ(followed.row(), m.rig.manager.GetLayerPosition(layer->GetId()));
+  }
+}
+
 // Duplicating, merging, deleting and moving with the rows the panel hands
 // over, including lists that name a row twice or come unsorted.
 TEST(LayerRowCommands, RowListsAndTheirShifts)

@@ -89,7 +89,7 @@ void LayerManager::RelayLayerParameterChange(int id, Parameter* pParameter)
     mLayerParameterChangedCallbacks.Process(pParameter);
 }
 
-void LayerManager::AddLayer(Layer* pLayer, int position)
+void LayerManager::AddLayer(Layer* pLayer, int position, bool makeCurrent)
 {
   BRENVIK_ASSERT(pLayer);
   // A layer that a step keeps comes back under the handles it already has.
@@ -104,13 +104,14 @@ void LayerManager::AddLayer(Layer* pLayer, int position)
   mPositions[id] = count;
   if (position >= 0 && position < count)
     MoveLayer(count, position);
-  SetCurrentLayer(mPositions[id]);
+  if (makeCurrent || !mpCurrentLayer)
+    SetCurrentLayer(mPositions[id]);
 }
 
-void LayerManager::AddLayerIfNotNull(Layer* pLayer, int position)
+void LayerManager::AddLayerIfNotNull(Layer* pLayer, int position, bool makeCurrent)
 {
   if (pLayer)
-    AddLayer(pLayer, position);
+    AddLayer(pLayer, position, makeCurrent);
 }
 
 LayerManager::LayerHandle LayerManager::DeleteLayer(int id, int position)

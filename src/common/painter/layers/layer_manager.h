@@ -57,10 +57,12 @@ public:
   LayerEditable* CreateEditableLayer();
 
   // Puts the layer into the stack at the position (negative or the count:
-  // appended; a larger one is taken as the count) and makes it current. The
-  // stack takes ownership, or shares it with the handles that already exist.
-  void AddLayer(Layer* pLayer, int position);
-  void AddLayerIfNotNull(Layer* pLayer, int position);
+  // appended; a larger one is taken as the count) and makes it current
+  // unless told not to (the layer table makes it current once its views have
+  // the row). The stack takes ownership, or shares it with the handles that
+  // already exist.
+  void AddLayer(Layer* pLayer, int position, bool makeCurrent = true);
+  void AddLayerIfNotNull(Layer* pLayer, int position, bool makeCurrent = true);
   // Create and append; the new layer becomes current.
   LayerBitmap* AddNewBitmapLayer(ColorAuc const& color);
   LayerEditable* AddNewEditableLayer();

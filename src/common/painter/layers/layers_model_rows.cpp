@@ -91,11 +91,14 @@ void LayersModel::InsertNewLayerRow(std::unique_ptr<Layer> layer, int row, std::
   beginInsertRows(QModelIndex(), row, row);
   {
     RecordingLock lock(mpActions);
-    mpLayerManager->AddLayerIfNotNull(layer.release(), row);
-    ActivateLayer(added);
+    mpLayerManager->AddLayerIfNotNull(layer.release(), row, false);
   }
   beforeEnd();
   endInsertRows();
+  // Made current only once the row is in: a view that follows the current
+  // layer would otherwise take an index that the insertion then moves.
+  RecordingLock lock(mpActions);
+  ActivateLayer(added);
 }
 
 void LayersModel::InsertLayerRow(Layer* pLayer, int row)
@@ -106,7 +109,7 @@ void LayersModel::InsertLayerRow(Layer* pLayer, int row)
   beginInsertRows(QModelIndex(), row, row);
   {
     RecordingLock lock(mpActions);
-    mpLayerManager->AddLayerIfNotNull(pLayer, row);
+    mpLayerManager->AddLayerIfNotNull(pLayer, row, false);
   }
   endInsertRows();
   mpLayerManager->SetCurrentLayer(row);
