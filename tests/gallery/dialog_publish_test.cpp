@@ -9,34 +9,19 @@
 
 #include "dialog_publish.h"
 #include "dialog_publish_preferences.h"
-#include "gallery_fixture.h"
 #include "modal_dialog_driver.h"
-#include "stub_painter.h"
+#include "publish_dialog_fixture.h"
 #include "url_open_recorder.h"
 
 namespace {
 
 const QString kNameMissing = QStringLiteral("Please fill out the artwork name.");
 
-class PublishDialogTest : public GalleryFixture
+class PublishDialogTest : public PublishDialogFixture
 {
 protected:
   PublishDialogTest() { PointServicesAt(mGallery); }
 
-  // Built on first use, so a test can prepare the configuration first.
-  DialogPublish& Dialog()
-  {
-    if (!mpDialog)
-      mpDialog = std::make_unique<DialogPublish>(&mPainter);
-    return *mpDialog;
-  }
-
-  template <class T>
-  T* Child(const char* name)
-  {
-    return Dialog().findChild<T*>(QString::fromLatin1(name));
-  }
-  QPushButton* PublishButton() { return Child<QPushButton>("buttonPublish"); }
   QCheckBox* Accept() { return Child<QCheckBox>("checkboxAccept"); }
   QLineEdit* Name() { return Child<QLineEdit>("editName"); }
 
@@ -66,9 +51,7 @@ protected:
   }
 
   FakeGallery mGallery;
-  StubPainter mPainter;
   ModalDialogDriver mDriver;
-  std::unique_ptr<DialogPublish> mpDialog;
 };
 
 TEST_F(PublishDialogTest, PublishIsEnabledOnlyWhileTheTermsAreAccepted)

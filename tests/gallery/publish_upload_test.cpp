@@ -22,10 +22,9 @@
 #include "allocation_failer.h"
 #include "canvas.h"
 #include "dialog_publish.h"
-#include "gallery_fixture.h"
+#include "publish_dialog_fixture.h"
 #include "gallery_picture.h"
 #include "multipart_reader.h"
-#include "stub_painter.h"
 #include "test_certificate.h"
 
 namespace {
@@ -96,7 +95,7 @@ QImage ReadJpeg(const QByteArray& bytes)
   return reader.read();
 }
 
-class PublishUploadTest : public GalleryFixture
+class PublishUploadTest : public PublishDialogFixture
 {
 protected:
   void SetUp() override
@@ -152,18 +151,6 @@ protected:
     mPainter.mpCanvas = mpCanvas.get();
   }
 
-  DialogPublish& Dialog()
-  {
-    if (!mpDialog)
-      mpDialog = std::make_unique<DialogPublish>(&mPainter);
-    return *mpDialog;
-  }
-  template <class T>
-  T* Child(const char* name)
-  {
-    return Dialog().findChild<T*>(QString::fromLatin1(name));
-  }
-  QPushButton* PublishButton() { return Child<QPushButton>("buttonPublish"); }
   bool Busy() { return Child<QLabel>("labelMovieProcessing")->isVisibleTo(&Dialog()); }
 
   // Presses Publish with the terms accepted and runs the painting tick that
@@ -221,8 +208,6 @@ protected:
   Response mPublishReply;
   std::unique_ptr<HttpTestServer> mpServer;
   std::unique_ptr<Canvas> mpCanvas;
-  StubPainter mPainter;
-  std::unique_ptr<DialogPublish> mpDialog;
   std::vector<Box> mShown;
   MessageBoxHook mPreviousHook;
   bool mHookSet = false;
