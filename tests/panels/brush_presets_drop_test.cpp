@@ -28,6 +28,7 @@
 #include "png_header.h"
 #include "remote_data.h"
 #include "scoped_umask.h"
+#include "test_files.h"
 #include "test_wait.h"
 
 namespace
@@ -40,12 +41,7 @@ const QString kBrowser = QStringLiteral(
 
 QByteArray PresetFileBytes()
 {
-  QImage preview(8, 8, QImage::Format_ARGB32);
-  preview.fill(Qt::red);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  preview.save(&buffer, "PNG");
+  const QByteArray png = PngOf(QSize(8, 8), Qt::red);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("p.png"));
   if (!MetadataHandler::WritePngWithComment(path, png, "V|150|C|1|2|3|P|100|S|2|BRU|B|40|END"))
@@ -263,21 +259,11 @@ TEST_F(PresetDrop, OneAddressDroppedTwiceGivesTwoPresets)
 
 namespace
 {
-QByteArray Bytes(QString const& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A preset file of its own text, so each file's bytes tell it apart.
 bool WritePresetFile(QString const& path, std::string const& text)
 {
-  QImage preview(4, 4, QImage::Format_ARGB32);
-  preview.fill(Qt::blue);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  preview.save(&buffer, "PNG");
+  const QByteArray png = PngOf(QSize(4, 4), Qt::blue);
   return MetadataHandler::WritePngWithComment(path, png, text);
 }
 } // namespace

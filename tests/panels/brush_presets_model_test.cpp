@@ -19,19 +19,14 @@
 #include "log_recorder.h"
 #include "message_box_recorder.h"
 #include "metadata_handler.h"
+#include "test_files.h"
 #include "test_wait.h"
 
 namespace
 {
 QByteArray PresetPng()
 {
-  QImage preview(8, 8, QImage::Format_ARGB32);
-  preview.fill(Qt::white);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  preview.save(&buffer, "PNG");
-  return png;
+  return PngOf(QSize(8, 8), Qt::white);
 }
 
 class PresetLibrary : public ::testing::Test
@@ -374,12 +369,7 @@ TEST_F(PresetLibrary, ANameFromOutsideIsJudgedInTheFormItIsListedUnder)
      {n97 + " B", n97 + " B 02", n97 + " B 03"}},
     {"cut at 100 characters", {x99 + ".png"}, "https://h/" + x99 + " :yyy.png", {}, {x99, x99 + " 02"}},
   };
-  QImage preview(4, 4, QImage::Format_ARGB32);
-  preview.fill(Qt::green);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  preview.save(&buffer, "PNG");
+  const QByteArray png = PngOf(QSize(4, 4), Qt::green);
   QTemporaryDir source;
   const QString dropped = source.filePath(QStringLiteral("dropped.png"));
   ASSERT_TRUE(MetadataHandler::WritePngWithComment(dropped, png, "V|150|dropped"));

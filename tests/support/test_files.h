@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QSize>
 #include <QFile>
 #include <QString>
 
@@ -30,4 +34,16 @@ inline void WriteAll(const QString& path, const QByteArray& bytes)
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A PNG file's bytes: a picture of the size filled with the colour.
+inline QByteArray PngOf(QSize size, QColor colour)
+{
+  QImage picture(size, QImage::Format_ARGB32);
+  picture.fill(colour);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return png;
 }
