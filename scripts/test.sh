@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test configuration, compiles the core
-# and the fuzz targets with clang, and runs every suite.
+# Installs what is missing, builds the test configuration, checks the core
+# and the fuzz targets with clang (no code generated), and runs every suite.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/install_deps.sh"
