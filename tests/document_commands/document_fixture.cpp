@@ -1,5 +1,6 @@
 #include "document_fixture.h"
 
+#include "same_pixels.h"
 #include "settings.h"
 
 void DocumentsTest::SetUp()
@@ -84,4 +85,13 @@ QStringList DocumentsTest::BoxTexts() const
   for (auto const& box : mBoxes.Boxes())
     texts << box.text;
   return texts;
+}
+
+DocumentsTest::PriorArtwork DocumentsTest::MakePriorArtwork()
+{
+  NewArtwork(40, 30, 5, DialogNewArtwork::WHITE);
+  mpCommands->SetCurrentFile(Path("prior.bva"));
+  LayerAt(0)->GetImage()->GetPixel(7, 7) = ColorAucPremul(9, 9, 9, 9);
+  Change();
+  return {mTitle, Pixels(*LayerAt(0)->GetImage())};
 }

@@ -52,6 +52,16 @@ protected:
   void NewArtwork(int width, int height, int safeBoundary, int background);
   // Marks a change as the undo history's listener would.
   void Change() { mpCommands->OnArtworkChanged(); }
+
+  // What a refused open must leave as it was: a 40 x 30 artwork with a safe
+  // boundary of 5 (a 50 x 40 canvas) named "prior.bva", its top layer
+  // painted and the change not saved.
+  struct PriorArtwork
+  {
+    QString title;
+    std::vector<ColorAucPremul> top;
+  };
+  PriorArtwork MakePriorArtwork();
   QStringList BoxTexts() const;
 
   SettingsSandbox mSandbox;

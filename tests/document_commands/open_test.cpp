@@ -184,12 +184,9 @@ TEST_F(DocumentsTest, AFailedOpenChangesNothing)
     {"photo.PSD", "Unable to open the file '%1'.\n\nError: ", true},
   };
 
-  NewArtwork(40, 30, 5, DialogNewArtwork::WHITE);
-  mpCommands->SetCurrentFile(Path("prior.bva"));
-  LayerAt(0)->GetImage()->GetPixel(7, 7) = P(9, 9, 9, 9);
-  Change();
-  const QString title = mTitle;
-  const std::vector<P> top = Pixels(*LayerAt(0)->GetImage());
+  const PriorArtwork prior = MakePriorArtwork();
+  const QString& title = prior.title;
+  const std::vector<P>& top = prior.top;
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name.toStdString());
     mBoxes.Clear();
@@ -402,12 +399,9 @@ TEST_F(DocumentsTest, APsdWhosePacketRunsPastItsRowIsRefusedWithItsReason)
             "decodes past the row's end.")
       .arg(QFileInfo(Path("past_row.psd")).absoluteFilePath());
 
-  NewArtwork(40, 30, 5, DialogNewArtwork::WHITE);
-  mpCommands->SetCurrentFile(Path("prior.bva"));
-  LayerAt(0)->GetImage()->GetPixel(7, 7) = P(9, 9, 9, 9);
-  Change();
-  const QString title = mTitle;
-  const std::vector<P> top = Pixels(*LayerAt(0)->GetImage());
+  const PriorArtwork prior = MakePriorArtwork();
+  const QString& title = prior.title;
+  const std::vector<P>& top = prior.top;
   const auto unchanged = [&] {
     EXPECT_EQ(BoxTexts(), QStringList{expected});
     ASSERT_EQ(Layers()->GetLayersCount(), 2);

@@ -24,6 +24,7 @@
 #include "png_header.h"
 #include "remote_data.h"
 #include "scalable_image.h"
+#include "test_files.h"
 #include "user_report_recorder.h"
 
 namespace
@@ -60,17 +61,6 @@ private:
   // The base's own list: its hasFormat asks formats() again.
   bool HasEncodedImage() const { return QMimeData::formats().contains(QStringLiteral("image/png")); }
 };
-
-QByteArray Png(QSize size, QColor colour)
-{
-  QImage picture(size, QImage::Format_ARGB32);
-  picture.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  return bytes;
-}
 
 // A PNG whose header claims 30000 x 30000 pixels (900 Mi pixels, more than
 // any canvas).
@@ -166,7 +156,7 @@ TEST_F(Drop, LocalFiles)
     ASSERT_TRUE(file.Save(document, Canvas()->GetQImageSaveWithSafeBoundary()));
   }
   QFile::copy(document, mFiles.filePath(QStringLiteral("ART.BVA")));
-  const QString png = LocalFile(QStringLiteral("blue.png"), Png(QSize(30, 20), Qt::blue));
+  const QString png = LocalFile(QStringLiteral("blue.png"), PngOf(QSize(30, 20), Qt::blue));
   const QString psdCapitals = LocalFile(QStringLiteral("LAYERS.PSD"), QByteArray("8BPS not really"));
 
   // bva opens as the artwork.
@@ -272,7 +262,7 @@ TEST_F(Drop, ImageDataIsPlaced)
   Canvas()->CancelScalableImage();
 
   ForeignMimeData encoded;
-  encoded.setData(QStringLiteral("image/png"), Png(QSize(9, 7), Qt::green));
+  encoded.setData(QStringLiteral("image/png"), PngOf(QSize(9, 7), Qt::green));
   EXPECT_TRUE(DropOn(encoded));
   pPlaced = Placed();
   ASSERT_NE(nullptr, pPlaced);
@@ -321,7 +311,7 @@ protected:
           return HttpTestServer::Response::Simple(200, "OK", mPreset);
         if (target.startsWith("/missing"))
           return HttpTestServer::Response::Simple(404, "Not Found", QByteArray());
-        return HttpTestServer::Response::Simple(200, "OK", Png(QSize(21, 13), Qt::yellow));
+        return HttpTestServer::Response::Simple(200, "OK", PngOf(QSize(21, 13), Qt::yellow));
       })
   {
   }
@@ -332,7 +322,7 @@ protected:
     // A preset: any picture with a whole preset text in its "Comment"
     // chunk (a dropped preset is applied at once).
     const QString path = mFiles.filePath(QStringLiteral("preset.png"));
-    ASSERT_TRUE(MetadataHandler::WritePngWithComment(path, Png(QSize(16, 16), Qt::white),
+    ASSERT_TRUE(MetadataHandler::WritePngWithComment(path, PngOf(QSize(16, 16), Qt::white),
                                                      "V|150|C|255|0|0|P|100|S|2|BRU|B|40|END"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

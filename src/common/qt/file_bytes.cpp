@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
+#include <QtDebug>
 
 #include <algorithm>
 #include <cerrno>
@@ -107,6 +108,18 @@ bool ReadRegularFileBytes(const QString& path, qint64 maxBytes, QByteArray* byte
     return false;
   }
   return ReadOpenFile(file, maxBytes, bytes, error);
+}
+
+bool ReadLibraryFileBytes(const QString& what, const QString& path, qint64 maxBytes, QByteArray* bytes,
+                          QString* error)
+{
+  QString reason;
+  if (ReadRegularFileBytes(path, maxBytes, bytes, &reason))
+    return true;
+  qWarning().noquote() << QStringLiteral("%1 '%2' skipped: %3").arg(what, path, reason);
+  if (error)
+    *error = reason;
+  return false;
 }
 
 bool WriteFileBytesAtomically(const QString& path, const char* data, qint64 size, QString* error)

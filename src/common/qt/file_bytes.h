@@ -17,6 +17,12 @@ bool ReadFileBytes(const QString& path, qint64 maxBytes, QByteArray* bytes, QStr
 // read or waited for.
 bool ReadRegularFileBytes(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error);
 
+// ReadRegularFileBytes for a file of a library the program reads at start
+// (what names its kind, "Brush file"): a file it cannot take is left out
+// with one line in the log, and the start goes on with the rest.
+bool ReadLibraryFileBytes(const QString& what, const QString& path, qint64 maxBytes, QByteArray* bytes,
+                          QString* error = nullptr);
+
 // Writes the bytes into a temporary file beside the target and renames it
 // over the target once every byte is on disk; false with a message in
 // *error otherwise, the previous file (if any) left as it was.

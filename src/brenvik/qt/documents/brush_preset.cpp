@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTextStream>
@@ -407,22 +408,11 @@ bool BrushPreset::Decode(BrushFlame* flame, bool applyBlendMode, ColorAuc* colou
 
 bool BrushPreset::LoadFromFile(const QString& path)
 {
-  MetadataHandler handler;
-  if (!handler.ReadCommentFromPath(path))
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
     return false;
-  mMetadata = QString::fromUtf8(handler.GetText());
-  if (mMetadata.isEmpty())
-    return false;
-  // The toolkit tells the format from the contents; a preset's picture is
-  // small, and one that claims to be huge is not decoded.
-  try {
-    QImageReader reader(path);
-    mPreview = QPixmap::fromImage(ReadCheckedPicture(reader));
-  } catch (std::exception const&) {
-    mPreview = QPixmap();
-    return false;
-  }
-  return !mPreview.isNull();
+  const QByteArray data = file.readAll();
+  return file.error() == QFileDevice::NoError && LoadFromData(data);
 }
 
 bool BrushPreset::LoadFromData(const QByteArray& data)
@@ -433,6 +423,8 @@ bool BrushPreset::LoadFromData(const QByteArray& data)
   mMetadata = QString::fromUtf8(handler.GetText());
   if (mMetadata.isEmpty())
     return false;
+  // The toolkit tells the format from the contents; a preset's picture is
+  // small, and one that claims to be huge is not decoded.
   try {
     QBuffer buffer;
     buffer.setData(data);

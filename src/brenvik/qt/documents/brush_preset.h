@@ -51,7 +51,7 @@ public:
   // Text from the file's "Comment" chunk, preview from its picture. The
   // name is not touched; the text stays changed when the picture fails.
   bool LoadFromFile(const QString& path);
-  // LoadFromFile for the bytes of a whole file already read.
+  // The same from the bytes of a whole file already read.
   bool LoadFromData(const QByteArray& data);
   // Writes the preview (format from the suffix) with the text in its
   // "Comment" chunk into a temporary file beside the target and renames it

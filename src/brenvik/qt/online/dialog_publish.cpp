@@ -29,7 +29,7 @@
 #include "painter_interface.h"
 #include "remote_data.h"
 #include "service_reply.h"
-#include "stroke_repaint_thread.h"
+#include "stroke_repaint_idle.h"
 #include "ui_dialog_publish.h"
 #include "web_address.h"
 
@@ -200,13 +200,16 @@ void DialogPublish::Publish()
   }
   // The picture is taken where nothing paints meanwhile: at the start of a
   // painting tick.
+  mpPainter->AddPreLoopEvent(ProcessStep(), true);
+}
+
+std::function<void()> DialogPublish::ProcessStep()
+{
   const QPointer<DialogPublish> self(this);
-  mpPainter->AddPreLoopEvent(
-    [self] {
-      if (self)
-        self->Publish_Process();
-    },
-    true);
+  return [self] {
+    if (self)
+      self->Publish_Process();
+  };
 }
 
 void DialogPublish::Publish_Process()
@@ -215,17 +218,8 @@ void DialogPublish::Publish_Process()
     return;
   // Strokes still being re-rendered are not in the picture yet: the next
   // tick looks again, as an export does.
-  StrokeRepaintThread* pRepaint = mpPainter->GetStrokeRepaintThread();
-  if (pRepaint != nullptr && pRepaint->IsRunning()) {
-    const QPointer<DialogPublish> self(this);
-    mpPainter->AddPreLoopEvent(
-      [self] {
-        if (self)
-          self->Publish_Process();
-      },
-      false);
+  if (!WaitForIdleStrokeRepaint(mpPainter, ProcessStep()))
     return;
-  }
   mpUpload->pictureTaken = true;
   const quint64 id = mpUpload->id;
 
@@ -239,10 +233,9 @@ void DialogPublish::Publish_Process()
       throw std::runtime_error("No artwork.");
     const BoundingBox<int> box = pCanvas->GetSafeBox();
     CheckAllocation(static_cast<std::size_t>(box.GetWidth()) * static_cast<std::size_t>(box.GetHeight()) * 4);
-    picture = QImage(box.GetWidth(), box.GetHeight(), QImage::Format_ARGB32_Premultiplied);
+    picture = ImageToNewQImage(pCanvas->GetImage(), box);
     if (picture.isNull())
       throw std::bad_alloc();
-    ImageToQImage(pCanvas->GetImage(), &picture, box);
   } catch (const std::bad_alloc&) {
     failure = PictureFailure::NO_MEMORY;
   } catch (const std::exception&) {

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -72,6 +73,8 @@ private:
   struct Upload;
   enum class PictureFailure { NONE, NO_MEMORY, NOT_ENCODED };
 
+  // Publish_Process posted to a painting tick, for as long as the dialog lives.
+  std::function<void()> ProcessStep();
   // The prepared picture, back on this thread.
   void OnPictureReady(quint64 id, const QByteArray& jpeg, PictureFailure failure);
   void Send(const QByteArray& jpeg);

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QRegularExpression>
-#include <QtDebug>
 
 #include "file_bytes.h"
 #include "message_boxes.h"
@@ -179,11 +178,8 @@ void BrushPresetsModel::LoadAll()
     // Only regular files of a preset's size are read: a pipe or a device
     // behind a link would hold the start up, a huge file fill the memory.
     QByteArray bytes;
-    QString error;
-    if (!ReadRegularFileBytes(file.absoluteFilePath(), MAX_FILE_BYTES, &bytes, &error)) {
-      qWarning().noquote() << QStringLiteral("Brush file '%1' skipped: %2").arg(file.absoluteFilePath(), error);
+    if (!ReadLibraryFileBytes(QStringLiteral("Brush file"), file.absoluteFilePath(), MAX_FILE_BYTES, &bytes))
       continue;
-    }
     BrushPreset preset;
     MakeTitleFromIdentifier(preset.mName, file.completeBaseName());
     if (preset.LoadFromData(bytes)) {

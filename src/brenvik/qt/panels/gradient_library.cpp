@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRandomGenerator>
-#include <QtDebug>
 
 #include "file_bytes.h"
 #include "gradient.h"
@@ -96,11 +95,8 @@ void GradientsModel::LoadAll()
     // behind a link would hold the start up, a huge file fill the memory.
     const QString path = mFolder.filePath(fileName);
     QByteArray bytes;
-    QString error;
-    if (!ReadRegularFileBytes(path, kMaxFileBytes, &bytes, &error)) {
-      qWarning().noquote() << QStringLiteral("Gradient file '%1' skipped: %2").arg(path, error);
+    if (!ReadLibraryFileBytes(QStringLiteral("Gradient file"), path, kMaxFileBytes, &bytes))
       continue;
-    }
     Gradient working(QColor(0, 0, 0, 0));
     const QString name = QFileInfo(fileName).baseName();
     working.mGradientName = name;

@@ -18,7 +18,6 @@
 #include <QPixmap>
 #include <QSaveFile>
 #include <QTextStream>
-#include <QtDebug>
 
 #include "color_drag.h"
 #include "file_bytes.h"
@@ -217,10 +216,8 @@ void ColorsModel::LoadFromFile(QString const& path)
   QString error;
   if (!QFileInfo::exists(path))
     throw OpenError(path, "");
-  if (!ReadRegularFileBytes(path, kMaxFileSize, &bytes, &error)) {
-    qWarning().noquote() << QStringLiteral("Swatch file '%1' skipped: %2").arg(path, error);
+  if (!ReadLibraryFileBytes(QStringLiteral("Swatch file"), path, kMaxFileSize, &bytes, &error))
     throw std::runtime_error(("Can not read file '" + path + "': " + error).toStdString());
-  }
   // The whole file is checked before the list changes.
   std::vector<QColor> colors;
   QTextStream in(&bytes, QIODevice::ReadOnly | QIODevice::Text);

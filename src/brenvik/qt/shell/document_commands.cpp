@@ -27,7 +27,6 @@
 #include "layer_manager.h"
 #include "message_boxes.h"
 #include "painter_interface.h"
-#include "stroke_repaint_thread.h"
 #include "window_title.h"
 
 namespace {
@@ -72,16 +71,6 @@ void DocumentCommands::Post(std::function<void()> body)
   if (!mpPainter)
     return;
   mpPainter->AddPreLoopEvent(boost::function<void()>(std::move(body)), true);
-}
-
-bool DocumentCommands::WaitForIdleRepaint(std::function<void()> const& body)
-{
-  StrokeRepaintThread* thread = mpPainter->GetStrokeRepaintThread();
-  if (!thread || !thread->IsRunning())
-    return true;
-  // Not at once: the next tick looks again.
-  mpPainter->AddPreLoopEvent(boost::function<void()>(body), false);
-  return false;
 }
 
 void DocumentCommands::SetCurrentFile(QString const& filename)

@@ -138,9 +138,6 @@ public:
 private:
   // Posts the body into the pre-loop queue, run at once when the queue runs.
   void Post(std::function<void()> body);
-  // True when the stroke re-render thread is idle; otherwise posts the body
-  // again for the next tick (the thread composes into what is written).
-  bool WaitForIdleRepaint(std::function<void()> const& body);
   void SelectSaveAsFile();
   void ShowTitle(bool withSize);
   void RememberFolder(QString const& filePath);

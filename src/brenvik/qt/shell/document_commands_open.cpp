@@ -25,6 +25,7 @@
 #include "painter_interface.h"
 #include "picture_file.h"
 #include "scoped_guard.h"
+#include "stroke_repaint_idle.h"
 #include "user_report.h"
 
 namespace {
@@ -161,7 +162,7 @@ bool DocumentCommands::FillNewArtwork(QString const& absolutePath, int width, in
 void DocumentCommands::OpenPsd(QString const& filename, std::function<void()> const& fOnOpened)
 {
   // The autosave reads every layer, which a running re-render writes into.
-  if (!WaitForIdleRepaint([this, filename, fOnOpened] { OpenPsd(filename, fOnOpened); }))
+  if (!WaitForIdleStrokeRepaint(mpPainter, [this, filename, fOnOpened] { OpenPsd(filename, fOnOpened); }))
     return;
   const QString absolutePath = QFileInfo(filename).absoluteFilePath();
   // The image library may bring the program down on a hostile file: the

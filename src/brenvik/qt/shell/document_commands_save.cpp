@@ -23,6 +23,7 @@
 #include "message_boxes.h"
 #include "painter_interface.h"
 #include "picture_file.h"
+#include "stroke_repaint_idle.h"
 #include "user_report.h"
 
 bool DocumentCommands::CanSaveInFormat(QString const& suffix)
@@ -62,7 +63,7 @@ void DocumentCommands::SaveFile(QString const& filename, std::function<void()> f
 
 void DocumentCommands::SaveFile_Process(QString const& filename, std::function<void()> const& fOnSaved)
 {
-  if (!WaitForIdleRepaint([this, filename, fOnSaved] { SaveFile_Process(filename, fOnSaved); }))
+  if (!WaitForIdleStrokeRepaint(mpPainter, [this, filename, fOnSaved] { SaveFile_Process(filename, fOnSaved); }))
     return;
   const QString suffix = QFileInfo(filename).suffix().toLower();
   bool keptEverything = false;
@@ -154,13 +155,13 @@ void DocumentCommands::ExportCurrentLayer()
 
 void DocumentCommands::ExportCanvas_Process()
 {
-  if (WaitForIdleRepaint([this] { ExportCanvas_Process(); }))
+  if (WaitForIdleStrokeRepaint(mpPainter, [this] { ExportCanvas_Process(); }))
     Export(mDialogs.mpExportCanvas, false);
 }
 
 void DocumentCommands::ExportCurrentLayer_Process()
 {
-  if (WaitForIdleRepaint([this] { ExportCurrentLayer_Process(); }))
+  if (WaitForIdleStrokeRepaint(mpPainter, [this] { ExportCurrentLayer_Process(); }))
     Export(mDialogs.mpExportLayer, true);
 }
 

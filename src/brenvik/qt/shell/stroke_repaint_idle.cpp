@@ -10,3 +10,12 @@ bool IsStrokeRepaintIdle(PainterQtInterface* pPainter)
   // end counts as idle, one that is about to start as busy.
   return pThread == nullptr || !pThread->IsRunning();
 }
+
+bool WaitForIdleStrokeRepaint(PainterQtInterface* pPainter, std::function<void()> const& body)
+{
+  if (IsStrokeRepaintIdle(pPainter))
+    return true;
+  // Not at once: the next tick looks again.
+  pPainter->AddPreLoopEvent(boost::function<void()>(body), false);
+  return false;
+}
