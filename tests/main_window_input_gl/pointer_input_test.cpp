@@ -4,6 +4,8 @@
 #include <QPixmap>
 
 #include "layers_model.h"
+#include "layers_view.h"
+#include "panel_layers.h"
 #include "pointer_fixture.h"
 
 namespace
@@ -14,6 +16,26 @@ using PointerInput = PointerFixture;
 QImage ThumbnailShown(LayersModel* pModel, int row)
 {
   return pModel->data(pModel->index(row, LayersModel::COLUMN_THUMBNAIL)).value<QPixmap>().toImage();
+}
+
+// The thumbnail cell of the row as the list paints it, scrolled into view.
+QImage CellAsShown(LayersView* pView, int row)
+{
+  const QModelIndex index = pView->model()->index(row, LayersModel::COLUMN_THUMBNAIL);
+  pView->scrollTo(index);
+  return pView->viewport()->grab(pView->visualRect(index)).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool AllOpaquePixelsWhite(QImage const& shown)
+{
+  const QImage image = shown.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qAlpha(p) != 0 && (qRed(p) != qAlpha(p) || qGreen(p) != qAlpha(p) || qBlue(p) != qAlpha(p)))
+        return false;
+    }
+  return true;
 }
 
 bool AnyOpaquePixel(QImage const& image)
@@ -355,10 +377,14 @@ TEST_F(PointerInput, HandleDragsTransformAVectorLayersStroke)
   EXPECT_TRUE(mDialogs.Runs().empty()) << "no question about a new stroke";
 }
 
-// Layer > Duplicate Layer on a vector layer with a stroke: the copy lands
-// above its source, and both rows show the stroke's thumbnail.
+// Layer > Duplicate Layer on a vector layer with a white stroke: the copy
+// lands above its source and is highlighted, and the source row, now on the
+// list's white, still shows the stroke: its thumbnail cell differs from that
+// of an empty layer's row.
 TEST_F(PointerInput, DuplicatingAVectorLayerLeavesTheSourceRowItsThumbnail)
 {
+  Entry("&New Layer")->trigger();
+  ASSERT_TRUE(Ticks());
   Entry("New &Vector Layer")->trigger();
   ASSERT_TRUE(Ticks());
   auto* pSource = dynamic_cast<LayerEditable*>(Layers()->GetCurrentLayer());
@@ -372,16 +398,25 @@ TEST_F(PointerInput, DuplicatingAVectorLayerLeavesTheSourceRowItsThumbnail)
   ASSERT_TRUE(Ticks());
   ASSERT_GT(pSource->GetEditorPath()->mPoints.size(), 5u);
   LayersModel* pModel = Canvas()->GetLayersModel();
-  ASSERT_TRUE(AnyOpaquePixel(ThumbnailShown(pModel, row)));
+  const QImage painted = ThumbnailShown(pModel, row);
+  ASSERT_TRUE(AnyOpaquePixel(painted));
+  // The premise: the default colour paints white, the list's own background.
+  ASSERT_TRUE(AllOpaquePixelsWhite(painted));
 
   Entry("&Duplicate Layer")->trigger();
   ASSERT_TRUE(TickUntil([&] { return Layers()->GetLayersCount() == count + 1 && RepaintIdle(); }));
   ASSERT_TRUE(Ticks());
   ASSERT_EQ(pSource, Layers()->GetLayerAt(row + 1));
   const QImage copy = ThumbnailShown(pModel, row);
-  const QImage source = ThumbnailShown(pModel, row + 1);
-  EXPECT_TRUE(AnyOpaquePixel(copy));
-  EXPECT_TRUE(AnyOpaquePixel(source));
-  EXPECT_EQ(copy, source);
+  EXPECT_EQ(copy, ThumbnailShown(pModel, row + 1));
+  EXPECT_EQ((std::vector<int>{row}), HighlightedRows());
+
+  // The empty bitmap layer made first sits right under the source.
+  ASSERT_EQ(LayerType::BITMAP, Layers()->GetLayerAt(row + 2)->GetType());
+  LayersView* pView = mpWindow->GetPanelLayers()->GetLayersView();
+  const QImage source = CellAsShown(pView, row + 1);
+  const QImage empty = CellAsShown(pView, row + 2);
+  ASSERT_FALSE(source.isNull());
+  EXPECT_NE(source, empty) << "the source row's stroke does not show";
 }
 } // namespace

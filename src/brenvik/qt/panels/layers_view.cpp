@@ -19,6 +19,21 @@
 #include "qt_helpers.h"
 #include "style_no_focus_rect.h"
 
+namespace
+{
+// The canvas's two greys, in squares the size of a thumbnail's few pixels.
+QBrush ThumbnailChessboard()
+{
+  constexpr int kCell = 4;
+  QPixmap tile(2 * kCell, 2 * kCell);
+  tile.fill(QColor(0x99, 0x99, 0x99));
+  QPainter painter(&tile);
+  painter.fillRect(0, 0, kCell, kCell, QColor(0x66, 0x66, 0x66));
+  painter.fillRect(kCell, kCell, kCell, kCell, QColor(0x66, 0x66, 0x66));
+  return QBrush(tile);
+}
+} // namespace
+
 LayersSelectionModel::LayersSelectionModel(LayersModel* pModel) : QItemSelectionModel(pModel), mModel(pModel) {}
 
 void LayersSelectionModel::select(QItemSelection const& selection, QItemSelectionModel::SelectionFlags command)
@@ -40,7 +55,10 @@ void LayersSelectionModel::select(QItemSelection const& selection, QItemSelectio
   QItemSelectionModel::select(rows, command);
 }
 
-ItemViewDelegatePixmap::ItemViewDelegatePixmap(QObject* pParent) : QStyledItemDelegate(pParent) {}
+ItemViewDelegatePixmap::ItemViewDelegatePixmap(QObject* pParent, Backdrop backdrop)
+  : QStyledItemDelegate(pParent), mBackdrop(backdrop)
+{
+}
 
 void ItemViewDelegatePixmap::paint(QPainter* painter, QStyleOptionViewItem const& option,
                                    QModelIndex const& index) const
@@ -55,8 +73,14 @@ void ItemViewDelegatePixmap::paint(QPainter* painter, QStyleOptionViewItem const
   QRect const& cell = option.rect;
   const int dx = pixmap.width() < cell.width() ? (cell.width() - pixmap.width()) / 2 : 0;
   const int dy = pixmap.height() < cell.height() ? (cell.height() - pixmap.height()) / 2 : 0;
-  if (!pixmap.isNull())
-    painter->drawPixmap(cell.left() + dx, cell.top() + dy, pixmap);
+  if (!pixmap.isNull()) {
+    const QRect target(cell.left() + dx, cell.top() + dy, pixmap.width(), pixmap.height());
+    if (mBackdrop == Backdrop::CHESSBOARD) {
+      painter->setBrushOrigin(target.topLeft());
+      painter->fillRect(target.intersected(cell), ThumbnailChessboard());
+    }
+    painter->drawPixmap(target.topLeft(), pixmap);
+  }
   painter->restore();
 }
 
@@ -82,7 +106,8 @@ LayersView::LayersView(QWidget* pParent) : QTableView(pParent)
   mStyle.reset(new StyleNoFocusRect(style()));
   setStyle(mStyle.get());
   setItemDelegateForColumn(LayersModel::COLUMN_VISIBILITY, new ItemViewDelegatePixmap(this));
-  setItemDelegateForColumn(LayersModel::COLUMN_THUMBNAIL, new ItemViewDelegatePixmap(this));
+  setItemDelegateForColumn(LayersModel::COLUMN_THUMBNAIL,
+                           new ItemViewDelegatePixmap(this, ItemViewDelegatePixmap::Backdrop::CHESSBOARD));
 }
 
 LayersView::~LayersView()

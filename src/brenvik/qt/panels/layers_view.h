@@ -48,15 +48,26 @@ private:
 
 // Draws the pixmap a cell holds (the eye, the thumbnail or the re-render's
 // progress) centred in the cell, over the usual background and selection.
+// For thumbnails, a chessboard goes under the pixmap: a layer's transparent
+// parts show as such, and a white stroke does not vanish on a white row.
 class ItemViewDelegatePixmap : public QStyledItemDelegate
 {
   Q_OBJECT
 
 public:
-  explicit ItemViewDelegatePixmap(QObject* pParent = nullptr);
+  enum class Backdrop
+  {
+    NONE,
+    CHESSBOARD
+  };
+
+  explicit ItemViewDelegatePixmap(QObject* pParent = nullptr, Backdrop backdrop = Backdrop::NONE);
 
   void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
   QSize sizeHint(QStyleOptionViewItem const& option, QModelIndex const& index) const override;
+
+private:
+  Backdrop mBackdrop;
 };
 
 // The layer list of the layers panel: a table over the layers model (eye,
