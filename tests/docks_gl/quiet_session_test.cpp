@@ -1,12 +1,18 @@
-// An ordinary session through the window: start, paint, add layers with the
+// Ordinary sessions through the window: start, paint, add layers with the
 // layers panel's button after clicking rows of the list, quit without
-// saving. The toolkit warns of misuse on the console (a model announcing
-// rows it did not insert as announced, a widget painted inside its own
-// paint); none of that may come.
+// saving; start, paint, save. The toolkit warns of misuse on the console (a
+// model announcing rows it did not insert as announced, a widget painted
+// inside its own paint); none of that may come.
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "../main_window_gl/main_window_fixture.h"
+#include "busy_cursor.h"
 #include "dialog_question.h"
 #include "layers_model.h"
 #include "layers_view.h"
@@ -47,6 +53,37 @@ protected:
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
   }
 
+  // Opens the file sheet of the entry and answers it with the path, as a
+  // person would: the sheet is on the screen, then the path is typed into
+  // its name field.
+  void AnswerFileSheet(const char* entry, QString const& path)
+  {
+    QAction* pEntry = Entry(entry);
+    ASSERT_TRUE(pEntry);
+    pEntry->trigger();
+    QFileDialog* pDialog = nullptr;
+    ASSERT_TRUE(TickUntil([this, &pDialog] {
+      for (QFileDialog* pCandidate : mpWindow->findChildren<QFileDialog*>())
+        if (pCandidate->isVisible())
+          pDialog = pCandidate;
+      return pDialog != nullptr;
+    }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pDialog, kWaitLimitMs));
+    auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(pName);
+    pName->setText(path);
+    QMetaObject::invokeMethod(pDialog, "accept");
+    ASSERT_EQ(QStringList{path}, pDialog->selectedFiles());
+  }
+
+  QAction* Entry(const char* text)
+  {
+    for (QAction* pAction : mpWindow->actions())
+      if (pAction->text() == QString::fromUtf8(text))
+        return pAction;
+    return nullptr;
+  }
+
   QtMessageHandler mPrevious = nullptr;
 };
 
@@ -79,6 +116,42 @@ TEST_F(QuietSession, StartPaintAddLayersAndQuitWarnNothing)
   ASSERT_TRUE(TickUntil([this] { return !mpWindow->isVisible(); }));
   ASSERT_EQ(mDialogs.Runs().size(), 1u);
   EXPECT_EQ(mDialogs.Runs()[0].text, QStringLiteral("Do you want to save changes?"));
+  EXPECT_EQ(gWarnings.join('\n').toStdString(), "");
+}
+
+// The save shows the busy cursor, which lets the window catch up on its
+// events while the painting tick, and so the canvas's paint, still runs: the
+// canvas is not painted again inside its own paint.
+TEST_F(QuietSession, StartPaintAndSaveWarnNothing)
+{
+  ASSERT_TRUE(Show());
+  const QPoint middle = Canvas()->rect().center();
+  Stroke(middle - QPoint(60, 20), middle + QPoint(60, 20));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("session.bva"));
+  AnswerFileSheet("Save &As...", path);
+  ASSERT_TRUE(TickUntil([&path] { return QFileInfo::exists(path); }));
+  EXPECT_TRUE(mpWindow->windowTitle().contains(QStringLiteral("session.bva")));
+  ASSERT_TRUE(Ticks());
+  EXPECT_EQ(gWarnings.join('\n').toStdString(), "");
+}
+
+// The first ticks after the start, each asking for the next frame and then
+// showing the busy cursor, as an open or a save does: the repaint the window
+// has pending is not delivered inside the canvas's paint.
+TEST_F(QuietSession, BusyTicksRightAfterTheStartWarnNothing)
+{
+  ASSERT_TRUE(Show());
+  for (int i = 0; i < 5; ++i) {
+    Canvas()->AddMainLoopEvent(
+      [this] {
+        Canvas()->update();
+        const BusyCursor busy;
+      },
+      false);
+    ASSERT_TRUE(Ticks());
+  }
   EXPECT_EQ(gWarnings.join('\n').toStdString(), "");
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 #include <QScreen>
 
 #include "application_constants.h"
@@ -48,6 +49,10 @@ GLWidget::GLWidget(QWidget* pParent)
   setAutoFillBackground(false);
   setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);
+  // The exposes of the native window, for event(): made before our own
+  // handler could see its first window-id change.
+  if (QWindow* pWindow = windowHandle())
+    pWindow->installEventFilter(this);
   CursorManager::GetInstance().mpDefaultWidget = this;
   BRENVIK_TIMING_LINE(timer, "t3");
 

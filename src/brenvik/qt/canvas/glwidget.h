@@ -221,6 +221,7 @@ public:
   bool IsPointerOverCanvas() const;
 
 protected:
+  bool event(QEvent* pEvent) override;
   bool eventFilter(QObject* pObject, QEvent* pEvent) override;
   void mousePressEvent(QMouseEvent* pEvent) override;
   void mouseReleaseEvent(QMouseEvent* pEvent) override;
@@ -280,4 +281,8 @@ private:
   // A pen lift that came while a re-render ran: its body (the start values
   // back) still to run. Empty when nothing is owed; GUI thread only.
   std::function<void()> mOwedTabletRelease;
+  // A repaint or an expose that came while the canvas's own paint ran (a
+  // modal box or a busy cursor inside a tick runs a nested event loop
+  // there): asked for again once that paint has ended.
+  bool mHeldRepaint = false;
 };

@@ -4,11 +4,15 @@
 // the viewport's own posted request; keys go to the main window.
 #include "glwidget.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QExposeEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QTabletEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "cursor_manager.h"
 #include "wacom_controller.h"
@@ -178,6 +182,11 @@ void GLWidget::leaveEvent(QEvent*)
 
 bool GLWidget::eventFilter(QObject* pObject, QEvent* pEvent)
 {
+  if (pObject == windowHandle() && pEvent->type() == QEvent::Expose && testAttribute(Qt::WA_WState_InPaintEvent) &&
+      windowHandle()->isExposed() && !static_cast<QExposeEvent*>(pEvent)->region().isEmpty()) {
+    mHeldRepaint = true;
+    return true;
+  }
   if (pObject == mNewBrushNameEdit) {
     if (pEvent->type() == QEvent::FocusIn) {
       sNameFieldFocused = true;
@@ -196,8 +205,37 @@ void GLWidget::resizeGL(int, int)
   mEvents.resize.Set([this] { mpCore->Resize_Process(); });
 }
 
+bool GLWidget::event(QEvent* pEvent)
+{
+  // The canvas paints itself straight onto the screen, and its paint runs
+  // the painting tick, which may open a nested event loop (a modal box, the
+  // busy cursor). A repaint or an expose delivered in that loop would paint
+  // the canvas inside its own paint: the toolkit warns of the recursion, and
+  // the tick further up would only skip the frame anyway. Such a request is
+  // held until the paint has ended.
+  if (pEvent->type() == QEvent::UpdateRequest && testAttribute(Qt::WA_WState_InPaintEvent)) {
+    mHeldRepaint = true;
+    return true;
+  }
+  // The native window behind the canvas gets its exposes; it may be made
+  // again when the canvas moves to another parent.
+  if (pEvent->type() == QEvent::WinIdChange) {
+    if (QWindow* pWindow = windowHandle())
+      pWindow->installEventFilter(this);
+  }
+  return QGLWidget::event(pEvent);
+}
+
 void GLWidget::paintEvent(QPaintEvent* pEvent)
 {
   if (!mpCore->PaintEvent())
     QGLWidget::paintEvent(pEvent);
+  if (mHeldRepaint) {
+    mHeldRepaint = false;
+    // A held request leaves the region pending, and the toolkit asks again
+    // only once that is painted: the request is posted anew, and the whole
+    // canvas marked for it.
+    update();
+    QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+  }
 }
