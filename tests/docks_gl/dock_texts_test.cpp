@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
@@ -195,5 +196,32 @@ TEST_F(DockTexts, TheNewBrushNameShowsWhole)
   ASSERT_TRUE(Settled());
   EXPECT_EQ(pName->text(), QStringLiteral("brush name"));
   EXPECT_EQ(CutTexts(*pControls).join('\n').toStdString(), "");
+}
+
+// A short window and more layers than the list shows: the list's scroll bar
+// appears and is drawn (arrows, groove, handle), not left as whatever was on
+// the screen before.
+TEST_F(DockTexts, TheLayerListDrawsItsScrollBar)
+{
+  ASSERT_TRUE(Show());
+  ASSERT_TRUE(Settled());
+  mpWindow->resize(mpWindow->width(), 520);
+  LayersView* pView = mpWindow->GetPanelLayers()->GetLayersView();
+  auto* pNew = mpWindow->GetPanelLayers()->findChild<QPushButton*>(QStringLiteral("buttonNew"));
+  ASSERT_TRUE(pNew);
+  QScrollBar* pBar = pView->verticalScrollBar();
+  for (int rows = pView->model()->rowCount(); rows < 8 && !pBar->isVisible(); ++rows) {
+    QTest::mouseClick(pNew, Qt::LeftButton);
+    ASSERT_TRUE(TickUntil([pView, rows] { return pView->model()->rowCount() == rows + 1; }));
+    ASSERT_TRUE(Settled());
+  }
+  ASSERT_TRUE(pBar->isVisible()) << "the rows all fit: nothing to test";
+  const QImage drawn = pBar->grab().toImage();
+  const QRgb first = drawn.pixel(0, 0);
+  bool anyOther = false;
+  for (int y = 0; y < drawn.height() && !anyOther; ++y)
+    for (int x = 0; x < drawn.width() && !anyOther; ++x)
+      anyOther = drawn.pixel(x, y) != first;
+  EXPECT_TRUE(anyOther) << "the scroll bar draws nothing";
 }
 } // namespace

@@ -103,8 +103,14 @@ LayersView::LayersView(QWidget* pParent) : QTableView(pParent)
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  mStyle.reset(new StyleNoFocusRect(style()));
+  QStyle* pBefore = style();
+  mStyle.reset(new StyleNoFocusRect(pBefore));
   setStyle(mStyle.get());
+  // The cells lose their focus frame; the scroll bars keep the style the
+  // view had. Under the application's style sheet the focus-frame style
+  // reaches them too, and draws nothing there at all.
+  verticalScrollBar()->setStyle(pBefore);
+  horizontalScrollBar()->setStyle(pBefore);
   setItemDelegateForColumn(LayersModel::COLUMN_VISIBILITY, new ItemViewDelegatePixmap(this));
   setItemDelegateForColumn(LayersModel::COLUMN_THUMBNAIL,
                            new ItemViewDelegatePixmap(this, ItemViewDelegatePixmap::Backdrop::CHESSBOARD));
