@@ -19,7 +19,8 @@ PACKAGES=(
   libgomp1
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libgl1-mesa-dev libglu1-mesa-dev mesa-utils
-  # A window-system test plays a second X client through libxcb.
+  # The X11 error types the application filters; a window-system test plays
+  # a second X client through libxcb.
   libxcb1-dev
   zlib1g-dev python3
   # The independent PSD reader that the PSD tests check written files with,

@@ -2,6 +2,7 @@
 #include <new>
 #include <stdexcept>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QEvent>
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include "application.h"
 #include "app_instance.h"
@@ -98,7 +100,7 @@ protected:
   MessageBoxRecorder mBoxes;
 };
 
-} // namespace
+
 
 TEST_F(ApplicationTest, FileOpenWithAWindowOpensTheFileAtOnce)
 {
@@ -267,3 +269,47 @@ TEST_F(ApplicationTest, ACriticalErrorInsideANestedLoopEndsTheOuterLoopToo)
   ASSERT_EQ(mBoxes.Boxes().size(), 1u);
   EXPECT_EQ(mBoxes.Boxes()[0].text, QStringLiteral("fatal"));
 }
+
+// X11 errors reach the application's native-event filters before the
+// toolkit prints them. Only BadWindow to a coordinate translation (a window
+// manager's frame already gone) is taken; every other error is left to be
+// printed, and events are no errors.
+TEST_F(ApplicationTest, OnlyTheStaleFrameErrorIsKeptOffTheConsole)
+{
+  struct Case
+  {
+    const char* name;
+    uint8_t responseType;
+    uint8_t errorCode;
+    uint8_t majorCode;
+    bool taken;
+  };
+  const Case cases[] = {
+    {"BadWindow to TranslateCoords", 0, XCB_WINDOW, XCB_TRANSLATE_COORDINATES, true},
+    {"BadWindow to ChangeProperty", 0, XCB_WINDOW, XCB_CHANGE_PROPERTY, false},
+    {"BadWindow to GetGeometry", 0, XCB_WINDOW, XCB_GET_GEOMETRY, false},
+    {"BadMatch to TranslateCoords", 0, XCB_MATCH, XCB_TRANSLATE_COORDINATES, false},
+    {"BadDrawable to TranslateCoords", 0, XCB_DRAWABLE, XCB_TRANSLATE_COORDINATES, false},
+    // An event whose second byte happens to read as BadWindow.
+    {"an expose event", XCB_EXPOSE, XCB_WINDOW, XCB_TRANSLATE_COORDINATES, false},
+  };
+  QAbstractEventDispatcher* pDispatcher = QAbstractEventDispatcher::instance();
+  ASSERT_NE(nullptr, pDispatcher);
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    xcb_generic_error_t error{};
+    error.response_type = c.responseType;
+    error.error_code = c.errorCode;
+    error.major_code = c.majorCode;
+    error.resource_id = 0x200712;
+    long result = 0;
+    EXPECT_EQ(c.taken, pDispatcher->filterNativeEvent(QByteArrayLiteral("xcb_generic_event_t"), &error, &result));
+  }
+  // Another platform's messages are none of its business.
+  xcb_generic_error_t error{};
+  error.error_code = XCB_WINDOW;
+  error.major_code = XCB_TRANSLATE_COORDINATES;
+  long result = 0;
+  EXPECT_FALSE(pDispatcher->filterNativeEvent(QByteArrayLiteral("windows_generic_MSG"), &error, &result));
+}
+} // namespace

@@ -14,9 +14,14 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
   mRetryTimer.setSingleShot(true);
   mRetryTimer.setInterval(OPEN_RETRY_MS);
   connect(&mRetryTimer, &QTimer::timeout, this, &Application::OpenFile);
+  installNativeEventFilter(&mStaleFrameErrorFilter);
 }
 
-Application::~Application() = default;
+Application::~Application()
+{
+  // The filter goes before the application that calls it.
+  removeNativeEventFilter(&mStaleFrameErrorFilter);
+}
 
 void Application::SetMainWindow(QWidget* window, FileOpener openArtwork)
 {

@@ -8,9 +8,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "stale_frame_error_filter.h"
+
 // The program's application object. It opens the files the system hands to
-// the running program (file-open events) and turns an exception that escapes
-// an event handler into an error box instead of a crash.
+// the running program (file-open events), turns an exception that escapes
+// an event handler into an error box instead of a crash, and keeps the X11
+// error of a window-manager frame already gone off the console.
 class Application : public QApplication
 {
   Q_OBJECT
@@ -59,4 +62,5 @@ private:
   QString mPendingFile;
   QTimer mRetryTimer;
   int mCriticalErrorCount = 0;
+  StaleFrameErrorFilter mStaleFrameErrorFilter;
 };
