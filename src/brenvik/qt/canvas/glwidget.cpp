@@ -7,8 +7,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QWindow>
 #include <QScreen>
+#include <QWindow>
 
 #include "application_constants.h"
 #include "cursor_manager.h"
@@ -49,8 +49,8 @@ GLWidget::GLWidget(QWidget* pParent)
   setAutoFillBackground(false);
   setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);
-  // The exposes of the native window, for event(): made before our own
-  // handler could see its first window-id change.
+  // The native window's exposes go through eventFilter(). This one was made
+  // before event() could see a window-id change.
   if (QWindow* pWindow = windowHandle())
     pWindow->installEventFilter(this);
   CursorManager::GetInstance().mpDefaultWidget = this;
