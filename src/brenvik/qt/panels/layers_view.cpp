@@ -56,7 +56,7 @@ void LayersSelectionModel::select(QItemSelection const& selection, QItemSelectio
 }
 
 ItemViewDelegatePixmap::ItemViewDelegatePixmap(QObject* pParent, Backdrop backdrop)
-  : QStyledItemDelegate(pParent), mBackdrop(backdrop)
+  : QStyledItemDelegate(pParent), mBackdrop(backdrop == Backdrop::CHESSBOARD ? ThumbnailChessboard() : QBrush())
 {
 }
 
@@ -75,9 +75,9 @@ void ItemViewDelegatePixmap::paint(QPainter* painter, QStyleOptionViewItem const
   const int dy = pixmap.height() < cell.height() ? (cell.height() - pixmap.height()) / 2 : 0;
   if (!pixmap.isNull()) {
     const QRect target(cell.left() + dx, cell.top() + dy, pixmap.width(), pixmap.height());
-    if (mBackdrop == Backdrop::CHESSBOARD) {
+    if (mBackdrop.style() != Qt::NoBrush) {
       painter->setBrushOrigin(target.topLeft());
-      painter->fillRect(target.intersected(cell), ThumbnailChessboard());
+      painter->fillRect(target.intersected(cell), mBackdrop);
     }
     painter->drawPixmap(target.topLeft(), pixmap);
   }
@@ -103,14 +103,7 @@ LayersView::LayersView(QWidget* pParent) : QTableView(pParent)
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  QStyle* pBefore = style();
-  mStyle.reset(new StyleNoFocusRect(pBefore));
-  setStyle(mStyle.get());
-  // The cells lose their focus frame; the scroll bars keep the style the
-  // view had. Under the application's style sheet the focus-frame style
-  // reaches them too, and draws nothing there at all.
-  verticalScrollBar()->setStyle(pBefore);
-  horizontalScrollBar()->setStyle(pBefore);
+  mStyle = StyleNoFocusRect::InstallOn(*this);
   setItemDelegateForColumn(LayersModel::COLUMN_VISIBILITY, new ItemViewDelegatePixmap(this));
   setItemDelegateForColumn(LayersModel::COLUMN_THUMBNAIL,
                            new ItemViewDelegatePixmap(this, ItemViewDelegatePixmap::Backdrop::CHESSBOARD));

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include <QBrush>
 #include <QItemSelectionModel>
 #include <QModelIndexList>
 #include <QPixmap>
@@ -67,7 +68,8 @@ public:
   QSize sizeHint(QStyleOptionViewItem const& option, QModelIndex const& index) const override;
 
 private:
-  Backdrop mBackdrop;
+  // Made once: no brush without a backdrop.
+  QBrush mBackdrop;
 };
 
 // The layer list of the layers panel: a table over the layers model (eye,

@@ -22,8 +22,7 @@ LibraryView::LibraryView(QWidget* parent) : QListView(parent)
   setWordWrap(true);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  mpStyle = std::make_unique<StyleNoFocusRect>(style());
-  setStyle(mpStyle.get());
+  mpStyle = StyleNoFocusRect::InstallOn(*this);
 }
 
 LibraryView::~LibraryView()
