@@ -2,7 +2,8 @@
 // layers panel's button after clicking rows of the list, quit without
 // saving; start, paint, save. The toolkit warns of misuse on the console (a
 // model announcing rows it did not insert as announced, a widget painted
-// inside its own paint); none of that may come.
+// inside its own paint, a drawing mode the canvas cannot do); none of that
+// may come.
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include "dialog_question.h"
 #include "layers_model.h"
 #include "layers_view.h"
+#include "panel_brush_presets.h"
 #include "panel_layers.h"
 
 namespace
@@ -152,6 +154,30 @@ TEST_F(QuietSession, BusyTicksRightAfterTheStartWarnNothing)
       false);
     ASSERT_TRUE(Ticks());
   }
+  EXPECT_EQ(gWarnings.join('\n').toStdString(), "");
+}
+
+// A new brush is named in a field drawn on the canvas, with its blinking text
+// cursor.
+TEST_F(QuietSession, NamingANewBrushWarnsNothing)
+{
+  ASSERT_TRUE(Show());
+  auto* pNew = mpWindow->GetPanelBrushPresets()->findChild<QPushButton*>(QStringLiteral("buttonNew"));
+  ASSERT_TRUE(pNew);
+  QTest::mouseClick(pNew, Qt::LeftButton);
+  auto* pControls = Canvas()->findChild<QWidget*>(QStringLiteral("mpNewBrushControls"));
+  ASSERT_TRUE(pControls);
+  auto* pName = pControls->findChild<QLineEdit*>();
+  ASSERT_TRUE(pName);
+  ASSERT_TRUE(TickUntil([pName] { return pName->isVisible(); }));
+  // Clicked into, the field takes the keys and picks its whole text.
+  mpWindow->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(mpWindow.get(), kWaitLimitMs));
+  QTest::mouseClick(pName, Qt::LeftButton);
+  QTest::keyClicks(pName, QStringLiteral("Sky"));
+  ASSERT_TRUE(TickUntil([pName] { return pName->hasFocus() && pName->text() == QStringLiteral("Sky"); }));
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(Ticks());
   EXPECT_EQ(gWarnings.join('\n').toStdString(), "");
 }
 } // namespace
