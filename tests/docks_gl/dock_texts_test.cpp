@@ -25,7 +25,6 @@
 #include "color_button.h"
 #include "layers_model.h"
 #include "layers_view.h"
-#include "panel_brush_presets.h"
 #include "panel_gradients.h"
 #include "panel_layers.h"
 #include "startup.h"
@@ -184,15 +183,9 @@ TEST_F(DockTexts, TheNewBrushNameShowsWhole)
 {
   ASSERT_TRUE(Show());
   ASSERT_TRUE(Settled());
-  auto* pNew = mpWindow->GetPanelBrushPresets()->findChild<QPushButton*>(QStringLiteral("buttonNew"));
-  ASSERT_TRUE(pNew);
-  QTest::mouseClick(pNew, Qt::LeftButton);
-  QWidget* pControls = Canvas()->findChild<QWidget*>(QStringLiteral("mpNewBrushControls"));
-  ASSERT_TRUE(pControls);
-  auto* pName = pControls->findChild<QLineEdit*>();
+  QLineEdit* pName = OpenNewBrushName();
   ASSERT_TRUE(pName);
-  // Placed by the first frame of the mode.
-  ASSERT_TRUE(TickUntil([pName] { return pName->isVisible() && pName->width() > 0; }));
+  QWidget* pControls = pName->parentWidget();
   ASSERT_TRUE(Settled());
   EXPECT_EQ(pName->text(), QStringLiteral("brush name"));
   EXPECT_EQ(CutTexts(*pControls).join('\n').toStdString(), "");

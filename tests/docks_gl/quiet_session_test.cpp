@@ -17,7 +17,6 @@
 #include "dialog_question.h"
 #include "layers_model.h"
 #include "layers_view.h"
-#include "panel_brush_presets.h"
 #include "panel_layers.h"
 
 namespace
@@ -162,14 +161,8 @@ TEST_F(QuietSession, BusyTicksRightAfterTheStartWarnNothing)
 TEST_F(QuietSession, NamingANewBrushWarnsNothing)
 {
   ASSERT_TRUE(Show());
-  auto* pNew = mpWindow->GetPanelBrushPresets()->findChild<QPushButton*>(QStringLiteral("buttonNew"));
-  ASSERT_TRUE(pNew);
-  QTest::mouseClick(pNew, Qt::LeftButton);
-  auto* pControls = Canvas()->findChild<QWidget*>(QStringLiteral("mpNewBrushControls"));
-  ASSERT_TRUE(pControls);
-  auto* pName = pControls->findChild<QLineEdit*>();
+  QLineEdit* pName = OpenNewBrushName();
   ASSERT_TRUE(pName);
-  ASSERT_TRUE(TickUntil([pName] { return pName->isVisible(); }));
   // Clicked into, the field takes the keys and picks its whole text.
   mpWindow->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(mpWindow.get(), kWaitLimitMs));

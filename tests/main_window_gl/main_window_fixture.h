@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +18,7 @@
 #include "main_window.h"
 #include "message_box_recorder.h"
 #include "modal_dialog_driver.h"
+#include "panel_brush_presets.h"
 #include "panel_layers.h"
 #include "settings_sandbox.h"
 #include "test_wait.h"
@@ -65,6 +68,22 @@ protected:
   }
 
   GLWidget* Canvas() const { return mpWindow->GetGLWidget(); }
+
+  // Brush-icon mode through the brushes panel's New button: the field for the
+  // new preset's name over the canvas, once the mode's first frame has placed
+  // it; null if it does not come.
+  QLineEdit* OpenNewBrushName()
+  {
+    auto* pNew = mpWindow->GetPanelBrushPresets()->findChild<QPushButton*>(QStringLiteral("buttonNew"));
+    if (!pNew)
+      return nullptr;
+    QTest::mouseClick(pNew, Qt::LeftButton);
+    auto* pControls = Canvas()->findChild<QWidget*>(QStringLiteral("mpNewBrushControls"));
+    auto* pName = pControls ? pControls->findChild<QLineEdit*>() : nullptr;
+    if (!pName || !TickUntil([pName] { return pName->isVisible() && pName->width() > 0; }))
+      return nullptr;
+    return pName;
+  }
 
   // The rows the layer list shows highlighted, each once, ascending.
   std::vector<int> HighlightedRows() const
