@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -120,13 +119,8 @@ void GLWidget::DrawBrushIcon(QPainter* pPainter)
   const int controlsWidth = std::max(width, mpNewBrushControls->minimumSizeHint().width());
   mpNewBrushControls->setGeometry(static_cast<int>(offset.x), controlsY, controlsWidth, 30);
   mpNewBrushControls->show();
-  // Through a raster image: the name field draws its text cursor by inverting
-  // what lies under it, which the canvas's GL painter cannot do and warns of
-  // at every blink.
-  const qreal ratio = devicePixelRatioF();
-  QImage controls(mpNewBrushControls->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-  controls.setDevicePixelRatio(ratio);
-  controls.fill(Qt::transparent);
-  mpNewBrushControls->render(&controls, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-  pPainter->drawImage(mpNewBrushControls->pos(), controls);
+  // Through a pixmap (window background and children): the name field draws
+  // its text cursor by inverting what lies under it, which the canvas's GL
+  // painter cannot do and warns of at every blink.
+  pPainter->drawPixmap(mpNewBrushControls->pos(), mpNewBrushControls->grab());
 }
