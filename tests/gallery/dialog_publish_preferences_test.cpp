@@ -365,17 +365,38 @@ TEST_F(AccountDialogTest, APlainPasswordInTheSettingsMovesToTheStoreOrIsDropped)
   }
 }
 
-TEST_F(AccountDialogTest, WithoutASecretStoreTheAccountStaysIncomplete)
+TEST_F(AccountDialogTest, WithoutASecretStoreThePasswordIsHeldForTheRunAndTheUserToldOnce)
 {
+  const QString notice = QStringLiteral("Your password could not be saved: no keyring answered on this desktop. "
+                                        "Brenvik will use it until you quit and ask for it again at the next start.");
   mSecrets.SetAvailable(false);
-  SignIn("Ann", "ann@x.example", "pw");
+  SignIn("Ann", "ann@x.example", " s3cret-pw ");
   WaitForAnswer();
   EXPECT_EQ(QDialog::Accepted, mDialog.result());
+  ASSERT_EQ(1u, mBoxes.Boxes().size());
+  EXPECT_EQ(notice, mBoxes.Boxes()[0].text);
   EXPECT_EQ(Stored("email"), QStringLiteral("ann@x.example"));
-  EXPECT_FALSE(SettingsFileText().contains("pw"));
-  EXPECT_FALSE(DialogPublish::IsAccountComplete());
+  EXPECT_FALSE(SettingsFileText().contains("s3cret-pw"));
+  EXPECT_TRUE(mSecrets.Items().isEmpty());
+  EXPECT_TRUE(DialogPublish::IsAccountComplete());
   mDialog.show();
-  EXPECT_TRUE(Edit("editPassword")->text().isEmpty());
+  EXPECT_EQ(Edit("editPassword")->text(), QStringLiteral("s3cret-pw"));
+
+  // A new account later in the run: held in place of the first, and the
+  // user is not told again.
+  SignIn("Bo", "bo@x.example", "other-pw");
+  WaitForAnswer();
+  EXPECT_EQ(1u, mBoxes.Boxes().size());
+  EXPECT_EQ(QStringLiteral("other-pw"), LoadGalleryAccount().password);
+  EXPECT_FALSE(SettingsFileText().contains("other-pw"));
+
+  // Once the store answers, a sign-in goes to it as usual.
+  mSecrets.SetAvailable(true);
+  SignIn("Bo", "bo@x.example", "third-pw");
+  WaitForAnswer();
+  EXPECT_EQ(StoredPassword("bo@x.example"), QStringLiteral("third-pw"));
+  EXPECT_EQ(QStringLiteral("third-pw"), LoadGalleryAccount().password);
+  EXPECT_EQ(1u, mBoxes.Boxes().size());
 }
 
 TEST_F(AccountDialogTest, ThePasswordGoesOnlyOverAnEncryptedChannel)

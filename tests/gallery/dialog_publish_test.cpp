@@ -136,15 +136,7 @@ TEST_F(PublishDialogTest, IncompleteAccountAsksForTheAccountAndStopsUnlessSigned
 
 TEST_F(PublishDialogTest, SigningInFromPublishGoesOnWithTheNameCheck)
 {
-  mDriver.Queue([](QDialog& dialog) {
-    dialog.show();
-    auto edit = [&](const char* name) { return dialog.findChild<QLineEdit*>(QString::fromLatin1(name)); };
-    edit("editAuthor")->setText(QStringLiteral("Ann"));
-    edit("editEmail")->setText(QStringLiteral("ann@x.example"));
-    edit("editPassword")->setText(QStringLiteral("pw"));
-    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    EXPECT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }));
-  });
+  mDriver.Queue(SignInWith(QStringLiteral("Ann"), QStringLiteral("ann@x.example"), QStringLiteral("pw")));
   PressPublish();
   EXPECT_EQ(0u, mDriver.Pending());
   EXPECT_EQ(1, mGallery.Logins().size());

@@ -33,6 +33,7 @@ const QString kUnreachable = QStringLiteral("Unable to connect to the Brenvik Ga
 const QString kNoMemory =
   QStringLiteral("Not enough memory to prepare the artwork for the gallery. Nothing was sent.");
 const QByteArray kPublishPath = "/gallery/xx_publish.php";
+const QByteArray kSignInPath = "/gallery/list.php";
 
 const ColorAuc kRed(255, 0, 0, 255);
 const ColorAuc kBlue(0, 0, 255, 255);
@@ -126,7 +127,11 @@ protected:
   {
     mPublishReply = publish;
     mpServer = std::make_unique<HttpTestServer>(
-      [this](const Received& r) { return r.target == kPublishPath ? mPublishReply : NotFound(); },
+      [this](const Received& r) {
+        if (r.target == kPublishPath)
+          return mPublishReply;
+        return r.target == kSignInPath ? Ok("true") : NotFound();
+      },
       mCertificate.certificate, mCertificate.key);
     PointServicesAt(QStringLiteral("https://localhost:%1").arg(mpServer->Port()));
     Settings settings;
@@ -395,6 +400,48 @@ TEST_F(PublishUploadTest, EachAnswerEndsInOneBoxWithPublishBackAndNothingStored)
     EXPECT_TRUE(settingsBefore == StoredSettings());
     EXPECT_TRUE(secretsBefore == mSecrets.Items());
   }
+}
+
+TEST_F(PublishUploadTest, WithoutASecretStoreTheAccountThatSignedInIsSentForTheWholeRun)
+{
+  // A desktop without a secret service, and no account yet.
+  mSecrets.Remove(GetWebSiteUrl(), QStringLiteral("ann@x.example"));
+  mSecrets.SetAvailable(false);
+  {
+    Settings settings;
+    settings.remove(QStringLiteral("gallery"));
+  }
+  ModalDialogDriver driver;
+  driver.Queue(SignInWith(QStringLiteral("Ann"), QStringLiteral("ann@x.example"), QStringLiteral(" s3 cret ")));
+  driver.SetFallback([](QDialog& dialog) { ADD_FAILURE() << "unexpected " << dialog.metaObject()->className(); });
+
+  // The first publish signs in, the artist is told that the password is
+  // not kept, and the upload carries it; the second goes without asking.
+  for (const int run : {1, 2}) {
+    SCOPED_TRACE(run);
+    mShown.clear();
+    const int before = PublishRequests().size();
+    Publish();
+    WaitForEnd();
+    ASSERT_EQ(before + 1, PublishRequests().size());
+    const Received request = PublishRequests().back();
+    const QList<FormPart> parts = ReadFormParts(request.Header("Content-Type"), request.body);
+    EXPECT_EQ(QByteArray("s3 cret"), PartBody(parts, "heslo"));
+    EXPECT_EQ(QByteArray("ann@x.example"), PartBody(parts, "email"));
+    EXPECT_EQ(QByteArray("Ann"), PartBody(parts, "author"));
+
+    ASSERT_EQ(run == 1 ? 2u : 1u, mShown.size());
+    if (run == 1) {
+      EXPECT_TRUE(mShown[0].text.contains(QStringLiteral("will use it until you quit")))
+        << mShown[0].text.toStdString();
+    }
+    EXPECT_EQ(QStringLiteral("Your artwork is in the gallery."), mShown.back().text);
+  }
+  EXPECT_EQ(0u, driver.Pending());
+  EXPECT_EQ(1u, driver.Runs().size());
+  EXPECT_TRUE(mSecrets.Items().isEmpty());
+  for (const QVariant& value : StoredSettings())
+    EXPECT_FALSE(value.toString().contains(QStringLiteral("s3 cret")));
 }
 
 TEST_F(PublishUploadTest, OneUploadAtATimeAndClosingTheDialogKeepsIt)

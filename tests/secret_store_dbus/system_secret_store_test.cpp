@@ -81,7 +81,7 @@ TEST(SystemSecretStore, TheAccountKeepsItsPasswordInTheKeyringOnly)
   account.email = QStringLiteral("ann@x.example");
   account.password = QStringLiteral("keyring only");
   account.website = QStringLiteral("https://ann.example");
-  ASSERT_TRUE(StoreGalleryAccount(account));
+  ASSERT_EQ(PasswordKeeping::STORED, StoreGalleryAccount(account));
 
   Settings settings;
   settings.sync();

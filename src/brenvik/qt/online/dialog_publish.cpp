@@ -157,13 +157,16 @@ void DialogPublish::Publish()
   if (mpUpload)
     return; // one upload at a time
 
-  if (!IsAccountComplete()) {
+  GalleryAccount account = LoadGalleryAccount();
+  if (!account.IsComplete()) {
     // A child of the main window, which keeps it after its run (of this
     // dialog when there is no main window).
     QWidget* pParent = MessageBoxParent();
     auto* pAccount = new DialogPublishPreferences(pParent != nullptr ? pParent : this);
     if (pAccount->exec() != QDialog::Accepted)
       return;
+    // What signed in is what is sent, whether or not the secret store kept it.
+    account = pAccount->GetAcceptedAccount();
   }
 
   if (mpUi->editName->text().isEmpty()) {
@@ -183,7 +186,7 @@ void DialogPublish::Publish()
 
   auto upload = std::make_unique<Upload>();
   upload->id = ++mLastUploadId;
-  upload->account = LoadGalleryAccount();
+  upload->account = std::move(account);
   upload->name = mpUi->editName->text().trimmed();
   upload->description = mpUi->editDescription->toPlainText().trimmed();
   upload->tags = mpUi->editTags->text().trimmed();

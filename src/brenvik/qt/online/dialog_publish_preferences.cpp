@@ -128,9 +128,14 @@ void DialogPublishPreferences::OnReply(const QByteArray& body, const GalleryAcco
     ShowServiceReply(reply);
     return;
   }
-  StoreGalleryAccount(account);
+  mAccepted = account;
+  const PasswordKeeping kept = StoreGalleryAccount(account);
   if (created)
     ShowInfoMessage(tr("Your account has been succesfully created."));
+  if (kept == PasswordKeeping::HELD_FOR_THIS_RUN_FIRST_TIME)
+    ShowInfoMessage(tr("Your password could not be saved: no keyring answered on this desktop. "
+                       "%1 will use it until you quit and ask for it again at the next start.")
+                      .arg(GetProductName()));
   accept();
 }
 

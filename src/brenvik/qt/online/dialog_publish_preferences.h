@@ -4,10 +4,11 @@
 
 #include <memory>
 
+#include "gallery_account.h"
+
 class QAbstractButton;
 class QShowEvent;
 class RemoteData;
-struct GalleryAccount;
 
 namespace Ui {
 class DialogPublishPreferences;
@@ -31,6 +32,10 @@ public:
 
   // Sign-ins under way.
   int GetPendingCount() const;
+  // The account of the last successful sign-in, as typed (trimmed); empty
+  // before one. This is what signed in, whether or not the secret store
+  // could keep its password.
+  const GalleryAccount& GetAcceptedAccount() const { return mAccepted; }
 
 public slots:
   // Runs through the modal seam; 1 only after a successful sign-in.
@@ -51,4 +56,5 @@ private:
 
   std::unique_ptr<Ui::DialogPublishPreferences> mpUi;
   std::unique_ptr<RemoteData> mpRemoteData;
+  GalleryAccount mAccepted;
 };

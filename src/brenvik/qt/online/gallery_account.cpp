@@ -53,35 +53,42 @@ GalleryAccount LoadGalleryAccount()
   if (hadOldPassword && !oldPassword.isEmpty() && !account.email.isEmpty())
     store.Store(GalleryId(), account.email, oldPassword);
   if (!account.email.isEmpty()) {
+    // One held for this run is newer than whatever the store may have.
     QString password;
-    if (store.Lookup(GalleryId(), account.email, password))
+    if (RunSecrets::Lookup(GalleryId(), account.email, password) ||
+        store.Lookup(GalleryId(), account.email, password))
       account.password = password;
   }
   return account;
 }
 
-bool StoreGalleryAccount(const GalleryAccount& account)
+PasswordKeeping StoreGalleryAccount(const GalleryAccount& account)
 {
   SecretStore& store = GetGallerySecretStore();
   Settings settings;
   settings.beginGroup(Key(kGroup));
   const QString oldEmail = settings.value(Key(kEmail), QString()).toString();
-  if (!oldEmail.isEmpty() && oldEmail != account.email)
+  if (!oldEmail.isEmpty() && oldEmail != account.email) {
     store.Remove(GalleryId(), oldEmail);
+    RunSecrets::Forget(GalleryId(), oldEmail);
+  }
   settings.setValue(Key(kAuthor), account.author);
   settings.setValue(Key(kEmail), account.email);
   settings.setValue(Key(kWebsite), account.website);
   settings.remove(Key(kOldPassword));
   settings.endGroup();
-  if (store.Store(GalleryId(), account.email, account.password))
-    return true;
+  if (store.Store(GalleryId(), account.email, account.password)) {
+    RunSecrets::Forget(GalleryId(), account.email);
+    return PasswordKeeping::STORED;
+  }
   // An older password of this e-mail must not stand in for the new one.
   store.Remove(GalleryId(), account.email);
-  return false;
+  return RunSecrets::Hold(GalleryId(), account.email, account.password)
+           ? PasswordKeeping::HELD_FOR_THIS_RUN_FIRST_TIME
+           : PasswordKeeping::HELD_FOR_THIS_RUN;
 }
 
 bool IsGalleryAccountComplete()
 {
-  const GalleryAccount account = LoadGalleryAccount();
-  return !account.author.isEmpty() && !account.email.isEmpty() && !account.password.isEmpty();
+  return LoadGalleryAccount().IsComplete();
 }

@@ -1,5 +1,8 @@
 #include "secret_store.h"
 
+#include <QMap>
+#include <QPair>
+
 #include <string>
 
 #include "system_secrets.h"
@@ -7,6 +10,18 @@
 namespace {
 
 SecretStore* gpInstalled = nullptr;
+
+struct HeldSecrets
+{
+  QMap<QPair<QString, QString>, QString> items;
+  bool anyHeld = false; // this run, even if forgotten since
+};
+
+HeldSecrets& Held()
+{
+  static HeldSecrets held;
+  return held;
+}
 
 std::string Utf8(const QString& text)
 {
@@ -44,5 +59,34 @@ SecretStore* SetGallerySecretStore(SecretStore* store)
 {
   SecretStore* previous = gpInstalled;
   gpInstalled = store;
+  Held() = HeldSecrets();
   return previous;
 }
+
+namespace RunSecrets {
+
+bool Hold(const QString& gallery, const QString& email, const QString& secret)
+{
+  HeldSecrets& held = Held();
+  held.items.insert({gallery, email}, secret);
+  const bool first = !held.anyHeld;
+  held.anyHeld = true;
+  return first;
+}
+
+bool Lookup(const QString& gallery, const QString& email, QString& secret)
+{
+  const HeldSecrets& held = Held();
+  const auto it = held.items.constFind({gallery, email});
+  if (it == held.items.cend())
+    return false;
+  secret = *it;
+  return true;
+}
+
+void Forget(const QString& gallery, const QString& email)
+{
+  Held().items.remove({gallery, email});
+}
+
+} // namespace RunSecrets

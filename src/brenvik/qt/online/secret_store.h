@@ -31,5 +31,18 @@ public:
 // been installed (tests install one in memory). GUI thread only.
 SecretStore& GetGallerySecretStore();
 // Installs a store (not owned; null restores the system store) and returns
-// the one it replaces, or null when that was the system store.
+// the one it replaces, or null when that was the system store. The secrets
+// held for this run (below) belong to the store they stood in for: they are
+// forgotten with it.
 SecretStore* SetGallerySecretStore(SecretStore* store);
+
+// Secrets that the store could not keep, held in this process's memory until
+// it ends: never written to a file, the settings or a log. One item per
+// gallery and e-mail, as in the store. GUI thread only.
+namespace RunSecrets {
+// Holds or replaces the item. true only for the first secret held this run,
+// so the user is told once that it will not be remembered.
+bool Hold(const QString& gallery, const QString& email, const QString& secret);
+bool Lookup(const QString& gallery, const QString& email, QString& secret);
+void Forget(const QString& gallery, const QString& email);
+} // namespace RunSecrets
