@@ -1,10 +1,13 @@
 #include <functional>
+#include <string>
 #include <vector>
 
+#include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMutexLocker>
 #include <QPushButton>
@@ -14,6 +17,8 @@
 #include "application_paths.h"
 #include "canvas.h"
 #include "editor.h"
+#include "file_dialogs_folder.h"
+#include "home_sandbox.h"
 #include "image.h"
 #include "image_one_frame.h"
 #include "layer_bitmap.h"
@@ -83,8 +88,8 @@ TEST_F(MenuCommands, FileEntriesReachTheirCommands)
   };
   // An untitled artwork is saved through the Save-as sheet.
   for (const Sheet& row : {Sheet{"&Open...", "Open"}, Sheet{"&Save", "Save as"}, Sheet{"Save &As...", "Save as"},
-                           Sheet{"&Import...", "Import"}, Sheet{"&Export...", "Export"},
-                           Sheet{"Export &Selected Layer...", "Export selected layer"}}) {
+                           Sheet{"&Import...", "Import"}, Sheet{"E&xport...", "Export"},
+                           Sheet{"Export Selected &Layer...", "Export selected layer"}}) {
     SCOPED_TRACE(row.entry);
     QFileDialog* pDialog = FileDialog(row.dialog);
     ASSERT_NE(nullptr, pDialog);
@@ -141,9 +146,9 @@ TEST_F(MenuCommands, ExportEntriesWriteTheCanvasAndTheCurrentLayer)
     QRgb offBlock;  // at (2, 2) of the written picture
   };
   const Case cases[] = {
-    {"&Export...", "Export", "canvas.png", qRgba(under.R, under.G, under.B, 255)},
+    {"E&xport...", "Export", "canvas.png", qRgba(under.R, under.G, under.B, 255)},
     // The layer's clear pixels are written as transparent white.
-    {"Export &Selected Layer...", "Export selected layer", "layer.png", qRgba(255, 255, 255, 0)},
+    {"Export Selected &Layer...", "Export selected layer", "layer.png", qRgba(255, 255, 255, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -166,6 +171,73 @@ TEST_F(MenuCommands, ExportEntriesWriteTheCanvasAndTheCurrentLayer)
   }
   EXPECT_TRUE(mBoxes.Boxes().empty());
 }
+
+// The file dialogs on an account with or without a pictures folder (a fresh
+// one has none): they start in the pictures folder when there is one and in
+// the home folder otherwise, never in a folder that is not there, and a name
+// they propose carries a suffix of their own filters, never the missing
+// folder's name.
+class FileDialogsStart : public MenuCommands, public ::testing::WithParamInterface<bool>
+{
+protected:
+  HomeSandbox mHome;
+};
+
+TEST_P(FileDialogsStart, InThePicturesFolderOrElseTheHomeFolderProposingNamesWithSuffixes)
+{
+  const bool pictures = GetParam();
+  ASSERT_TRUE(mHome.isValid());
+  const QString picturesFolder = mHome.path() + QStringLiteral("/Pictures");
+  if (pictures) {
+    ASSERT_TRUE(QDir().mkdir(picturesFolder));
+  }
+  ASSERT_EQ(picturesFolder, GetPicturesLocation());
+  const QString start = pictures ? picturesFolder : mHome.path();
+  ASSERT_TRUE(Show());
+  // Nothing remembered yet: every later update of the dialogs' folder sends
+  // them there too (a platform's own dialog would open a missing folder as
+  // given, where the toolkit's keeps its folder).
+  EXPECT_EQ(start, GetOpenSaveFilePath());
+
+  struct Case
+  {
+    const char* entry;  // null: reached only after the SVG options, looked at as it waits
+    const char* dialog;
+    const char* name;   // proposed
+  };
+  const Case cases[] = {
+    {"&Open...", "Open", ""},
+    {"Save &As...", "Save as", "BrenvikArtwork.bva"},
+    {"&Import...", "Import", ""},
+    {"E&xport...", "Export", ""},
+    {"Export Selected &Layer...", "Export selected layer", ""},
+    {nullptr, "Export Layer to SVG", "BrenvikArtwork.svg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    QFileDialog* pDialog = FileDialog(c.dialog);
+    ASSERT_NE(nullptr, pDialog);
+    if (c.entry) {
+      Run(c.entry);
+      ASSERT_TRUE(pDialog->isVisible());
+    }
+    EXPECT_EQ(start, pDialog->directory().absolutePath());
+    auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nullptr, pName);
+    const QString name = pName->text();
+    EXPECT_EQ(QString::fromLatin1(c.name), name);
+    if (!name.isEmpty()) {
+      const QString pattern = QStringLiteral("*.") + QFileInfo(name).suffix();
+      EXPECT_TRUE(pDialog->nameFilters().join(QLatin1Char(' ')).contains(pattern)) << pattern.toStdString();
+    }
+    pDialog->hide();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PicturesFolder, FileDialogsStart, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Present" : "Missing");
+                         });
 
 // Undo and redo reach the history; the layer entries reach the layers panel.
 TEST_F(MenuCommands, LayerEntriesChangeTheStackAndUndoRedoTakeThemBack)

@@ -48,8 +48,8 @@ std::vector<MenuTable> ExpectedMenus()
       kSeparator,
       {"&Import...", {K("Ctrl+Shift+O")}, PLAIN},
       {"&Export Layer to SVG...", {}, PLAIN},
-      {"&Export...", {}, PLAIN},
-      {"Export &Selected Layer...", {}, PLAIN},
+      {"E&xport...", {}, PLAIN},
+      {"Export Selected &Layer...", {}, PLAIN},
       kSeparator,
       {"&Publish...", {}, PLAIN},
       {"P&references...", {K("Ctrl+,")}, PLAIN},
@@ -210,6 +210,40 @@ TEST_F(MenuTables, NoKeyIsClaimedTwiceAnywhereInTheWindow)
     if (own(pShortcut))
       claim(pShortcut->key(), pShortcut->objectName());
   EXPECT_TRUE(owners.count(QStringLiteral("Ctrl+W")));
+}
+
+// In the open File menu each entry's underlined letter runs that entry: a
+// letter two entries shared would only move the highlight between them.
+TEST_F(MenuTables, EachFileEntrysLetterRunsItFromTheOpenMenu)
+{
+  Make();
+  QMenu* pFile = mpWindow->menuBar()->actions().value(0)->menu();
+  ASSERT_NE(nullptr, pFile);
+  std::map<QString, int> runs;
+  std::vector<QAction*> entries;
+  for (QAction* pAction : pFile->actions()) {
+    if (pAction->isSeparator())
+      continue;
+    entries.push_back(pAction);
+    // Counted without running the command: the dialogs and the close are
+    // other tests'.
+    QObject::disconnect(pAction, &QAction::triggered, nullptr, nullptr);
+    QObject::connect(pAction, &QAction::triggered, [&runs, pAction] { ++runs[pAction->text()]; });
+  }
+  ASSERT_EQ(11u, entries.size());
+  for (QAction* pAction : entries) {
+    const QString text = pAction->text();
+    SCOPED_TRACE(text.toStdString());
+    const QKeySequence letter = QKeySequence::mnemonic(text);
+    ASSERT_FALSE(letter.isEmpty());
+    runs.clear();
+    pFile->popup(mpWindow->geometry().topLeft());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pFile, kWaitLimitMs));
+    QTest::keyClick(pFile, Qt::Key(letter[0] & ~int(Qt::MODIFIER_MASK)));
+    EXPECT_EQ((std::map<QString, int>{{text, 1}}), runs);
+    EXPECT_FALSE(pFile->isVisible());
+    pFile->hide();
+  }
 }
 
 // The keys work as keys: Ctrl+W and Ctrl+Q both quit (an ambiguous key

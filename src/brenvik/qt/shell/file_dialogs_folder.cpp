@@ -10,9 +10,15 @@ namespace {
 const QString kKey = QStringLiteral("open_save_file_path");
 }
 
+QString GetFileDialogsDefaultFolder()
+{
+  const QString pictures = GetPicturesLocation();
+  return QFileInfo(pictures).isDir() ? pictures : GetHomeLocation();
+}
+
 QString GetOpenSaveFilePath()
 {
-  return Settings().value(kKey, GetPicturesLocation()).toString();
+  return Settings().value(kKey, GetFileDialogsDefaultFolder()).toString();
 }
 
 void StoreOpenSaveFilePath(QString const& filePath)

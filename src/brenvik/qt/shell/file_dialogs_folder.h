@@ -6,8 +6,14 @@
 
 class QFileDialog;
 
+// The folder the file dialogs open in while nothing is remembered: the
+// pictures folder, or the home folder on an account that has none (a missing
+// start folder would leave a dialog in a folder that is not there, proposing
+// the folder's name as the file name).
+QString GetFileDialogsDefaultFolder();
+
 // The folder every file dialog opens in: the top-level setting
-// "open_save_file_path", by default the pictures folder.
+// "open_save_file_path", by default GetFileDialogsDefaultFolder().
 QString GetOpenSaveFilePath();
 
 // Remembers the absolute folder of the file (which need not exist).

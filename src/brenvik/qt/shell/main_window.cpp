@@ -263,15 +263,15 @@ QString ReadablePicturePatterns()
 
 void MainWindow::createFileDialogs()
 {
-  const QString pictures = GetPicturesLocation();
+  const QString folder = GetFileDialogsDefaultFolder();
   const QString extension = ArtworkFile::GetExtension();
   const QString psdPattern = QStringLiteral("*.") + PsdLayers::GetExtension() + QLatin1Char(' ');
   const QString imageFilter = tr("Image Files (*.png *.jpg *.bmp *.tif);;");
   const QString readable = ReadablePicturePatterns();
 
-  auto make = [this, &pictures](const QString& caption, const QString& filter, QFileDialog::AcceptMode mode,
+  auto make = [this, &folder](const QString& caption, const QString& filter, QFileDialog::AcceptMode mode,
                                 const QString& suffix, bool sheet) {
-    auto* pDialog = new QFileDialog(this, caption, pictures, filter);
+    auto* pDialog = new QFileDialog(this, caption, folder, filter);
     pDialog->setAcceptMode(mode);
     pDialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!suffix.isEmpty())
