@@ -3,6 +3,7 @@
 // what the artist then meets (a new selected preset, or one error box).
 #include <functional>
 #include <memory>
+#include <random>
 
 #include <QApplication>
 #include <QBuffer>
@@ -10,6 +11,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -22,6 +24,7 @@
 #include "brush_presets_model.h"
 #include "brush_presets_view.h"
 #include "http_test_server.h"
+#include "log_recorder.h"
 #include "message_box_recorder.h"
 #include "metadata_handler.h"
 #include "network_test_util.h"
@@ -325,4 +328,67 @@ TEST_F(PresetDrop, ADroppedPresetIsWrittenWithTheModeOfANewFile)
     EXPECT_EQ(0666 & ~mask, FileMode(QFile::encodeName(path).constData()));
   }
   EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+namespace
+{
+// A paletted picture of noise: every pixel an index drawn at random, so the
+// PNG keeps about a byte a pixel, while the same picture stored at 32 bits a
+// pixel cannot shrink below four.
+QByteArray PalettedNoisePng(QSize size, unsigned seed)
+{
+  std::mt19937 rng(seed);
+  QImage picture(size, QImage::Format_Indexed8);
+  QVector<QRgb> colours;
+  for (int i = 0; i < 256; ++i)
+    colours << qRgb(static_cast<int>(rng() % 256), static_cast<int>(rng() % 256), static_cast<int>(rng() % 256));
+  picture.setColorTable(colours);
+  for (int y = 0; y < size.height(); ++y) {
+    uchar* line = picture.scanLine(y);
+    for (int x = 0; x < size.width(); ++x)
+      line[x] = static_cast<uchar>(rng());
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return png;
+}
+} // namespace
+
+// A preset file within the drop limit is kept in a form the next start
+// reads: a new library on the same folder lists it under its name.
+TEST_F(PresetDrop, ADroppedPresetIsListedAgainAtTheNextStart)
+{
+  const QSize size(3000, 3000);
+  const std::string text = "V|150|C|1|2|3|P|100|S|2|BRU|B|40|END";
+  const QString dropped = mFiles.filePath(QStringLiteral("noise_storm.png"));
+  ASSERT_TRUE(MetadataHandler::WritePngWithComment(dropped, PalettedNoisePng(size, 7), text));
+  // Taken by a drop, while its pixels at four bytes each are over the size
+  // the library reads at start.
+  ASSERT_LT(QFileInfo(dropped).size(), BrushPresetsView::MAX_DROPPED_BYTES);
+  ASSERT_GT(qint64(size.width()) * size.height() * 4, BrushPresetsModel::MAX_FILE_BYTES);
+
+  QTemporaryDir folder;
+  {
+    BrushPresetsModel model(QDir(folder.path()), nullptr);
+    BrushPresetsView view;
+    view.SetModel(&model);
+    MessageBoxRecorder boxes;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    DragAndDrop(view, data);
+    ASSERT_TRUE(WaitUntil([&] { return view.GetRemoteData()->GetPendingCount() == 0; }));
+    EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes().front().text.toStdString();
+    ASSERT_EQ(QStringList{QStringLiteral("Noise Storm")}, Names(model));
+  }
+
+  MessageBoxRecorder boxes;
+  LogRecorder log;
+  BrushPresetsModel next(QDir(folder.path()), nullptr);
+  ASSERT_EQ(QStringList{QStringLiteral("Noise Storm")}, Names(next));
+  EXPECT_EQ(QString::fromStdString(text), next.GetPreset(0)->mMetadata);
+  EXPECT_EQ(size, next.GetPreset(0)->mPreview.size());
+  EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes().front().text.toStdString();
+  EXPECT_EQ(QStringList{}, log.Warnings());
 }

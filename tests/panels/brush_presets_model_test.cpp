@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -424,7 +425,9 @@ TEST_F(PresetLibrary, CopiesReadFromTheFolderNeverRepeatAName)
 
 // Only regular files within the size of a preset are read: a pipe behind a
 // link (which would hold the start up) and a huge file are each skipped
-// with one line in the log, and the rest of the library is listed.
+// with one line in the log, and the rest of the library is listed. The huge
+// one is still a preset of the artist's: it is named in one warning and
+// left on disk as it was.
 TEST_F(PresetLibrary, OnlyRegularFilesOfAPresetsSizeAreRead)
 {
   WritePreset(QStringLiteral("Ash.png"));
@@ -441,11 +444,20 @@ TEST_F(PresetLibrary, OnlyRegularFilesOfAPresetsSizeAreRead)
   ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("pipe")), mDir.filePath(QStringLiteral("Pipe.png"))));
 
   LogRecorder log;
+  MessageBoxRecorder boxes;
   BrushPresetsModel model(QDir(mDir.path()), nullptr);
   EXPECT_EQ(QStringList{QStringLiteral("Ash")}, Names(model));
   EXPECT_EQ(1, log.WarningsNaming(mDir.filePath(QStringLiteral("Huge.png"))).size()) << log.Warnings().join('\n').toStdString();
   EXPECT_EQ(1, log.WarningsNaming(mDir.filePath(QStringLiteral("Pipe.png"))).size());
   EXPECT_EQ(2, log.Warnings().size()) << log.Warnings().join('\n').toStdString();
+
+  ASSERT_EQ(1u, boxes.Boxes().size());
+  EXPECT_EQ(MessageBoxKind::WARNING, boxes.Boxes()[0].kind);
+  EXPECT_TRUE(boxes.Boxes()[0].text.contains(mDir.filePath(QStringLiteral("Huge.png"))))
+    << boxes.Boxes()[0].text.toStdString();
+  EXPECT_FALSE(boxes.Boxes()[0].text.contains(QStringLiteral("Pipe.png")));
+  EXPECT_EQ(BrushPresetsModel::MAX_FILE_BYTES + 1, QFileInfo(mDir.filePath(QStringLiteral("Huge.png"))).size());
+  EXPECT_EQ(preset, FileBytes(mDir.filePath(QStringLiteral("Huge.png"))).left(preset.size()));
 }
 
 TEST_F(PresetLibrary, AFileThatCannotBeWrittenIsNeverListed)

@@ -136,7 +136,8 @@ QString BrushPresetsModel::MakeUniqueName(QString const& name, int& row) const
   return unique;
 }
 
-BrushPreset* BrushPresetsModel::SavePreset(BrushPreset const& preset, bool writeFile, int* pRow)
+BrushPreset* BrushPresetsModel::SavePreset(BrushPreset const& preset, bool writeFile, int* pRow,
+                                           QByteArray const& fileBytes)
 {
   QString name = writeFile ? SafePresetName(preset.mName) : preset.mName;
   int row = IndexOfName(name);
@@ -157,7 +158,11 @@ BrushPreset* BrushPresetsModel::SavePreset(BrushPreset const& preset, bool write
   QString path;
   if (writeFile) {
     path = mDir.filePath(name + QStringLiteral(".png"));
-    if (!pCopy->SaveToFile(path))
+    QString error;
+    const bool written = fileBytes.isEmpty()
+                           ? pCopy->SaveToFile(path)
+                           : WriteFileBytesAtomically(path, fileBytes.constData(), fileBytes.size(), &error);
+    if (!written)
       throw std::runtime_error(("Failed to save brush to the file '" + path + "'").toStdString());
   }
 
@@ -174,12 +179,19 @@ BrushPreset* BrushPresetsModel::SavePreset(BrushPreset const& preset, bool write
 
 void BrushPresetsModel::LoadAll()
 {
+  QStringList tooLarge;
   for (QFileInfo const& file : mDir.entryInfoList()) {
     // Only regular files of a preset's size are read: a pipe or a device
     // behind a link would hold the start up, a huge file fill the memory.
     QByteArray bytes;
-    if (!ReadLibraryFileBytes(QStringLiteral("Brush file"), file.absoluteFilePath(), MAX_FILE_BYTES, &bytes))
+    if (!ReadLibraryFileBytes(QStringLiteral("Brush file"), file.absoluteFilePath(), MAX_FILE_BYTES, &bytes)) {
+      // A preset too large to read has not stopped being one: it must not
+      // leave the list unnoticed.
+      const QFileInfo now(file.absoluteFilePath());
+      if (now.isFile() && now.isReadable() && now.size() > MAX_FILE_BYTES)
+        tooLarge << QDir::toNativeSeparators(now.absoluteFilePath());
       continue;
+    }
     BrushPreset preset;
     MakeTitleFromIdentifier(preset.mName, file.completeBaseName());
     if (preset.LoadFromData(bytes)) {
@@ -187,6 +199,11 @@ void BrushPresetsModel::LoadAll()
       mFiles[pSaved] = file.absoluteFilePath();
     }
   }
+  if (!tooLarge.isEmpty())
+    ShowPlainTextMessage(MessageBoxKind::WARNING,
+                         tr("These brush files are larger than %1 MB and were not loaded. They are left in the "
+                            "folder as they are:\n\n%2")
+                           .arg(QString::number(MAX_FILE_BYTES / (1024 * 1024)), tooLarge.join(QLatin1Char('\n'))));
 }
 
 QString BrushPresetsModel::FilePath(int row) const

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QAbstractListModel>
+#include <QByteArray>
 #include <QDir>
 
 #include "brush_preset.h"
@@ -19,10 +20,12 @@ class BrushPresetsModel : public QAbstractListModel
 public:
   // Longest name a preset gets from outside, before its copy number.
   static constexpr int MAX_NAME_LENGTH = 100;
-  // Largest preset file read from the folder; larger ones are skipped.
+  // Largest preset file read from the folder; larger ones are skipped, and
+  // the artist is told which. Every file the library writes stays within it.
   static constexpr qint64 MAX_FILE_BYTES = 16 * 1024 * 1024;
 
-  // Reads every preset of the folder.
+  // Reads every preset of the folder. Files too large to read are named in
+  // one warning box and left where they are.
   BrushPresetsModel(QDir folder, QObject* pParent);
   ~BrushPresetsModel() override;
 
@@ -45,8 +48,12 @@ public:
   // ("<folder>/<name>.png") first: a name from outside is made safe for a
   // file name, and no file already in the folder is ever overwritten.
   // Throws std::runtime_error when the file cannot be written; nothing is
-  // listed then. The copy's row goes to pRow when given.
-  BrushPreset* SavePreset(BrushPreset const& preset, bool writeFile, int* pRow);
+  // listed then. The copy's row goes to pRow when given. fileBytes, when
+  // given, are the whole preset file the preset was read from (at most
+  // MAX_FILE_BYTES): they are written as they are, not encoded again, since
+  // a picture encoded anew may grow past what the next start reads.
+  BrushPreset* SavePreset(BrushPreset const& preset, bool writeFile, int* pRow,
+                          QByteArray const& fileBytes = QByteArray());
   void LoadAll();
   // Deletes the file the preset came from (or was written to) and the row.
   // A file that is already gone just loses its row; one that cannot be

@@ -14,11 +14,15 @@
 
 #include "application_paths.h"
 #include "brush_presets_model.h"
+#include "file_bytes.h"
 #include "message_boxes.h"
 #include "remote_data.h"
 
 namespace
 {
+static_assert(BrushPresetsView::MAX_DROPPED_BYTES <= BrushPresetsModel::MAX_FILE_BYTES,
+              "a dropped preset is stored as it came and must be read again at the next start");
+
 bool IsWebScheme(QUrl const& url)
 {
   const QString scheme = url.scheme().toLower();
@@ -78,13 +82,19 @@ bool BrushPresetsView::ImportPresetFile(QString const& path, QString const& name
 {
   if (!mpModel)
     return false;
+  // The file goes into the library as it is, so only what the library
+  // reads at start is taken.
+  QByteArray bytes;
+  QString error;
+  if (!ReadRegularFileBytes(path, BrushPresetsModel::MAX_FILE_BYTES, &bytes, &error))
+    return false;
   BrushPreset preset;
-  if (!preset.LoadFromFile(path))
+  if (!preset.LoadFromData(bytes))
     return false;
   MakeTitleFromIdentifier(preset.mName, name);
   int row = -1;
   try {
-    mpModel->SavePreset(preset, true, &row);
+    mpModel->SavePreset(preset, true, &row, bytes);
   } catch (std::runtime_error const& e) {
     // A preset all the same: the caller must not take it for a picture.
     ShowErrorMessage(QString::fromStdString(e.what()));

@@ -30,9 +30,10 @@ public:
   int SelectedRow() const;
 
   // Adds the preset file under the name (made a title, safe for a file
-  // name, and unique), writes it into the library, selects it and reports
-  // it. False, without a message, when the file is not a preset; true after
-  // an error box when it is one that cannot be written.
+  // name, and unique), copies it into the library as it is, selects it and
+  // reports it. False, without a message, when the file is not a preset or
+  // is larger than the library reads at start; true after an error box when
+  // it is one that cannot be written.
   bool ImportPresetFile(QString const& path, QString const& name);
   // The same for a downloaded body, named after the address's last
   // "<name>.png"; the body passes through a temporary file.
