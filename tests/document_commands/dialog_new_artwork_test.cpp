@@ -2,21 +2,26 @@
 #include <memory>
 #include <string>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyleFactory>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "color_button.h"
 #include "color_picker_hook.h"
 #include "dialog_new_artwork.h"
+#include "general_style.h"
 #include "modal_dialog_driver.h"
 #include "settings.h"
 #include "settings_sandbox.h"
+#include "test_wait.h"
 
 namespace {
 
@@ -41,11 +46,36 @@ protected:
     return mDialog.exec();
   }
 
+  // Runs exec() with the dialog shown and active, as the user meets it;
+  // doing() works it with keys. A dialog no key has closed is put away
+  // unanswered (rejected).
+  int RunShown(std::function<void()> doing)
+  {
+    mDriver.Queue([doing](QDialog& dialog) {
+      dialog.show();
+      dialog.activateWindow();
+      if (QTest::qWaitForWindowActive(&dialog, kWaitLimitMs))
+        doing();
+      else
+        ADD_FAILURE() << "the dialog never became active";
+      dialog.hide();
+    });
+    return mDialog.exec();
+  }
+
+  // Keys as the user types them, to whatever has the focus.
+  static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+  {
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+  }
+  static void Type(char const* text) { QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text)); }
+
   // Picks the colour the test chose; an invalid one stands for Cancel.
   void PickerAnswers(QColor answer)
   {
     SetColorPickerHook([this, answer](QColor const& initial, QWidget*) {
       mPickerInitial = initial;
+      ++mPicks;
       return answer;
     });
   }
@@ -54,6 +84,7 @@ protected:
   ModalDialogDriver mDriver;
   DialogNewArtwork mDialog;
   QColor mPickerInitial;
+  int mPicks = 0;
 };
 
 }  // namespace
@@ -216,4 +247,78 @@ TEST_F(NewArtworkDialog, OkStoresTheChoicesCancelStoresNothing)
   Run({}, QDialogButtonBox::Cancel);
   EXPECT_EQ(mDialog.GetSafeBoundaryPercent(), 10);
   EXPECT_EQ(mDialog.GetWidth(), 1024);
+}
+
+// Return makes the artwork wherever the focus is among the fields; the
+// swatch opens its chooser by Space (or a click), never by Return.
+TEST_F(NewArtworkDialog, ReturnMakesTheArtworkFromEveryFieldSpaceOpensTheSwatch)
+{
+  PickerAnswers(QColor(10, 20, 30));
+  // Width, Tab, height, Tab: the focus is on the swatch when Return comes.
+  const int typed = RunShown([this] {
+    Box("spinboxWidth")->setFocus(Qt::OtherFocusReason);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Type("1024");
+    Press(Qt::Key_Tab);
+    Type("512");
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Swatch());
+    Press(Qt::Key_Return);
+  });
+  EXPECT_EQ(typed, QDialog::Accepted);
+  EXPECT_EQ(mPicks, 0) << "Return opened the colour chooser";
+  EXPECT_EQ(mDialog.GetWidth(), 1024);
+  EXPECT_EQ(mDialog.GetHeight(), 512);
+  EXPECT_EQ(QSettings().value("new/canvas_width").toInt(), 1024);
+
+  for (char const* field :
+       {"spinboxWidth", "spinboxHeight", "buttonBgColor", "comboboxBgColor", "spinboxDpi", "spinboxSafeBoundary"}) {
+    SCOPED_TRACE(field);
+    const int result = RunShown([this, field] {
+      QWidget* pField = mDialog.findChild<QWidget*>(field);
+      ASSERT_NE(pField, nullptr);
+      pField->setFocus(Qt::TabFocusReason);
+      Press(Qt::Key_Return);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(mPicks, 0);
+  }
+
+  // Space on the focused swatch opens the chooser and leaves the dialog open.
+  const int spaced = RunShown([this] {
+    Box("spinboxHeight")->setFocus(Qt::OtherFocusReason);
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Space);
+    EXPECT_EQ(mPicks, 1);
+    EXPECT_TRUE(mDialog.isVisible());
+    Press(Qt::Key_Escape);
+  });
+  EXPECT_EQ(spaced, QDialog::Rejected);
+  EXPECT_EQ(mDialog.GetBackgroundIndex(), 2);
+  EXPECT_EQ(mDialog.GetBackgroundColor(), QColor(10, 20, 30));
+}
+
+// With the application's style, which draws no focus frames, the swatch
+// still shows that the keyboard has brought the focus to it.
+TEST_F(NewArtworkDialog, TheSwatchShowsKeyboardFocus)
+{
+  GeneralStyle style;
+  style.setBaseStyle(QStyleFactory::create(QStringLiteral("plastique")));
+  Swatch()->setStyle(&style);
+  struct Restore
+  {
+    QWidget* pWidget;
+    ~Restore() { pWidget->setStyle(nullptr); }
+  } restore{Swatch()};
+
+  RunShown([this] {
+    Box("spinboxHeight")->setFocus(Qt::OtherFocusReason);
+    const QImage unfocused = Swatch()->grab().toImage();
+    Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Swatch());
+    EXPECT_FALSE(Swatch()->grab().toImage() == unfocused) << "nothing shows the focus on the swatch";
+    Press(Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), Swatch());
+    EXPECT_TRUE(Swatch()->grab().toImage() == unfocused) << "the mark stays after the focus has left";
+  });
 }

@@ -1,6 +1,7 @@
 // The undo and redo keys typed while a panel's number field has the focus.
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QWheelEvent>
 
 #include "panel_layers.h"
 #include "layers_view.h"
@@ -55,6 +56,17 @@ TEST_F(PanelFieldKeys, CommittedFieldsPassUndoAndRedoToTheWindow)
      },
      7},
     {"stepped down with the arrow key", [pField] { QTest::keyClick(pField, Qt::Key_Down); }, 99},
+    {"typed, then stepped up with the wheel",
+     [pField] {
+       pField->selectAll();
+       QTest::keyClick(pField, Qt::Key_5);
+       // One notch up with the pointer over the field.
+       const QPoint centre = pField->rect().center();
+       QWheelEvent wheel(centre, pField->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+       QApplication::sendEvent(pField, &wheel);
+     },
+     6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

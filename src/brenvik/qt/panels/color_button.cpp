@@ -19,6 +19,9 @@ ColorButton::ColorButton(QWidget* parent) : QPushButton(parent)
 {
   SetColor(QColor(255, 255, 255, 255));
   setAcceptDrops(true);
+  // A click or Space opens a swatch's chooser; Return, also with the focus
+  // here, is the dialog's own default button.
+  setAutoDefault(false);
 }
 
 QSize ColorButton::sizeHint() const
@@ -87,7 +90,33 @@ void ColorButton::paintEvent(QPaintEvent* event)
 {
   QPushButton::paintEvent(event);
   QPainter painter(this);
-  painter.drawPixmap(SwatchRect().topLeft(), mPixmap);
+  const QRect swatch = SwatchRect();
+  painter.drawPixmap(swatch.topLeft(), mPixmap);
+  if (HasKeyboardFocus())
+    DrawFocusMark(painter, swatch);
+}
+
+bool ColorButton::HasKeyboardFocus() const
+{
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  return option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_KeyboardFocusChange);
+}
+
+void ColorButton::DrawFocusMark(QPainter& painter, QRect const& swatch) const
+{
+  // The application's style draws no focus frames, and the swatch would hide
+  // the button's own: the swatch's edge shows the focus instead, a ring in
+  // the highlight colour with a light line inside, so that it stands out on
+  // a swatch of the highlight colour too.
+  const auto frame = [&painter](QRect const& r, int width, QColor const& colour) {
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), width), colour);
+    painter.fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), colour);
+    painter.fillRect(QRect(r.left(), r.top() + width, width, r.height() - 2 * width), colour);
+    painter.fillRect(QRect(r.right() - width + 1, r.top() + width, width, r.height() - 2 * width), colour);
+  };
+  frame(swatch, 2, palette().color(QPalette::Highlight));
+  frame(swatch.adjusted(2, 2, -2, -2), 1, palette().color(QPalette::HighlightedText));
 }
 
 void ColorButton::resizeEvent(QResizeEvent*)

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+class QPainter;
+
 // A push button that shows a colour swatch; a colour with alpha 0 shows a
 // grey checkerboard that stands for transparent. Swatches can be dragged
 // onto each other: the receiver takes the colour and reports the old one and
@@ -47,6 +49,9 @@ protected:
 
 private:
   QRect SwatchRect() const;
+  // Focus reached with the keyboard, the only kind the swatch marks.
+  bool HasKeyboardFocus() const;
+  void DrawFocusMark(QPainter& painter, QRect const& swatch) const;
   void UpdatePixmap();
   void StartDrag();
 

@@ -47,6 +47,11 @@ bool PanelFieldKeys::eventFilter(QObject* pWatched, QEvent* pEvent)
       SetTyping(pField, false); // a step rewrites the text from the value
     return false;
   }
+  case QEvent::Wheel:
+    // A wheel step over the field rewrites its text from the value, as the
+    // arrow keys do.
+    SetTyping(pField, false);
+    return false;
   case QEvent::FocusOut:
     SetTyping(pField, false);
     return false;
