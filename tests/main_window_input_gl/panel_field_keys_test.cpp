@@ -1,6 +1,8 @@
 // The undo and redo keys typed while a panel's number field has the focus.
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QWheelEvent>
 
 #include "panel_layers.h"
@@ -102,5 +104,40 @@ TEST_F(PanelFieldKeys, CommittedFieldsPassUndoAndRedoToTheWindow)
   ASSERT_TRUE(Ticks());
   EXPECT_EQ(triggered, undone.count());
   EXPECT_EQ(QStringLiteral("100"), pField->text()) << "the field's text undo brings the erased text back";
+}
+// A click on a field's step button commits it as the arrow keys do: the
+// colour panel's hue field, typed in and stepped up with the mouse, passes
+// Ctrl+Z on to the window's Undo.
+TEST_F(PanelFieldKeys, AClickOnAStepButtonCommitsTheField)
+{
+  mpWindow->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(mpWindow.get(), kWaitLimitMs));
+  auto* pField = mpWindow->findChild<QSpinBox*>(QStringLiteral("spinboxHue"));
+  ASSERT_NE(nullptr, pField);
+  ASSERT_TRUE(pField->isVisible());
+  ASSERT_NE(QAbstractSpinBox::NoButtons, pField->buttonSymbols());
+  QAction* pUndo = Entry("&Undo");
+  ASSERT_NE(nullptr, pUndo);
+  QSignalSpy undone(pUndo, &QAction::triggered);
+  pField->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(TickUntil([pField] { return pField->hasFocus(); }));
+
+  pField->selectAll();
+  QTest::keyClicks(pField, QStringLiteral("12"));
+  QStyleOptionSpinBox option;
+  option.initFrom(pField);
+  option.buttonSymbols = pField->buttonSymbols();
+  option.frame = pField->hasFrame();
+  option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxEditField;
+  option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+  const QRect up = pField->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, pField);
+  ASSERT_FALSE(up.isEmpty());
+  QTest::mouseClick(pField, Qt::LeftButton, Qt::NoModifier, up.center());
+  ASSERT_EQ(13, pField->value());
+  ASSERT_TRUE(pField->hasFocus());
+
+  QTest::keyClick(pField, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(Ticks());
+  EXPECT_EQ(1, undone.count()) << "Ctrl+Z reaches the window's Undo";
 }
 } // namespace

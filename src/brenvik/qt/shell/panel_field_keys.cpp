@@ -3,6 +3,9 @@
 #include <QAbstractSpinBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QWidget>
 
 namespace
@@ -10,6 +13,22 @@ namespace
 // Set on a field between the first key that changes its text and the
 // commit of that text.
 const char* const kTypingProperty = "brenvikTyping";
+
+// Whether the point of the field is on its up or down button.
+bool IsOnStepButton(QAbstractSpinBox& field, QPoint const& point)
+{
+  if (field.buttonSymbols() == QAbstractSpinBox::NoButtons)
+    return false;
+  QStyleOptionSpinBox option;
+  option.initFrom(&field);
+  option.buttonSymbols = field.buttonSymbols();
+  option.frame = field.hasFrame();
+  option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp |
+                       QStyle::SC_SpinBoxDown;
+  option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+  const QStyle::SubControl hit = field.style()->hitTestComplexControl(QStyle::CC_SpinBox, &option, point, &field);
+  return hit == QStyle::SC_SpinBoxUp || hit == QStyle::SC_SpinBoxDown;
+}
 } // namespace
 
 PanelFieldKeys::PanelFieldKeys(QList<QKeySequence> keys, QObject* pParent) : QObject(pParent), mKeys(std::move(keys))
@@ -51,6 +70,12 @@ bool PanelFieldKeys::eventFilter(QObject* pWatched, QEvent* pEvent)
     // A wheel step over the field rewrites its text from the value, as the
     // arrow keys do.
     SetTyping(pField, false);
+    return false;
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonDblClick:
+    // So does a click on its step buttons.
+    if (IsOnStepButton(*pField, static_cast<QMouseEvent const&>(*pEvent).pos()))
+      SetTyping(pField, false);
     return false;
   case QEvent::FocusOut:
     SetTyping(pField, false);
