@@ -2,12 +2,16 @@
 // the virtual display, with the program's style, style sheet and font): in
 // the default layout, and with the window filling the screen, every button
 // and label shows its whole text, and so does the layers' opacity column;
-// so does the name field of a new brush over the canvas.
+// so does the name field of a new brush over the canvas. With the libraries
+// the program installs, the palette's pages and a preset that brings a
+// gradient leave the canvas's width alone, and the first row of presets
+// shows whole.
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,13 +26,18 @@
 #include <QTextDocument>
 
 #include "../main_window_gl/main_window_fixture.h"
+#include "application_paths.h"
+#include "brush_presets_model.h"
+#include "brush_presets_view.h"
 #include "color_button.h"
+#include "data_home_sandbox.h"
 #include "layers_model.h"
 #include "layers_view.h"
 #include "panel_gradients.h"
 #include "panel_layers.h"
 #include "startup.h"
 #include "style_sheet.h"
+#include "user_data_installer.h"
 
 namespace
 {
@@ -152,6 +161,43 @@ protected:
              return mpWindow->GetPanelLayers()->GetLayersView()->model()->rowCount() > 0;
            });
   }
+
+  // Settled, and the window's layout has caught up with what the docks'
+  // contents need: a dock whose contents grew takes a few passes of the
+  // event loop to be given the room.
+  bool LaidOut()
+  {
+    return Settled() && TickUntil([this] {
+             QApplication::processEvents();
+             for (QDockWidget const* pDock : mpWindow->findChildren<QDockWidget*>()) {
+               const QSize need = pDock->minimumSizeHint();
+               if (pDock->isVisible() && (pDock->width() < need.width() || pDock->height() < need.height()))
+                 return false;
+             }
+             return true;
+           });
+  }
+};
+
+// As at the first start: the libraries the program installs (swatches,
+// gradients, brush presets) in a data folder of the test's own.
+class DockLibraries : public DockTexts
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(mHome.isValid());
+    const UserDataInstaller installer(GetDataLocation(),
+                                      QStringLiteral(BRENVIK_TEST_DATA_DIR "/../../src/brenvik/resources"));
+    ASSERT_TRUE(QFileInfo::exists(GetDataLocation() + QStringLiteral("/Brushes/Ember Storm.png")));
+  }
+
+  QPushButton* PaletteButton(const char* name) const
+  {
+    return mpWindow->GetPanelGradients()->findChild<QPushButton*>(QString::fromLatin1(name));
+  }
+
+  DataHomeSandbox mHome;
 };
 
 TEST_F(DockTexts, EveryTextShowsWholeInTheDefaultLayoutAndFillingTheScreen)
@@ -216,5 +262,108 @@ TEST_F(DockTexts, TheLayerListDrawsItsScrollBar)
     for (int x = 0; x < drawn.width() && !anyOther; ++x)
       anyOther = drawn.pixel(x, y) != first;
   EXPECT_TRUE(anyOther) << "the scroll bar draws nothing";
+}
+
+// At the default window size the canvas keeps its width whichever page the
+// palette shows: opened with its tab button, or by a preset that brings a
+// gradient.
+TEST_F(DockLibraries, TheCanvasKeepsItsWidthWithTheGradientPage)
+{
+  ASSERT_TRUE(Show());
+  ASSERT_TRUE(LaidOut());
+  ASSERT_EQ(mpWindow->size(), QSize(1270, 690));
+  const int width = Canvas()->width();
+  // The right column stays narrow: about 260 pixels at most, which leave
+  // the canvas 715.
+  EXPECT_GE(width, 715);
+  QPushButton* pUseGradient = PaletteButton("buttonUseGradient");
+  QPushButton* pUseColor = PaletteButton("buttonUseColor");
+  ASSERT_TRUE(pUseGradient && pUseColor);
+  ASSERT_TRUE(pUseColor->isChecked());
+
+  QTest::mouseClick(pUseGradient, Qt::LeftButton);
+  ASSERT_TRUE(TickUntil([pUseGradient] { return pUseGradient->isChecked(); }));
+  ASSERT_TRUE(LaidOut());
+  EXPECT_EQ(Canvas()->width(), width) << "the gradient page";
+
+  QTest::mouseClick(pUseColor, Qt::LeftButton);
+  ASSERT_TRUE(TickUntil([pUseColor] { return pUseColor->isChecked(); }));
+  ASSERT_TRUE(LaidOut());
+  EXPECT_EQ(Canvas()->width(), width) << "back on the colour page";
+
+  // A click on a preset with a gradient in the Brushes dock.
+  BrushPresetsView* pPresets = mpWindow->GetPanelBrushPresets()->GetBrushPresetsView();
+  const int row = pPresets->GetModel()->IndexOfName(QStringLiteral("Ember Storm"));
+  ASSERT_GE(row, 0);
+  const QRect item = pPresets->visualRect(pPresets->model()->index(row, 0));
+  ASSERT_TRUE(pPresets->viewport()->rect().contains(item.center()));
+  QTest::mouseClick(pPresets->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+  ASSERT_TRUE(TickUntil([pUseGradient] { return pUseGradient->isChecked(); }));
+  ASSERT_TRUE(LaidOut());
+  EXPECT_EQ(Canvas()->width(), width) << "after the preset Ember Storm";
+}
+
+// The add and remove buttons under the swatch and gradient lists are small
+// icon buttons; their texts are their tool tips and accessible names.
+TEST_F(DockLibraries, TheListButtonsAreIconsWithTheirTextsAsTips)
+{
+  ASSERT_TRUE(Show());
+  QTest::mouseClick(PaletteButton("buttonUseGradient"), Qt::LeftButton);
+  ASSERT_TRUE(LaidOut());
+  const struct
+  {
+    const char* name;
+    const char* text;
+  } kButtons[] = {
+    {"buttonSaveColor", "Add Color"},
+    {"buttonRemoveColor", "Remove Color"},
+    {"buttonSaveGradient", "Add Gradient"},
+    {"buttonRemoveGradient", "Remove Gradient"},
+  };
+  for (auto const& expected : kButtons) {
+    SCOPED_TRACE(expected.name);
+    QPushButton* pButton = PaletteButton(expected.name);
+    ASSERT_TRUE(pButton);
+    EXPECT_TRUE(pButton->isVisible());
+    EXPECT_EQ(pButton->width(), 24);
+    EXPECT_EQ(pButton->height(), 24);
+    EXPECT_EQ(pButton->text().toStdString(), "");
+    EXPECT_FALSE(pButton->icon().pixmap(pButton->iconSize()).isNull()) << "no icon";
+    EXPECT_EQ(pButton->toolTip().toStdString(), expected.text);
+    EXPECT_EQ(pButton->accessibleName().toStdString(), expected.text);
+  }
+}
+
+// The first row of the Brushes dock shows whole at the default window
+// size, the presets' names under their thumbnails included.
+TEST_F(DockLibraries, TheFirstRowOfPresetsShowsWhole)
+{
+  ASSERT_TRUE(Show());
+  ASSERT_TRUE(LaidOut());
+  ASSERT_EQ(mpWindow->size(), QSize(1270, 690));
+  BrushPresetsView* pPresets = mpWindow->GetPanelBrushPresets()->GetBrushPresetsView();
+  const QRect room = pPresets->viewport()->rect();
+  const int top = pPresets->visualRect(pPresets->model()->index(0, 0)).top();
+  QStringList firstRow;
+  QStringList cut;
+  for (int row = 0; row < pPresets->model()->rowCount(); ++row) {
+    const QModelIndex index = pPresets->model()->index(row, 0);
+    const QRect item = pPresets->visualRect(index);
+    if (item.top() != top)
+      continue;
+    firstRow << index.data().toString();
+    if (!room.contains(item))
+      cut << QStringLiteral("%1: %2 x %3 at %4, %5 in %6 x %7")
+               .arg(index.data().toString())
+               .arg(item.width())
+               .arg(item.height())
+               .arg(item.x())
+               .arg(item.y())
+               .arg(room.width())
+               .arg(room.height());
+  }
+  for (const char* name : {"Ember Storm", "Fine Threads", "Rainbow Veil"})
+    EXPECT_TRUE(firstRow.contains(QString::fromLatin1(name))) << name << " is not in the first row";
+  EXPECT_EQ(cut.join('\n').toStdString(), "");
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "brush_presets_view.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <QDragEnterEvent>
@@ -239,3 +240,36 @@ void BrushPresetsView::ImportDroppedBody(QString const& address, QByteArray cons
 }
 
 void BrushPresetsView::resizeEvent(QResizeEvent* pEvent) { QListView::resizeEvent(pEvent); }
+
+QSize BrushPresetsView::minimumSizeHint() const
+{
+  QSize hint = QListView::minimumSizeHint();
+  if (mTallestItem > 0) {
+    // The row stands between two spacings, inside the frame.
+    const QMargins margins = viewportMargins();
+    hint.setHeight(std::max(hint.height(), mTallestItem + 2 * spacing() + 2 * frameWidth() + margins.top() +
+                                             margins.bottom()));
+  }
+  return hint;
+}
+
+// Runs whenever the items are laid out anew: rows added or removed, another
+// font or style.
+void BrushPresetsView::updateGeometries()
+{
+  QListView::updateGeometries();
+  const int tallest = TallestItem();
+  if (tallest != mTallestItem) {
+    mTallestItem = tallest;
+    updateGeometry();
+  }
+}
+
+int BrushPresetsView::TallestItem() const
+{
+  int tallest = 0;
+  if (QAbstractItemModel const* pModel = model())
+    for (int row = 0; row < pModel->rowCount(rootIndex()); ++row)
+      tallest = std::max(tallest, sizeHintForIndex(pModel->index(row, modelColumn(), rootIndex())).height());
+  return tallest;
+}

@@ -41,6 +41,10 @@ public:
 
   void PainterInitializationFinished() {}
 
+  // Tall enough for one whole row of presets, the names under the
+  // thumbnails included.
+  QSize minimumSizeHint() const override;
+
   // The client that fetches dropped addresses; owned.
   RemoteData* GetRemoteData() const { return mpRemoteData; }
   // Time-out of a dropped address's download; below 1 the client's default.
@@ -56,13 +60,19 @@ protected:
   void dragMoveEvent(QDragMoveEvent* pEvent) override;
   void dropEvent(QDropEvent* pEvent) override;
   void resizeEvent(QResizeEvent* pEvent) override;
+  void updateGeometries() override;
 
 private:
   // A file named in the drag's own URL list, read here within the cap.
   void ImportDroppedFile(QString const& path, QString const& address);
   void ImportDroppedBody(QString const& address, QByteArray const& body);
 
+  // The height of the tallest preset as its delegate lays it out; 0 with none.
+  int TallestItem() const;
+
   BrushPresetsModel* mpModel = nullptr;
+  // TallestItem() when the items were last laid out.
+  int mTallestItem = 0;
   RemoteData* mpRemoteData = nullptr;
   QPoint mPressPosition;
 };

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLayout>
 #include <QPointer>
 #include <QSignalBlocker>
 
@@ -44,6 +45,24 @@ QString LibraryFolder(QString const& name, QString const& message)
   if (!QDir(folder).exists() && !QDir().mkpath(folder))
     ShowErrorMessage(message + folder + "'");
   return folder;
+}
+
+// The colour and gradient pages share one place, and the gradient page adds
+// its list beside the swatches. That place is as wide as the widest of them
+// needs whichever page shows, so switching pages never moves the dock's edge
+// and the canvas keeps its width.
+void KeepPagesOneWidth(QWidget& panel, Ui_PanelGradients& form)
+{
+  // Sizes that changed since a layout last measured them (texts grown to
+  // their font) count only in layouts measured anew.
+  for (QLayout* pLayout : panel.findChildren<QLayout*>())
+    pLayout->invalidate();
+  const int lists = form.frameColorsView->minimumSizeHint().width() + form.splitter->handleWidth() +
+                    form.frameGradientsView->minimumSizeHint().width();
+  const int width = std::max({form.panelBasicColor->minimumSizeHint().width(),
+                              form.panelGradient->minimumSizeHint().width(), lists});
+  form.panelBasicColor->setMinimumWidth(width);
+  form.panelGradient->setMinimumWidth(width);
 }
 }  // namespace
 
@@ -137,6 +156,7 @@ PanelGradients::PanelGradients(QWidget* pParent)
   UpdateGradient();
   // The form's sizes fit one platform's font; texts in another font grow.
   GrowToText(this);
+  KeepPagesOneWidth(*this, *ui);
 }
 
 PanelGradients::~PanelGradients()
