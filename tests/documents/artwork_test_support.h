@@ -23,6 +23,7 @@
 #include "core_painter.h"
 #include "layer_bitmap.h"
 #include "same_pixels.h"
+#include "test_files.h"
 #include "test_wait.h"
 
 namespace artwork_test
@@ -100,15 +101,6 @@ inline void WriteArchive(QString const& path, std::vector<MakeEntry> const& entr
   }
   zip.close();
   ASSERT_EQ(zip.getZipError(), ZIP_OK);
-}
-
-inline QByteArray PngBytes(QImage const& image)
-{
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  EXPECT_TRUE(image.save(&buffer, "PNG"));
-  return bytes;
 }
 
 // A one-pixel PNG whose header claims the size (its checksum made to match),

@@ -30,15 +30,6 @@ QImage Picture()
   return image;
 }
 
-QByteArray PngBytes(const QImage& image)
-{
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  EXPECT_TRUE(image.save(&buffer, "PNG"));
-  return bytes;
-}
-
 QByteArray Be32(quint32 v)
 {
   const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};

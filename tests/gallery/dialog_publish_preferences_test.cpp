@@ -273,7 +273,7 @@ TEST_F(AccountDialogTest, UnreachableServiceShowsTheGalleryTextAndStoresNothing)
     EXPECT_EQ(c.box, mBoxes.Boxes()[0].text);
     EXPECT_TRUE(mDialog.isVisible());
     EXPECT_TRUE(Stored("email").isEmpty());
-    EXPECT_TRUE(mSecrets.Items().isEmpty());
+    EXPECT_TRUE(mSecrets.GetItems().isEmpty());
   }
 }
 
@@ -295,7 +295,7 @@ TEST_F(AccountDialogTest, CancelAndANewOkDropTheSignInsUnderWay)
   mGallery.server.Release();
   Settle(200);
   EXPECT_TRUE(Stored("email").isEmpty());
-  EXPECT_TRUE(mSecrets.Items().isEmpty());
+  EXPECT_TRUE(mSecrets.GetItems().isEmpty());
   EXPECT_EQ(QDialog::Rejected, mDialog.result());
 
   // Two Oks: only the second sign-in counts.
@@ -315,7 +315,7 @@ TEST_F(AccountDialogTest, CancelAndANewOkDropTheSignInsUnderWay)
   EXPECT_EQ(QDialog::Accepted, mDialog.result());
   EXPECT_EQ(Stored("email"), QStringLiteral("second@x.example"));
   EXPECT_EQ(Stored("author"), QStringLiteral("Bo"));
-  EXPECT_EQ(1, mSecrets.Items().size());
+  EXPECT_EQ(1, mSecrets.GetItems().size());
   EXPECT_EQ(StoredPassword("second@x.example"), QStringLiteral("pw2"));
 }
 
@@ -377,7 +377,7 @@ TEST_F(AccountDialogTest, WithoutASecretStoreThePasswordIsHeldForTheRunAndTheUse
   EXPECT_EQ(notice, mBoxes.Boxes()[0].text);
   EXPECT_EQ(Stored("email"), QStringLiteral("ann@x.example"));
   EXPECT_FALSE(SettingsFileText().contains("s3cret-pw"));
-  EXPECT_TRUE(mSecrets.Items().isEmpty());
+  EXPECT_TRUE(mSecrets.GetItems().isEmpty());
   EXPECT_TRUE(DialogPublish::IsAccountComplete());
   mDialog.show();
   EXPECT_EQ(Edit("editPassword")->text(), QStringLiteral("s3cret-pw"));

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <QMap>
-#include <QPair>
-#include <QString>
-
 #include "secret_store.h"
 
-// A secret store in memory, installed while alive. With SetAvailable(false)
-// it behaves as a desktop without a secret service: nothing is kept, nothing
-// is found.
-class MemorySecretStore : public SecretStore
+// The program's in-memory store, installed while alive. With
+// SetAvailable(false) it behaves as a desktop without a secret service:
+// nothing is kept, nothing is found.
+class MemorySecretStore : public MemorySecrets
 {
 public:
   MemorySecretStore() : mpPrevious(SetGallerySecretStore(this)) {}
@@ -20,32 +16,20 @@ public:
 
   bool Store(const QString& gallery, const QString& email, const QString& secret) override
   {
-    if (!mAvailable)
-      return false;
-    mItems[{gallery, email}] = secret;
-    return true;
+    return mAvailable && MemorySecrets::Store(gallery, email, secret);
   }
   bool Lookup(const QString& gallery, const QString& email, QString& secret) override
   {
-    const auto it = mItems.constFind({gallery, email});
-    if (!mAvailable || it == mItems.cend())
-      return false;
-    secret = *it;
-    return true;
+    return mAvailable && MemorySecrets::Lookup(gallery, email, secret);
   }
   bool Remove(const QString& gallery, const QString& email) override
   {
-    if (!mAvailable)
-      return false;
-    mItems.remove({gallery, email});
-    return true;
+    return mAvailable && MemorySecrets::Remove(gallery, email);
   }
 
   void SetAvailable(bool available) { mAvailable = available; }
-  const QMap<QPair<QString, QString>, QString>& Items() const { return mItems; }
 
 private:
-  QMap<QPair<QString, QString>, QString> mItems;
   bool mAvailable = true;
   SecretStore* mpPrevious;
 };

@@ -379,7 +379,7 @@ TEST_F(PublishUploadTest, EachAnswerEndsInOneBoxWithPublishBackAndNothingStored)
     mpDialog.reset();
     mShown.clear();
     const QMap<QString, QVariant> settingsBefore = StoredSettings();
-    const auto secretsBefore = mSecrets.Items();
+    const auto secretsBefore = mSecrets.GetItems();
 
     Publish();
     ASSERT_TRUE(WaitUntil([&] { return PublishRequests().size() == 1; }));
@@ -398,7 +398,7 @@ TEST_F(PublishUploadTest, EachAnswerEndsInOneBoxWithPublishBackAndNothingStored)
     EXPECT_TRUE(PublishButton()->isEnabled());
     EXPECT_FALSE(Busy());
     EXPECT_TRUE(settingsBefore == StoredSettings());
-    EXPECT_TRUE(secretsBefore == mSecrets.Items());
+    EXPECT_TRUE(secretsBefore == mSecrets.GetItems());
   }
 }
 
@@ -439,7 +439,7 @@ TEST_F(PublishUploadTest, WithoutASecretStoreTheAccountThatSignedInIsSentForTheW
   }
   EXPECT_EQ(0u, driver.Pending());
   EXPECT_EQ(1u, driver.Runs().size());
-  EXPECT_TRUE(mSecrets.Items().isEmpty());
+  EXPECT_TRUE(mSecrets.GetItems().isEmpty());
   for (const QVariant& value : StoredSettings())
     EXPECT_FALSE(value.toString().contains(QStringLiteral("s3 cret")));
 }

@@ -348,11 +348,7 @@ QByteArray PalettedNoisePng(QSize size, unsigned seed)
     for (int x = 0; x < size.width(); ++x)
       line[x] = static_cast<uchar>(rng());
   }
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  return png;
+  return PngBytes(picture);
 }
 } // namespace
 

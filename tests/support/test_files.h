@@ -36,14 +36,20 @@ inline void WriteAll(const QString& path, const QByteArray& bytes)
   ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
+// The picture encoded as a PNG file's bytes.
+inline QByteArray PngBytes(const QImage& picture)
+{
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(picture.save(&buffer, "PNG"));
+  return png;
+}
+
 // A PNG file's bytes: a picture of the size filled with the colour.
 inline QByteArray PngOf(QSize size, QColor colour)
 {
   QImage picture(size, QImage::Format_ARGB32);
   picture.fill(colour);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  return png;
+  return PngBytes(picture);
 }

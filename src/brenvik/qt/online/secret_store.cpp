@@ -1,8 +1,5 @@
 #include "secret_store.h"
 
-#include <QMap>
-#include <QPair>
-
 #include <string>
 
 #include "system_secrets.h"
@@ -13,7 +10,7 @@ SecretStore* gpInstalled = nullptr;
 
 struct HeldSecrets
 {
-  QMap<QPair<QString, QString>, QString> items;
+  MemorySecrets items;
   bool anyHeld = false; // this run, even if forgotten since
 };
 
@@ -63,12 +60,33 @@ SecretStore* SetGallerySecretStore(SecretStore* store)
   return previous;
 }
 
+bool MemorySecrets::Store(const QString& gallery, const QString& email, const QString& secret)
+{
+  mItems.insert({gallery, email}, secret);
+  return true;
+}
+
+bool MemorySecrets::Lookup(const QString& gallery, const QString& email, QString& secret)
+{
+  const auto it = mItems.constFind({gallery, email});
+  if (it == mItems.cend())
+    return false;
+  secret = *it;
+  return true;
+}
+
+bool MemorySecrets::Remove(const QString& gallery, const QString& email)
+{
+  mItems.remove({gallery, email});
+  return true;
+}
+
 namespace RunSecrets {
 
 bool Hold(const QString& gallery, const QString& email, const QString& secret)
 {
   HeldSecrets& held = Held();
-  held.items.insert({gallery, email}, secret);
+  held.items.Store(gallery, email, secret);
   const bool first = !held.anyHeld;
   held.anyHeld = true;
   return first;
@@ -76,17 +94,12 @@ bool Hold(const QString& gallery, const QString& email, const QString& secret)
 
 bool Lookup(const QString& gallery, const QString& email, QString& secret)
 {
-  const HeldSecrets& held = Held();
-  const auto it = held.items.constFind({gallery, email});
-  if (it == held.items.cend())
-    return false;
-  secret = *it;
-  return true;
+  return Held().items.Lookup(gallery, email, secret);
 }
 
 void Forget(const QString& gallery, const QString& email)
 {
-  Held().items.remove({gallery, email});
+  Held().items.Remove(gallery, email);
 }
 
 } // namespace RunSecrets

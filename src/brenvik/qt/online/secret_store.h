@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMap>
+#include <QPair>
 #include <QString>
 
 // Where account secrets are kept: never the settings file. Items are found by
@@ -27,6 +29,23 @@ public:
   bool Remove(const QString& gallery, const QString& email) override;
 };
 
+// Secrets in this process's memory only, gone when it ends: never written to
+// a file, the settings or a log. It is always reachable.
+class MemorySecrets : public SecretStore
+{
+public:
+  using Items = QMap<QPair<QString, QString>, QString>; // (gallery, e-mail) -> secret
+
+  bool Store(const QString& gallery, const QString& email, const QString& secret) override;
+  bool Lookup(const QString& gallery, const QString& email, QString& secret) override;
+  bool Remove(const QString& gallery, const QString& email) override;
+
+  const Items& GetItems() const { return mItems; }
+
+private:
+  Items mItems;
+};
+
 // The store the gallery account uses: the system store unless another has
 // been installed (tests install one in memory). GUI thread only.
 SecretStore& GetGallerySecretStore();
@@ -36,9 +55,9 @@ SecretStore& GetGallerySecretStore();
 // forgotten with it.
 SecretStore* SetGallerySecretStore(SecretStore* store);
 
-// Secrets that the store could not keep, held in this process's memory until
-// it ends: never written to a file, the settings or a log. One item per
-// gallery and e-mail, as in the store. GUI thread only.
+// Secrets that the store could not keep, held in memory (MemorySecrets) for
+// the rest of the run. One item per gallery and e-mail, as in the store. GUI
+// thread only.
 namespace RunSecrets {
 // Holds or replaces the item. true only for the first secret held this run,
 // so the user is told once that it will not be remembered.

@@ -98,9 +98,8 @@ void ColorButton::paintEvent(QPaintEvent* event)
 
 bool ColorButton::HasKeyboardFocus() const
 {
-  QStyleOptionButton option;
-  initStyleOption(&option);
-  return option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_KeyboardFocusChange);
+  // The window marks focus that moved by key until the next mouse press.
+  return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void ColorButton::DrawFocusMark(QPainter& painter, QRect const& swatch) const
