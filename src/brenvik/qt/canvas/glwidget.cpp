@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -166,6 +167,7 @@ void GLWidget::SetCoreHooks()
   hooks.tabletPressure = [this] { return mpWacomController->mLastPressure; };
   hooks.drawScalableImageControls = [this](QPainter* pPainter) { PaintPlacement(*pPainter); };
   hooks.updateCursor = [this] { UpdateCursor(); };
+  hooks.modalWindowUp = [] { return QApplication::activeModalWidget() != nullptr; };
   hooks.askSingleStroke = [this] {
     QWidget* pParent = MessageBoxParent();
     DialogInfo dialog(DialogInfo::ID_REPLACE_VECTOR_STROKE, pParent ? pParent : this);

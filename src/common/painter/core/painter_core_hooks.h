@@ -52,6 +52,9 @@ struct PainterCoreHooks
   std::function<void(QPainter*)> drawScalableImageControls;
   // The canvas cursor for the next frame.
   std::function<void()> updateCursor;
+  // Whether a modal window (a message box, a dialog) is up over the program
+  // now; empty means never.
+  std::function<bool()> modalWindowUp;
 
   // The tablet pressure last applied, stored with each point of a vector
   // stroke; empty means no tablet (0).

@@ -30,8 +30,11 @@ void PainterCore::PaintOverlays(QPainter& painter)
     mStatistics->Add(TimingKey("timer_frame_viewport_draw"), frame.Elapsed());
   }
 
-  // Not while a menu has paused the loop.
-  if (IsPeriodicUpdateActive()) {
+  // Not while a menu has paused the loop, nor while a modal window is up:
+  // the pointer is then the window's, and the outline would only trail the
+  // last moves the canvas saw (a handle drag, say) over the artwork.
+  const bool modalWindowUp = mHooks.modalWindowUp && mHooks.modalWindowUp();
+  if (IsPeriodicUpdateActive() && !modalWindowUp) {
     Timer cursor;
     if (RenderPoints const* pCursor = mpBrushManager->GenerateCursor()) {
       // One whole pixel per point: no smoothing spreads it.
