@@ -20,6 +20,7 @@
 #include "png_header.h"
 #include "psd_layer_records.h"
 #include "same_pixels.h"
+#include "tga_bytes.h"
 
 namespace {
 
@@ -139,6 +140,36 @@ TEST_F(DocumentsTest, PicturesOpenAsOneLayerWhateverTheirPixelFormat)
   }
 }
 
+// TGA files the toolkit's reader refuses (no footer, run-length, grey) open
+// through the image library, rows and channels in their places.
+TEST_F(DocumentsTest, TgaPicturesTheToolkitRefusesOpenWithTheirPixels)
+{
+  for (TgaCase const& c : TgaCases()) {
+    SCOPED_TRACE(c.name.toStdString());
+    Write(Path(c.name), TgaBytes(c.kind, c.topFirst, c.rightFirst));
+    std::vector<P> expected;
+    for (QRgb pixel : TgaPixels(c.kind)) {
+      const QRgb premultiplied = TgaPremultiplied(pixel);
+      expected.push_back(P(static_cast<unsigned char>(qRed(premultiplied)),
+                           static_cast<unsigned char>(qGreen(premultiplied)),
+                           static_cast<unsigned char>(qBlue(premultiplied)),
+                           static_cast<unsigned char>(qAlpha(premultiplied))));
+    }
+
+    NewArtwork(40, 30, 5, DialogNewArtwork::WHITE);
+    mBoxes.Clear();
+    mpCommands->OpenArtwork_Process(Path(c.name));
+
+    EXPECT_EQ(BoxTexts(), QStringList());
+    ASSERT_EQ(Layers()->GetLayersCount(), 1);
+    EXPECT_EQ(GetCanvas()->GetWidth(), kTgaWidth);
+    EXPECT_EQ(GetCanvas()->GetHeight(), kTgaHeight);
+    EXPECT_TRUE(SamePixels(*LayerAt(0)->GetImage(), expected));
+    EXPECT_EQ(mpCommands->GetCurrentFile(), Path(c.name));
+    EXPECT_EQ(mTitle, "Brenvik 3 | " + c.name + " | 5 x 3 pixels");
+  }
+}
+
 TEST_F(DocumentsTest, JpegOpensWithinItsLoss)
 {
   QImage flat(16, 8, QImage::Format_RGB32);
@@ -165,6 +196,9 @@ TEST_F(DocumentsTest, AFailedOpenChangesNothing)
   Write(Path("fake.bva"), QByteArray("not an archive"));
   Write(Path("layers.psd"), QByteArray("8BPS"));
   Write(Path("photo.PSD"), QByteArray("8BPS"));
+  for (auto const& broken : BrokenTgaFiles())
+    Write(Path(broken.first), broken.second);
+  Write(Path("huge.tga"), HugeTgaHeader());
 
   struct Case
   {
@@ -182,6 +216,13 @@ TEST_F(DocumentsTest, AFailedOpenChangesNothing)
     {"fake.bva", "Unable to open the file '%1'.\n\nError: The file is not a readable archive."},
     {"layers.psd", "Unable to open the file '%1'.\n\nError: ", true},
     {"photo.PSD", "Unable to open the file '%1'.\n\nError: ", true},
+    // Neither the toolkit's reader nor the image library takes them.
+    {"cut32.tga", "Unable to open the file '%1'."},
+    {"cutruns.tga", "Unable to open the file '%1'."},
+    {"header.tga", "Unable to open the file '%1'."},
+    {"type99.tga", "Unable to open the file '%1'."},
+    // Larger than any canvas, judged from the header alone.
+    {"huge.tga", "Unable to open the file '%1'.\n\nError: The picture is too large (65535 x 65535 pixels)."},
   };
 
   const PriorArtwork prior = MakePriorArtwork();

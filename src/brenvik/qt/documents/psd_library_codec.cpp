@@ -6,42 +6,9 @@
 
 #include <QCoreApplication>
 
+#include "magick_errors.h"
 #include "magick_library.h"
 #include "scoped_guard.h"
-
-namespace
-{
-// The library's own words for what went wrong, without the place in its
-// sources it appends ("improper image header `' @ error/psd.c/...").
-QString Reason(MagickCore::ExceptionInfo const* exception)
-{
-  QString text = QString::fromUtf8(exception->reason ? exception->reason : "");
-  if (exception->description && *exception->description)
-    text += QLatin1Char(' ') + QString::fromUtf8(exception->description);
-  const int at = text.indexOf(QLatin1String(" @ "));
-  if (at >= 0)
-    text.truncate(at);
-  text.remove(QLatin1String("`'"));
-  text = text.trimmed();
-  return text.isEmpty() ? PsdTr("unknown error") : text;
-}
-
-// Limits the system's policy sets (sizes, pixel memory), as opposed to
-// damaged data.
-bool IsResourceError(MagickCore::ExceptionType severity, QString const& reason)
-{
-  return severity == MagickCore::CacheError || reason.contains(QLatin1String("exceeds limit")) ||
-         reason.contains(QLatin1String("resources exhausted"));
-}
-
-[[noreturn]] void ThrowLibraryError(QString const& what, MagickCore::ExceptionType severity, QString const& reason)
-{
-  QString text = what.arg(reason);
-  if (IsResourceError(severity, reason))
-    text += QStringLiteral("\n\n") + DescribeMagickLimits(GetMagickPixelLimits());
-  throw std::runtime_error(text.toStdString());
-}
-}  // namespace
 
 std::vector<Magick::Image> DecodePsdBytes(QByteArray const& bytes, bool ping)
 {
@@ -59,7 +26,7 @@ std::vector<Magick::Image> DecodePsdBytes(QByteArray const& bytes, bool ping)
   std::vector<Magick::Image> list;
   Magick::insertImages(&list, images);
   if (exception->severity >= MagickCore::ErrorException)
-    ThrowLibraryError(PsdTr("The file could not be read as a PSD file: %1."), exception->severity, Reason(exception));
+    ThrowMagickError(PsdTr("The file could not be read as a PSD file: %1."), exception);
   if (list.empty())
     throw std::runtime_error(PsdTr("The file holds no picture.").toStdString());
   return list;
@@ -84,7 +51,7 @@ QByteArray EncodePsdImages(std::vector<Magick::Image>& images)
       MagickCore::RelinquishMagickMemory(data);
   });
   if (exception->severity >= MagickCore::ErrorException || !data)
-    ThrowLibraryError(PsdTr("The PSD file could not be written: %1."), exception->severity, Reason(exception));
+    ThrowMagickError(PsdTr("The PSD file could not be written: %1."), exception);
   if (length > static_cast<size_t>(INT_MAX - 4096))
     throw std::runtime_error(PsdTr("The PSD file would be larger than 2 GB.").toStdString());
   return QByteArray(static_cast<char const*>(data), static_cast<int>(length));

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "picture_reading.h"
+
 class QPainter;
 class RendererGl;
 
@@ -68,4 +70,8 @@ struct PainterCoreHooks
   std::function<void()> progressClose;
   // Whether a mouse button is held now; empty means none.
   std::function<bool()> mouseButtonsHeld;
+
+  // The application's reader of the picture files an import finds the
+  // toolkit's reader refuses; empty reads none of them.
+  SecondPictureReader readRefusedPicture;
 };

@@ -49,7 +49,7 @@ void PainterCore::ImportPicture_Process(QImage const& image, QString const& name
     else if (pLayer)
       mpScalableImage->SetImageFromLayer(pLayer);
     else
-      mpScalableImage->SetImageFromFile(name);
+      mpScalableImage->SetImageFromFile(name, mHooks.readRefusedPicture);
     mpBrushManager->mEnabled = false;
     emit ScalableImageStarted();
   } catch (std::exception const& e) {

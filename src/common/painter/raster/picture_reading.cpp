@@ -43,3 +43,20 @@ QImage ReadCheckedPicture(QImageReader& reader)
     throw Failure(QStringLiteral("The picture's size differs from its header."));
   return picture;
 }
+
+QImage ReadPictureFile(QString const& path, SecondPictureReader const& secondReader)
+{
+  try {
+    QImageReader reader(path);
+    return ReadCheckedPicture(reader);
+  } catch (PictureTooLarge const&) {
+    throw;
+  } catch (std::runtime_error const&) {
+    if (!secondReader)
+      throw;
+    std::optional<QImage> picture = secondReader(path);
+    if (!picture)
+      throw;
+    return std::move(*picture);
+  }
+}

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 
 #include "actions.h"
@@ -50,13 +49,12 @@ void ScalableImage::SetImageFromLayer(Layer* pLayer)
   SetImage(copy, QString());
 }
 
-void ScalableImage::SetImageFromFile(QString const& path)
+void ScalableImage::SetImageFromFile(QString const& path, SecondPictureReader const& secondReader)
 {
   mSourceLayer = nullptr;
-  QImageReader reader(path);
   QImage picture;
   try {
-    picture = ReadCheckedPicture(reader);
+    picture = ReadPictureFile(path, secondReader);
   } catch (PictureTooLarge const&) {
     throw;
   } catch (std::runtime_error const&) {
