@@ -7,6 +7,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -103,6 +104,10 @@ LayersView::LayersView(QWidget* pParent) : QTableView(pParent)
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A name is renamed by a double click or the edit key only: a key typed
+  // after a click on a row is meant for the canvas, and a rename keeps no
+  // undo step to bring the old name back.
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   mStyle = StyleNoFocusRect::InstallOn(*this);
   setItemDelegateForColumn(LayersModel::COLUMN_VISIBILITY, new ItemViewDelegatePixmap(this));
   setItemDelegateForColumn(LayersModel::COLUMN_THUMBNAIL,
@@ -277,6 +282,20 @@ void LayersView::selectionChanged(QItemSelection const& selected, QItemSelection
       emit self->SelectionChanged(self->mSelectedRows);
     },
     true);
+}
+
+void LayersView::keyPressEvent(QKeyEvent* event)
+{
+  // Typed text does not search the names either, which would make another
+  // layer current: it goes on to the window, which hands the canvas keys
+  // (Space, the brackets) to the canvas.
+  const bool modified = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const QString text = event->text();
+  if (!modified && !text.isEmpty() && text.at(0).isPrint()) {
+    event->ignore();
+    return;
+  }
+  QTableView::keyPressEvent(event);
 }
 
 void LayersView::mousePressEvent(QMouseEvent* event)

@@ -3,8 +3,10 @@
 #include <iostream>
 #include <iterator>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -51,6 +53,21 @@
 namespace
 {
 const QString kGroup = QStringLiteral("mainwindow");
+
+// A click on a panel's button or menu leaves the keyboard focus where it
+// was, so Space and the canvas keys never go to the control clicked last
+// (Space would click it again). Tab still reaches them.
+void KeepClickFocusOffControls(QWidget* pRoot)
+{
+  auto keepOff = [](QWidget* pControl) {
+    pControl->setFocusPolicy(static_cast<Qt::FocusPolicy>(pControl->focusPolicy() & ~Qt::ClickFocus));
+  };
+  for (QAbstractButton* pButton : pRoot->findChildren<QAbstractButton*>())
+    keepOff(pButton);
+  for (QComboBox* pMenu : pRoot->findChildren<QComboBox*>())
+    if (!pMenu->isEditable())
+      keepOff(pMenu);
+}
 } // namespace
 
 MainWindow::MainWindow() : QMainWindow(nullptr)
@@ -151,8 +168,10 @@ void MainWindow::Construct()
   createMenu();
   // After the menu, whose Undo and Redo keys the panels' fields pass on.
   auto* pFieldKeys = new PanelFieldKeys(mpActionUndo->shortcuts() + mpActionRedo->shortcuts(), this);
-  for (QDockWidget* pDock : mDocks)
+  for (QDockWidget* pDock : mDocks) {
     pFieldKeys->Watch(pDock);
+    KeepClickFocusOffControls(pDock);
+  }
   BRENVIK_TIMING_LINE(timer, "t13");
 
   mpDialogUpdateChecker->Check();
