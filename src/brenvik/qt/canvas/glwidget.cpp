@@ -130,6 +130,10 @@ void GLWidget::BuildControls()
   // Placing a picture: Ok and Cancel.
   mpScalableImageControls = new QWidget(this);
   mpScalableImageControls->setObjectName(QStringLiteral("mpScalableImageControls"));
+  // Every pixel of the controls is their own: the canvas under them is drawn
+  // by GL, not into the window's backing store, so a see-through margin or
+  // gap would show whatever was there before (the last controls' text).
+  mpScalableImageControls->setAutoFillBackground(true);
   mpScalableImageButtonOk = new QPushButton(tr("Ok"), mpScalableImageControls);
   mpScalableImageButtonCancel = new QPushButton(tr("Cancel"), mpScalableImageControls);
   auto* pPictureLayout = new QHBoxLayout(mpScalableImageControls);

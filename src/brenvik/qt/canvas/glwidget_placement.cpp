@@ -54,8 +54,13 @@ void GLWidget::ScalableImageButtonCancel_clicked()
 void GLWidget::PaintPlacement(QPainter& painter)
 {
   ScalableImage* pPicture = mpCore->GetScalableImage();
-  if (!pPicture || !pPicture->GetBoxEditor())
+  if (!pPicture || !pPicture->GetBoxEditor()) {
+    if (mpScalableImageControls->isVisible()) {
+      mpScalableImageControls->hide();
+      update();
+    }
     return;
+  }
   pPicture->Draw(painter);
   BoundingBoxEditor const* pBox = pPicture->GetBoxEditor();
   painter.setPen(QPen(Qt::white, 1.0));
@@ -65,7 +70,12 @@ void GLWidget::PaintPlacement(QPainter& painter)
   BoundingBox<float> const box = pPicture->GetBoundingBox();
   const Coord2d<float> bottom = pBox->ToScreen(Coord2d<float>((box.minX + box.maxX) * 0.5f, box.maxY));
   const QSize size = mpScalableImageControls->sizeHint();
-  mpScalableImageControls->setGeometry(static_cast<int>(bottom.x) - size.width() / 2, static_cast<int>(bottom.y) + 10,
-                                       size.width(), size.height());
-  mpScalableImageControls->show();
+  const QRect place(static_cast<int>(bottom.x) - size.width() / 2, static_cast<int>(bottom.y) + 10, size.width(),
+                    size.height());
+  if (place != mpScalableImageControls->geometry() || !mpScalableImageControls->isVisible()) {
+    mpScalableImageControls->setGeometry(place);
+    mpScalableImageControls->show();
+    // Where the controls were, the next frame draws the canvas again.
+    update();
+  }
 }

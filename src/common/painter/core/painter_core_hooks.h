@@ -50,7 +50,8 @@ struct PainterCoreHooks
   // editable layer: 0 cancel, 1 discard, 5 discard without asking (the user
   // suppressed it). Empty keeps the old stroke (0).
   std::function<int()> askSingleStroke;
-  // The placement buttons under a placed picture, painted into the overlay.
+  // The placement buttons under a placed picture, painted into the overlay;
+  // called every frame, also when no picture is being placed.
   std::function<void(QPainter*)> drawScalableImageControls;
   // The canvas cursor for the next frame.
   std::function<void()> updateCursor;

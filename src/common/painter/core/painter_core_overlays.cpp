@@ -56,7 +56,8 @@ void PainterCore::PaintOverlays(QPainter& painter)
     Singleton<StatisticsBunch>::GetInstance()->Add("timer_render_cursor", cursor.Elapsed());
   }
 
-  if (mpScalableImage && mHooks.drawScalableImageControls)
+  // Also without a placement: its controls are put away then.
+  if (mHooks.drawScalableImageControls)
     mHooks.drawScalableImageControls(&painter);
 
   if (mHooks.updateCursor)

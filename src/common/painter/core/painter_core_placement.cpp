@@ -37,27 +37,29 @@ void PainterCore::ImportPicture(QImage const& image, QString const& name)
 
 void PainterCore::ImportPicture_Process(QImage const& image, QString const& name, Layer* pLayer)
 {
+  // The picture being placed stays until the new one has been read: an
+  // import that fails changes nothing.
+  std::unique_ptr<ScalableImage> pPicture;
   try {
     // A layer hidden by a move in progress gets its rendering back before
-    // another placement replaces that one.
-    if (mpScalableImage)
+    // another move hides a layer, which may be the same one.
+    if (pLayer && mpScalableImage) {
       mpScalableImage->Cancel();
-    mpScalableImage.reset();
-    mpScalableImage = std::make_unique<ScalableImage>(this);
+      mpScalableImage.reset();
+    }
+    pPicture = std::make_unique<ScalableImage>(this);
     if (!image.isNull())
-      mpScalableImage->SetImageFromQImage(image, name);
+      pPicture->SetImageFromQImage(image, name);
     else if (pLayer)
-      mpScalableImage->SetImageFromLayer(pLayer);
+      pPicture->SetImageFromLayer(pLayer);
     else
-      mpScalableImage->SetImageFromFile(name, mHooks.readRefusedPicture);
-    mpBrushManager->mEnabled = false;
-    emit ScalableImageStarted();
+      pPicture->SetImageFromFile(name, mHooks.readRefusedPicture);
   } catch (std::exception const& e) {
     // A layer the failed placement hid is shown again.
-    if (mpScalableImage)
-      mpScalableImage->Cancel();
-    mpScalableImage.reset();
-    mpBrushManager->mEnabled = true;
+    if (pPicture)
+      pPicture->Cancel();
+    pPicture.reset();
+    mpBrushManager->mEnabled = !mpScalableImage;
     if (pLayer) {
       UserReport::Error(PainterCore::tr("Unable to move the layer.\n\nError: %1").arg(ExceptionText(e)));
     } else if (!image.isNull() || name.isEmpty()) {
@@ -71,7 +73,14 @@ void PainterCore::ImportPicture_Process(QImage const& image, QString const& name
         UserReport::Error(
           PainterCore::tr("Unable to import the file '%1'.\n\nError: %2").arg(file.absoluteFilePath(), ExceptionText(e)));
     }
+    return;
   }
+  // Replaced: a layer the old placement hid is shown again.
+  if (mpScalableImage)
+    mpScalableImage->Cancel();
+  mpScalableImage = std::move(pPicture);
+  mpBrushManager->mEnabled = false;
+  emit ScalableImageStarted();
 }
 
 void PainterCore::StartMovingLayer()
