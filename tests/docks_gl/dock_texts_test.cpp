@@ -334,6 +334,43 @@ TEST_F(DockLibraries, TheListButtonsAreIconsWithTheirTextsAsTips)
   }
 }
 
+// The palette's add and remove buttons and the brushes panel's have
+// pictures of their own sizes, each shown by its own panel whatever order
+// the resources were loaded in.
+TEST_F(DockTexts, EachPanelShowsItsOwnAddAndRemovePictures)
+{
+  ASSERT_TRUE(Show());
+  const QString icons = QStringLiteral(BRENVIK_TEST_DATA_DIR "/../../src/brenvik/resources/icons/");
+  QWidget* pPalette = mpWindow->GetPanelGradients();
+  QWidget* pBrushes = mpWindow->GetPanelBrushPresets();
+  const struct
+  {
+    QWidget* pPanel;
+    const char* button;
+    const char* picture;
+  } kCases[] = {
+    {pPalette, "buttonSaveColor", "palette/add-2.png"},     {pPalette, "buttonRemoveColor", "palette/remove-2.png"},
+    {pPalette, "buttonSaveGradient", "palette/add-2.png"},  {pPalette, "buttonRemoveGradient", "palette/remove-2.png"},
+    {pBrushes, "buttonNew", "presets/add-2.png"},           {pBrushes, "buttonDelete", "presets/remove-2.png"},
+  };
+  for (auto const& c : kCases) {
+    QPushButton* pButton = c.pPanel->findChild<QPushButton*>(QString::fromLatin1(c.button));
+    ASSERT_TRUE(pButton) << c.button;
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+      const QString file = icons + (mode == QIcon::Disabled ? QStringLiteral("%1/disabled/%2") : QStringLiteral("%1/%2"))
+                                     .arg(QString::fromLatin1(c.picture).section(QLatin1Char('/'), 0, 0),
+                                          QString::fromLatin1(c.picture).section(QLatin1Char('/'), 1));
+      SCOPED_TRACE(std::string(c.button) + " " + file.toStdString());
+      const QImage expected = QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      ASSERT_FALSE(expected.isNull());
+      const QIcon icon = pButton->icon();
+      EXPECT_EQ(QList<QSize>{expected.size()}, icon.availableSizes(mode));
+      EXPECT_EQ(expected, icon.pixmap(expected.size(), mode).toImage().convertToFormat(
+                            QImage::Format_ARGB32_Premultiplied));
+    }
+  }
+}
+
 // The first row of the Brushes dock shows whole at the default window
 // size, the presets' names under their thumbnails included.
 TEST_F(DockLibraries, TheFirstRowOfPresetsShowsWhole)
