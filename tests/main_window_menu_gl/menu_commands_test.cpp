@@ -28,6 +28,7 @@
 #include "menu_fixture.h"
 #include "panel_controls.h"
 #include "panel_layers.h"
+#include "settings.h"
 #include "stroke_repaint_thread.h"
 #include "viewport.h"
 
@@ -238,6 +239,64 @@ INSTANTIATE_TEST_SUITE_P(PicturesFolder, FileDialogsStart, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Present" : "Missing");
                          });
+
+// A remembered folder deleted since, before this run or during it: every
+// file dialog opens in the pictures folder instead, never in the missing one.
+class FileDialogsRemembered : public MenuCommands
+{
+protected:
+  // Opens each file dialog as the artist does and checks where it is.
+  void ExpectEachOpensIn(QString const& folder)
+  {
+    const std::pair<const char*, const char*> dialogs[] = {
+      {"&Open...", "Open"},
+      {"Save &As...", "Save as"},
+      {"&Import...", "Import"},
+      {"E&xport...", "Export"},
+      {"Export Selected &Layer...", "Export selected layer"},
+      {nullptr, "Export Layer to SVG"},  // shown after the SVG options
+    };
+    for (auto const& d : dialogs) {
+      SCOPED_TRACE(d.second);
+      QFileDialog* pDialog = FileDialog(d.second);
+      ASSERT_NE(nullptr, pDialog);
+      if (d.first)
+        Run(d.first);
+      else
+        pDialog->show();
+      ASSERT_TRUE(pDialog->isVisible());
+      EXPECT_EQ(folder, pDialog->directory().absolutePath());
+      pDialog->hide();
+    }
+  }
+
+  HomeSandbox mHome;
+};
+
+TEST_F(FileDialogsRemembered, AFolderDeletedSinceGivesWayToThePicturesFolder)
+{
+  ASSERT_TRUE(mHome.isValid());
+  const QString pictures = mHome.path() + QStringLiteral("/Pictures");
+  const QString kept = mHome.path() + QStringLiteral("/Kept");
+  ASSERT_TRUE(QDir().mkdir(pictures));
+  ASSERT_TRUE(QDir().mkdir(kept));
+  // Remembered by an earlier run, deleted before this one.
+  Settings().setValue(QStringLiteral("open_save_file_path"), mHome.path() + QStringLiteral("/Gone"));
+  ASSERT_TRUE(Show());
+  ExpectEachOpensIn(pictures);
+
+  // Remembered now, by an export into it, and deleted while the program runs.
+  QFileDialog* pExport = FileDialog("Export");
+  Run("E&xport...");
+  pExport->setDirectory(kept);
+  pExport->selectFile(QStringLiteral("canvas.png"));
+  QMetaObject::invokeMethod(pExport, "accept");
+  ASSERT_TRUE(TickUntil([&kept] { return QFileInfo::exists(kept + QStringLiteral("/canvas.png")); }));
+  ASSERT_TRUE(Ticks());
+  ExpectEachOpensIn(kept);
+  ASSERT_TRUE(QDir(kept).removeRecursively());
+  ExpectEachOpensIn(pictures);
+}
 
 // Undo and redo reach the history; the layer entries reach the layers panel.
 TEST_F(MenuCommands, LayerEntriesChangeTheStackAndUndoRedoTakeThemBack)

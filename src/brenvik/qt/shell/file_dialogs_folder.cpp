@@ -1,5 +1,6 @@
 #include "file_dialogs_folder.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -8,6 +9,30 @@
 
 namespace {
 const QString kKey = QStringLiteral("open_save_file_path");
+
+bool IsFolder(QString const& path)
+{
+  return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+// Before its dialog shows, a folder deleted since it was set gives way to
+// the remembered one or the default: the toolkit's dialog would otherwise
+// open in a folder that is no longer there.
+class MissingFolderGuard : public QObject
+{
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+  {
+    if (pEvent->type() == QEvent::Show)
+      if (auto* pDialog = qobject_cast<QFileDialog*>(pWatched))
+        if (!IsFolder(pDialog->directory().absolutePath()))
+          pDialog->setDirectory(GetOpenSaveFilePath());
+    return false;
+  }
+};
 }
 
 QString GetFileDialogsDefaultFolder()
@@ -18,7 +43,8 @@ QString GetFileDialogsDefaultFolder()
 
 QString GetOpenSaveFilePath()
 {
-  return Settings().value(kKey, GetFileDialogsDefaultFolder()).toString();
+  const QString remembered = Settings().value(kKey).toString();
+  return IsFolder(remembered) ? remembered : GetFileDialogsDefaultFolder();
 }
 
 void StoreOpenSaveFilePath(QString const& filePath)
@@ -32,4 +58,9 @@ void UpdateFileDialogsDirectory(std::initializer_list<QFileDialog*> dialogs)
   for (QFileDialog* dialog : dialogs)
     if (dialog)
       dialog->setDirectory(folder);
+}
+
+void KeepFileDialogInAFolder(QFileDialog* pDialog)
+{
+  pDialog->installEventFilter(new MissingFolderGuard(pDialog));
 }

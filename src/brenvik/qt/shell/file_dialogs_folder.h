@@ -13,7 +13,8 @@ class QFileDialog;
 QString GetFileDialogsDefaultFolder();
 
 // The folder every file dialog opens in: the top-level setting
-// "open_save_file_path", by default GetFileDialogsDefaultFolder().
+// "open_save_file_path" while that folder exists, otherwise
+// GetFileDialogsDefaultFolder().
 QString GetOpenSaveFilePath();
 
 // Remembers the absolute folder of the file (which need not exist).
@@ -22,3 +23,7 @@ void StoreOpenSaveFilePath(QString const& filePath);
 // Makes the remembered folder the current one of each dialog; null entries
 // are skipped.
 void UpdateFileDialogsDirectory(std::initializer_list<QFileDialog*> dialogs);
+
+// From now on, the dialog shows in GetOpenSaveFilePath() whenever the folder
+// it was left in has been deleted since.
+void KeepFileDialogInAFolder(QFileDialog* pDialog);

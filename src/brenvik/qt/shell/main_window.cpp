@@ -292,6 +292,7 @@ void MainWindow::createFileDialogs()
                                 const QString& suffix, bool sheet) {
     auto* pDialog = new QFileDialog(this, caption, folder, filter);
     pDialog->setAcceptMode(mode);
+    KeepFileDialogInAFolder(pDialog);
     pDialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!suffix.isEmpty())
       pDialog->setDefaultSuffix(suffix);
