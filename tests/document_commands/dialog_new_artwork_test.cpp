@@ -254,13 +254,15 @@ TEST_F(NewArtworkDialog, OkStoresTheChoicesCancelStoresNothing)
 TEST_F(NewArtworkDialog, ReturnMakesTheArtworkFromEveryFieldSpaceOpensTheSwatch)
 {
   PickerAnswers(QColor(10, 20, 30));
-  // Width, Tab, height, Tab: the focus is on the swatch when Return comes.
+  // Width, Tab, height, Tab, Tab: the focus is on the swatch when Return
+  // comes.
   const int typed = RunShown([this] {
     Box("spinboxWidth")->setFocus(Qt::OtherFocusReason);
     Press(Qt::Key_A, Qt::ControlModifier);
     Type("1024");
     Press(Qt::Key_Tab);
     Type("512");
+    Press(Qt::Key_Tab);
     Press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), Swatch());
     Press(Qt::Key_Return);
@@ -286,7 +288,7 @@ TEST_F(NewArtworkDialog, ReturnMakesTheArtworkFromEveryFieldSpaceOpensTheSwatch)
 
   // Space on the focused swatch opens the chooser and leaves the dialog open.
   const int spaced = RunShown([this] {
-    Box("spinboxHeight")->setFocus(Qt::OtherFocusReason);
+    Box("spinboxSafeBoundary")->setFocus(Qt::OtherFocusReason);
     Press(Qt::Key_Tab);
     Press(Qt::Key_Space);
     EXPECT_EQ(mPicks, 1);
@@ -312,7 +314,7 @@ TEST_F(NewArtworkDialog, TheSwatchShowsKeyboardFocus)
   } restore{Swatch()};
 
   RunShown([this] {
-    Box("spinboxHeight")->setFocus(Qt::OtherFocusReason);
+    Box("spinboxSafeBoundary")->setFocus(Qt::OtherFocusReason);
     const QImage unfocused = Swatch()->grab().toImage();
     Press(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), Swatch());
@@ -320,5 +322,50 @@ TEST_F(NewArtworkDialog, TheSwatchShowsKeyboardFocus)
     Press(Qt::Key_Tab);
     ASSERT_NE(QApplication::focusWidget(), Swatch());
     EXPECT_TRUE(Swatch()->grab().toImage() == unfocused) << "the mark stays after the focus has left";
+  });
+}
+
+// Tab walks the fields as they stand on screen, top to bottom: the safe
+// boundary third, under the size.
+TEST_F(NewArtworkDialog, TabFollowsTheLayoutTopToBottom)
+{
+  RunShown([this] {
+    Box("spinboxWidth")->setFocus(Qt::OtherFocusReason);
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 5; ++i) {
+      Press(Qt::Key_Tab);
+      order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(QStringList({"spinboxWidth", "spinboxHeight", "spinboxSafeBoundary", "buttonBgColor", "comboboxBgColor",
+                           "spinboxDpi"}),
+              order);
+  });
+}
+
+// With the application's style, which draws no focus frames, the background
+// menu still shows that the keyboard has brought the focus to it.
+TEST_F(NewArtworkDialog, TheBackgroundMenuShowsKeyboardFocus)
+{
+  GeneralStyle style;
+  style.setBaseStyle(QStyleFactory::create(QStringLiteral("plastique")));
+  Combo()->setStyle(&style);
+  struct Restore
+  {
+    QWidget* pWidget;
+    ~Restore() { pWidget->setStyle(nullptr); }
+  } restore{Combo()};
+
+  RunShown([this] {
+    Swatch()->setFocus(Qt::OtherFocusReason);
+    const QImage unfocused = Combo()->grab().toImage();
+    Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Combo());
+    const QImage focused = Combo()->grab().toImage();
+    EXPECT_FALSE(focused == unfocused) << "nothing shows the focus on the menu";
+    // The ring on its edge, in the highlight colour.
+    EXPECT_EQ(Combo()->palette().color(QPalette::Highlight).rgb(), focused.pixel(0, focused.height() / 2) | 0xff000000u);
+    Press(Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), Combo());
+    EXPECT_TRUE(Combo()->grab().toImage() == unfocused) << "the mark stays after the focus has left";
   });
 }

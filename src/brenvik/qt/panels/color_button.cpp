@@ -14,6 +14,7 @@
 
 #include "color_drag.h"
 #include "color_qt.h"
+#include "focus_ring.h"
 
 ColorButton::ColorButton(QWidget* parent) : QPushButton(parent)
 {
@@ -104,18 +105,8 @@ bool ColorButton::HasKeyboardFocus() const
 
 void ColorButton::DrawFocusMark(QPainter& painter, QRect const& swatch) const
 {
-  // The application's style draws no focus frames, and the swatch would hide
-  // the button's own: the swatch's edge shows the focus instead, a ring in
-  // the highlight colour with a light line inside, so that it stands out on
-  // a swatch of the highlight colour too.
-  const auto frame = [&painter](QRect const& r, int width, QColor const& colour) {
-    painter.fillRect(QRect(r.left(), r.top(), r.width(), width), colour);
-    painter.fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), colour);
-    painter.fillRect(QRect(r.left(), r.top() + width, width, r.height() - 2 * width), colour);
-    painter.fillRect(QRect(r.right() - width + 1, r.top() + width, width, r.height() - 2 * width), colour);
-  };
-  frame(swatch, 2, palette().color(QPalette::Highlight));
-  frame(swatch.adjusted(2, 2, -2, -2), 1, palette().color(QPalette::HighlightedText));
+  // The swatch would hide the button's own focus mark: its edge shows it.
+  DrawFocusRing(painter, swatch, palette());
 }
 
 void ColorButton::resizeEvent(QResizeEvent*)

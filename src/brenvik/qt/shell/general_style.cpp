@@ -1,6 +1,9 @@
 #include "general_style.h"
 
+#include <QPainter>
 #include <QStyleOption>
+
+#include "focus_ring.h"
 
 GeneralStyle::GeneralStyle() : QProxyStyle() {}
 
@@ -13,6 +16,18 @@ void GeneralStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* p
   if (element == QStyle::PE_FrameFocusRect)
     return;
   QProxyStyle::drawPrimitive(element, pOption, pPainter, pWidget);
+}
+
+void GeneralStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* pOption, QPainter* pPainter,
+                                      const QWidget* pWidget) const
+{
+  QProxyStyle::drawComplexControl(control, pOption, pPainter, pWidget);
+  // Without focus frames a menu button would not show that the keyboard
+  // brought the focus to it; an editable one shows its text cursor.
+  auto const* pCombo = qstyleoption_cast<QStyleOptionComboBox const*>(pOption);
+  if (control == QStyle::CC_ComboBox && pCombo && !pCombo->editable &&
+      pCombo->state.testFlag(QStyle::State_HasFocus) && pCombo->state.testFlag(QStyle::State_KeyboardFocusChange))
+    DrawFocusRing(*pPainter, pCombo->rect, pCombo->palette);
 }
 
 QRect GeneralStyle::subElementRect(SubElement element, const QStyleOption* pOption, const QWidget* pWidget) const
