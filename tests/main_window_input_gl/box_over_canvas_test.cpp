@@ -4,7 +4,11 @@
 // while the pointer is the box's.
 #include <QImage>
 #include <QMessageBox>
+#include <QSpinBox>
 
+#include "allocation_failer.h"
+#include "canvas.h"
+#include "canvas_frame_reader.h"
 #include "layers_model.h"
 #include "layers_view.h"
 #include "message_boxes.h"
@@ -16,18 +20,6 @@ namespace
 {
 using CanvasBehindABox = PointerFixture;
 
-// The canvas swaps its buffers itself when its overlay painter ends; the
-// test turns that off to read each frame back first.
-struct BufferSwapSwitch : QGLWidget
-{
-  using QGLWidget::setAutoBufferSwap;
-};
-void SetAutoBufferSwap(QGLWidget* pWidget, bool on)
-{
-  void (QGLWidget::*set)(bool) = &BufferSwapSwitch::setAutoBufferSwap;
-  (pWidget->*set)(on);
-}
-
 // Layer > Convert to Bitmap with a bitmap layer current, after editing a
 // vector stroke with Curve Transform: the box "Only vector layers can be
 // rasterized." comes up as a real modal box, and each frame painted while
@@ -35,39 +27,8 @@ void SetAutoBufferSwap(QGLWidget* pWidget, bool on)
 TEST_F(CanvasBehindABox, ShowsTheArtworkWithoutTheBrushOutline)
 {
   GLWidget* pCanvas = Canvas();
-  PainterCore* pCore = pCanvas->GetCore();
 
-  // Each frame is read back before it is shown.
-  QImage frame;
-  bool wanted = false;
-  bool taken = false;
-  SetAutoBufferSwap(pCanvas, false);
-  const std::function<void()> overlays = pCore->mHooks.paintOverlays;
-  pCore->mHooks.paintOverlays = [&] {
-    overlays();
-    if (wanted) {
-      frame = pCanvas->grabFrameBuffer();
-      wanted = false;
-      taken = true;
-    }
-    pCanvas->swapBuffers();
-  };
-  ScopedGuard restore([&] {
-    pCore->mHooks.paintOverlays = overlays;
-    SetAutoBufferSwap(pCanvas, true);
-  });
-  // A frame painted from now on; the outline switch is read once a frame
-  // for the next one, so the second frame follows a change of it.
-  auto nextFrame = [&] {
-    QImage result;
-    for (int i = 0; i < 2; ++i) {
-      wanted = true;
-      taken = false;
-      EXPECT_TRUE(TickUntil([&] { return taken; }));
-      result = frame;
-    }
-    return result;
-  };
+  CanvasFrameReader frames(pCanvas);
 
   // A stroke on a vector layer, scaled by a corner of its box.
   LayerEditable* pVector = PaintVectorStroke();
@@ -94,10 +55,10 @@ TEST_F(CanvasBehindABox, ShowsTheArtworkWithoutTheBrushOutline)
   ASSERT_TRUE(TickUntil([this] { return RepaintIdle(); }));
 
   pCanvas->ShowDotsSet(false);
-  const QImage artwork = nextFrame();
+  const QImage artwork = frames.Next();
   pCanvas->ShowDotsSet(true);
   // The premise: the outline shows on this canvas.
-  ASSERT_NE(artwork, nextFrame());
+  ASSERT_NE(artwork, frames.Next());
 
   std::vector<QImage> behind;
   QString shown;
@@ -110,7 +71,7 @@ TEST_F(CanvasBehindABox, ShowsTheArtworkWithoutTheBrushOutline)
       EXPECT_TRUE(TickUntil([&real] { return QApplication::activeModalWidget() == &real; }));
       shown = text;
       for (int i = 0; i < 3; ++i)
-        behind.push_back(nextFrame());
+        behind.push_back(frames.Next());
       real.close();
     });
   ScopedGuard restoreBoxes([&] { SetMessageBoxHook(recorder); });
@@ -122,6 +83,101 @@ TEST_F(CanvasBehindABox, ShowsTheArtworkWithoutTheBrushOutline)
     EXPECT_TRUE(behind[i] == artwork) << "frame " << i << " behind the box";
 
   // Once the box is gone the outline is back.
-  EXPECT_NE(artwork, nextFrame());
+  EXPECT_NE(artwork, frames.Next());
+}
+
+// Image > Image Size at 60000 x 45000 on the 800 x 600 artwork, which no
+// canvas can hold: while the box that says so is up, each frame behind it
+// shows the artwork, back at its size; and, when its own size cannot be had
+// again either, at 800 x 600 without safe boundary.
+TEST_F(CanvasBehindABox, ShowsTheArtworkWhenAnImageSizeCannotBeHad)
+{
+  GLWidget* pCanvas = Canvas();
+  ::Canvas* pArtwork = pCanvas->GetCanvas();
+  const int canvasWidth = pArtwork->GetWidth();
+  const int canvasHeight = pArtwork->GetHeight();
+  ASSERT_EQ(800, canvasWidth - 2 * pArtwork->mSafeBoundary);
+  ASSERT_EQ(600, canvasHeight - 2 * pArtwork->mSafeBoundary);
+  CanvasFrameReader frames(pCanvas);
+  // The brush outline is no part of the artwork, and is left out behind a
+  // box anyway.
+  pCanvas->ShowDotsSet(false);
+
+  // The top layer filled with the current colour, white, over the black one.
+  Tools()->SelectTool(PanelControls::TOOL_FILL);
+  ASSERT_TRUE(Ticks());
+  const QPoint middle(pCanvas->width() / 2, pCanvas->height() / 2);
+  MoveTo(middle, false);
+  Send(QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+  Send(QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
+  ASSERT_TRUE(TickUntil([this] { return BrushIdle() && Ticks(); }));
+  const QImage artwork = frames.Next();
+  ASSERT_EQ(qRgb(255, 255, 255), artwork.pixel(middle));
+
+  std::vector<QString> shown;
+  std::vector<QImage> behind;
+  const MessageBoxHook recorder = SetMessageBoxHook(
+    [&](MessageBoxKind::Enum kind, const QString& title, const QString& text, QWidget* parent) {
+      EXPECT_EQ(MessageBoxKind::CRITICAL, kind);
+      QMessageBox real(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+      real.setWindowModality(Qt::ApplicationModal);
+      real.show();
+      EXPECT_TRUE(TickUntil([&real] { return QApplication::activeModalWidget() == &real; }));
+      shown.push_back(text);
+      for (int i = 0; i < 3; ++i) {
+        behind.push_back(frames.Next());
+        if (behind.back().isNull())
+          break;
+      }
+      real.close();
+    });
+  ScopedGuard restoreBoxes([&] { SetMessageBoxHook(recorder); });
+  auto imageSize = [&] {
+    shown.clear();
+    behind.clear();
+    mDialogs.Queue([](QDialog& dialog) {
+      dialog.findChild<QSpinBox*>(QStringLiteral("spinboxWidth"))->setValue(60000);
+      dialog.findChild<QSpinBox*>(QStringLiteral("spinboxHeight"))->setValue(45000);
+      dialog.accept();
+    });
+    Entry("Imag&e Size...")->trigger();
+    EXPECT_TRUE(TickUntil([&shown] { return !shown.empty(); }));
+    EXPECT_TRUE(Ticks());
+  };
+
+  {
+    SCOPED_TRACE("back to the previous size");
+    imageSize();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(QStringLiteral("Could not allocate enough memory for a new canvas (60000 x 45000 pixels), reverting to "
+                             "previous size (%1 x %2 pixels).")
+                .arg(canvasWidth)
+                .arg(canvasHeight),
+              shown[0]);
+    ASSERT_EQ(3u, behind.size());
+    for (std::size_t i = 0; i < behind.size(); ++i)
+      EXPECT_TRUE(behind[i] == artwork) << "frame " << i << " behind the box";
+    EXPECT_TRUE(frames.Next() == artwork) << "once the box is gone";
+  }
+  {
+    SCOPED_TRACE("to 800 x 600 without safe boundary");
+    // Nothing larger than the pixels of an 800 x 600 canvas can be had: the
+    // previous canvas, with its safe boundary, is larger.
+    AllocationFailer failer;
+    failer.FailAbove(800 * 600 * sizeof(ColorAucPremul));
+    imageSize();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(QStringLiteral("Could not allocate enough memory for a new canvas (60000 x 45000 pixels), changing to "
+                             "default settings."),
+              shown[0]);
+    ASSERT_EQ(800, pArtwork->GetWidth());
+    ASSERT_EQ(600, pArtwork->GetHeight());
+    // The canvas the artist goes on with, once the box is gone.
+    const QImage fallback = frames.Next();
+    EXPECT_EQ(qRgb(255, 255, 255), fallback.pixel(middle));
+    ASSERT_EQ(3u, behind.size());
+    for (std::size_t i = 0; i < behind.size(); ++i)
+      EXPECT_TRUE(behind[i] == fallback) << "frame " << i << " behind the box";
+  }
 }
 } // namespace
