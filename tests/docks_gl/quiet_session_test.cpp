@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -38,21 +37,6 @@ protected:
     mPrevious = qInstallMessageHandler(Record);
   }
   void TearDown() override { qInstallMessageHandler(mPrevious); }
-
-  // A press, a move in steps and a release on the canvas, a tick after each.
-  void Stroke(QPoint from, QPoint to)
-  {
-    auto send = [this](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
-      QMouseEvent event(type, QPointF(pos), button, held, Qt::NoModifier);
-      QApplication::sendEvent(Canvas(), &event);
-      ASSERT_TRUE(Ticks());
-    };
-    send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    for (int i = 1; i <= 8; ++i)
-      send(QEvent::MouseMove, from + (to - from) * i / 8, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-  }
 
   // Opens the file sheet of the entry and answers it with the path, as a
   // person would: the sheet is on the screen, then the path is typed into
@@ -97,7 +81,7 @@ TEST_F(QuietSession, StartPaintAddLayersAndQuitWarnNothing)
   ASSERT_TRUE(TickUntil([pView] { return pView->model()->rowCount() == 2; }));
   const QPoint middle = Canvas()->rect().center();
   for (int round = 0; round < 3; ++round) {
-    Stroke(middle - QPoint(60, 20 * round), middle + QPoint(60, 20 * round));
+    DragOnCanvas(middle - QPoint(60, 20 * round), middle + QPoint(60, 20 * round));
     // The list keeps the clicked cell; the last click, on the bottom row,
     // leaves it below the row the new layer goes above.
     const int rows = pView->model()->rowCount();
@@ -127,7 +111,7 @@ TEST_F(QuietSession, StartPaintAndSaveWarnNothing)
 {
   ASSERT_TRUE(Show());
   const QPoint middle = Canvas()->rect().center();
-  Stroke(middle - QPoint(60, 20), middle + QPoint(60, 20));
+  DragOnCanvas(middle - QPoint(60, 20), middle + QPoint(60, 20));
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString path = folder.filePath(QStringLiteral("session.bva"));

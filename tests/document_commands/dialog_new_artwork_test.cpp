@@ -25,6 +25,24 @@
 
 namespace {
 
+// The application's style on one widget while this lives.
+class ApplicationStyleOn
+{
+public:
+  explicit ApplicationStyleOn(QWidget* pWidget) : mpWidget(pWidget)
+  {
+    mStyle.setBaseStyle(QStyleFactory::create(QStringLiteral("plastique")));
+    mpWidget->setStyle(&mStyle);
+  }
+  ~ApplicationStyleOn() { mpWidget->setStyle(nullptr); }
+  ApplicationStyleOn(ApplicationStyleOn const&) = delete;
+  ApplicationStyleOn& operator=(ApplicationStyleOn const&) = delete;
+
+private:
+  GeneralStyle mStyle;
+  QWidget* mpWidget;
+};
+
 class NewArtworkDialog : public ::testing::Test
 {
 protected:
@@ -304,14 +322,7 @@ TEST_F(NewArtworkDialog, ReturnMakesTheArtworkFromEveryFieldSpaceOpensTheSwatch)
 // still shows that the keyboard has brought the focus to it.
 TEST_F(NewArtworkDialog, TheSwatchShowsKeyboardFocus)
 {
-  GeneralStyle style;
-  style.setBaseStyle(QStyleFactory::create(QStringLiteral("plastique")));
-  Swatch()->setStyle(&style);
-  struct Restore
-  {
-    QWidget* pWidget;
-    ~Restore() { pWidget->setStyle(nullptr); }
-  } restore{Swatch()};
+  const ApplicationStyleOn style(Swatch());
 
   RunShown([this] {
     Box("spinboxSafeBoundary")->setFocus(Qt::OtherFocusReason);
@@ -346,14 +357,7 @@ TEST_F(NewArtworkDialog, TabFollowsTheLayoutTopToBottom)
 // menu still shows that the keyboard has brought the focus to it.
 TEST_F(NewArtworkDialog, TheBackgroundMenuShowsKeyboardFocus)
 {
-  GeneralStyle style;
-  style.setBaseStyle(QStyleFactory::create(QStringLiteral("plastique")));
-  Combo()->setStyle(&style);
-  struct Restore
-  {
-    QWidget* pWidget;
-    ~Restore() { pWidget->setStyle(nullptr); }
-  } restore{Combo()};
+  const ApplicationStyleOn style(Combo());
 
   RunShown([this] {
     Swatch()->setFocus(Qt::OtherFocusReason);

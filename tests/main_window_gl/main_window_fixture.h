@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +70,22 @@ protected:
   }
 
   GLWidget* Canvas() const { return mpWindow->GetGLWidget(); }
+
+  // A press, a move in steps and a release of the left button on the canvas,
+  // a tick after each.
+  void DragOnCanvas(QPoint from, QPoint to)
+  {
+    auto send = [this](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
+      QMouseEvent event(type, QPointF(pos), button, held, Qt::NoModifier);
+      QApplication::sendEvent(Canvas(), &event);
+      ASSERT_TRUE(Ticks());
+    };
+    send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 8; ++i)
+      send(QEvent::MouseMove, from + (to - from) * i / 8, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  }
 
   // Brush-icon mode through the brushes panel's New button: the field for the
   // new preset's name over the canvas, once the mode's first frame has placed

@@ -14,11 +14,57 @@
 #include "message_boxes.h"
 #include "panel_layers.h"
 #include "pointer_fixture.h"
-#include "scoped_guard.h"
+#include "test_wait.h"
 
 namespace
 {
 using CanvasBehindABox = PointerFixture;
+
+// While alive, each message box comes up as a real application-modal box of
+// its kind; the three frames the canvas paints behind it are kept before it
+// closes.
+class RealBoxesOverTheCanvas
+{
+public:
+  explicit RealBoxesOverTheCanvas(CanvasFrameReader& frames)
+    : mPrevious(SetMessageBoxHook(
+        [this, &frames](MessageBoxKind::Enum kind, const QString& title, const QString& text, QWidget* parent) {
+          QMessageBox real(kind == MessageBoxKind::CRITICAL  ? QMessageBox::Critical
+                           : kind == MessageBoxKind::WARNING ? QMessageBox::Warning
+                                                             : QMessageBox::Information,
+                           title, text, QMessageBox::Ok, parent);
+          real.setWindowModality(Qt::ApplicationModal);
+          real.show();
+          EXPECT_TRUE(WaitUntil([&real] { return QApplication::activeModalWidget() == &real; }));
+          mKinds.push_back(kind);
+          mShown.push_back(text);
+          for (int i = 0; i < 3; ++i) {
+            mBehind.push_back(frames.Next());
+            if (mBehind.back().isNull())
+              break;
+          }
+          real.close();
+        }))
+  {
+  }
+  ~RealBoxesOverTheCanvas() { SetMessageBoxHook(mPrevious); }
+  RealBoxesOverTheCanvas(RealBoxesOverTheCanvas const&) = delete;
+  RealBoxesOverTheCanvas& operator=(RealBoxesOverTheCanvas const&) = delete;
+
+  void Clear()
+  {
+    mKinds.clear();
+    mShown.clear();
+    mBehind.clear();
+  }
+
+  std::vector<MessageBoxKind::Enum> mKinds;
+  std::vector<QString> mShown;
+  std::vector<QImage> mBehind;
+
+private:
+  MessageBoxHook mPrevious;
+};
 
 // Layer > Convert to Bitmap with a bitmap layer current, after editing a
 // vector stroke with Curve Transform: the box "Only vector layers can be
@@ -60,27 +106,14 @@ TEST_F(CanvasBehindABox, ShowsTheArtworkWithoutTheBrushOutline)
   // The premise: the outline shows on this canvas.
   ASSERT_NE(artwork, frames.Next());
 
-  std::vector<QImage> behind;
-  QString shown;
-  const MessageBoxHook recorder = SetMessageBoxHook(
-    [&](MessageBoxKind::Enum kind, const QString& title, const QString& text, QWidget* parent) {
-      EXPECT_EQ(MessageBoxKind::INFORMATION, kind);
-      QMessageBox real(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
-      real.setWindowModality(Qt::ApplicationModal);
-      real.show();
-      EXPECT_TRUE(TickUntil([&real] { return QApplication::activeModalWidget() == &real; }));
-      shown = text;
-      for (int i = 0; i < 3; ++i)
-        behind.push_back(frames.Next());
-      real.close();
-    });
-  ScopedGuard restoreBoxes([&] { SetMessageBoxHook(recorder); });
+  RealBoxesOverTheCanvas boxes(frames);
   Entry("&Convert to Bitmap")->trigger();
   ASSERT_TRUE(Ticks());
-  EXPECT_EQ(QStringLiteral("Only vector layers can be rasterized."), shown);
-  ASSERT_EQ(3u, behind.size());
-  for (std::size_t i = 0; i < behind.size(); ++i)
-    EXPECT_TRUE(behind[i] == artwork) << "frame " << i << " behind the box";
+  EXPECT_EQ(std::vector<QString>{QStringLiteral("Only vector layers can be rasterized.")}, boxes.mShown);
+  EXPECT_EQ(std::vector<MessageBoxKind::Enum>{MessageBoxKind::INFORMATION}, boxes.mKinds);
+  ASSERT_EQ(3u, boxes.mBehind.size());
+  for (std::size_t i = 0; i < boxes.mBehind.size(); ++i)
+    EXPECT_TRUE(boxes.mBehind[i] == artwork) << "frame " << i << " behind the box";
 
   // Once the box is gone the outline is back.
   EXPECT_NE(artwork, frames.Next());
@@ -114,49 +147,32 @@ TEST_F(CanvasBehindABox, ShowsTheArtworkWhenAnImageSizeCannotBeHad)
   const QImage artwork = frames.Next();
   ASSERT_EQ(qRgb(255, 255, 255), artwork.pixel(middle));
 
-  std::vector<QString> shown;
-  std::vector<QImage> behind;
-  const MessageBoxHook recorder = SetMessageBoxHook(
-    [&](MessageBoxKind::Enum kind, const QString& title, const QString& text, QWidget* parent) {
-      EXPECT_EQ(MessageBoxKind::CRITICAL, kind);
-      QMessageBox real(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
-      real.setWindowModality(Qt::ApplicationModal);
-      real.show();
-      EXPECT_TRUE(TickUntil([&real] { return QApplication::activeModalWidget() == &real; }));
-      shown.push_back(text);
-      for (int i = 0; i < 3; ++i) {
-        behind.push_back(frames.Next());
-        if (behind.back().isNull())
-          break;
-      }
-      real.close();
-    });
-  ScopedGuard restoreBoxes([&] { SetMessageBoxHook(recorder); });
+  RealBoxesOverTheCanvas boxes(frames);
   auto imageSize = [&] {
-    shown.clear();
-    behind.clear();
+    boxes.Clear();
     mDialogs.Queue([](QDialog& dialog) {
       dialog.findChild<QSpinBox*>(QStringLiteral("spinboxWidth"))->setValue(60000);
       dialog.findChild<QSpinBox*>(QStringLiteral("spinboxHeight"))->setValue(45000);
       dialog.accept();
     });
     Entry("Imag&e Size...")->trigger();
-    EXPECT_TRUE(TickUntil([&shown] { return !shown.empty(); }));
+    EXPECT_TRUE(TickUntil([&boxes] { return !boxes.mShown.empty(); }));
     EXPECT_TRUE(Ticks());
   };
 
   {
     SCOPED_TRACE("back to the previous size");
     imageSize();
-    ASSERT_EQ(1u, shown.size());
+    ASSERT_EQ(1u, boxes.mShown.size());
+    EXPECT_EQ(MessageBoxKind::CRITICAL, boxes.mKinds[0]);
     EXPECT_EQ(QStringLiteral("Could not allocate enough memory for a new canvas (60000 x 45000 pixels), reverting to "
                              "previous size (%1 x %2 pixels).")
                 .arg(canvasWidth)
                 .arg(canvasHeight),
-              shown[0]);
-    ASSERT_EQ(3u, behind.size());
-    for (std::size_t i = 0; i < behind.size(); ++i)
-      EXPECT_TRUE(behind[i] == artwork) << "frame " << i << " behind the box";
+              boxes.mShown[0]);
+    ASSERT_EQ(3u, boxes.mBehind.size());
+    for (std::size_t i = 0; i < boxes.mBehind.size(); ++i)
+      EXPECT_TRUE(boxes.mBehind[i] == artwork) << "frame " << i << " behind the box";
     EXPECT_TRUE(frames.Next() == artwork) << "once the box is gone";
   }
   {
@@ -166,18 +182,19 @@ TEST_F(CanvasBehindABox, ShowsTheArtworkWhenAnImageSizeCannotBeHad)
     AllocationFailer failer;
     failer.FailAbove(800 * 600 * sizeof(ColorAucPremul));
     imageSize();
-    ASSERT_EQ(1u, shown.size());
+    ASSERT_EQ(1u, boxes.mShown.size());
+    EXPECT_EQ(MessageBoxKind::CRITICAL, boxes.mKinds[0]);
     EXPECT_EQ(QStringLiteral("Could not allocate enough memory for a new canvas (60000 x 45000 pixels), changing to "
                              "default settings."),
-              shown[0]);
+              boxes.mShown[0]);
     ASSERT_EQ(800, pArtwork->GetWidth());
     ASSERT_EQ(600, pArtwork->GetHeight());
     // The canvas the artist goes on with, once the box is gone.
     const QImage fallback = frames.Next();
     EXPECT_EQ(qRgb(255, 255, 255), fallback.pixel(middle));
-    ASSERT_EQ(3u, behind.size());
-    for (std::size_t i = 0; i < behind.size(); ++i)
-      EXPECT_TRUE(behind[i] == fallback) << "frame " << i << " behind the box";
+    ASSERT_EQ(3u, boxes.mBehind.size());
+    for (std::size_t i = 0; i < boxes.mBehind.size(); ++i)
+      EXPECT_TRUE(boxes.mBehind[i] == fallback) << "frame " << i << " behind the box";
   }
 }
 } // namespace

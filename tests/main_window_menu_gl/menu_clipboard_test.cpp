@@ -1,6 +1,5 @@
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -126,15 +125,7 @@ TEST_F(MenuClipboard, ImportedPictureStartsAPlacement)
   ASSERT_TRUE(picture.save(file));
   QSignalSpy started(Canvas(), &GLWidget::ScalableImageStarted);
 
-  Entry("&Import...")->trigger();
-  QFileDialog* pImport = nullptr;
-  for (QFileDialog* pDialog : mpWindow->findChildren<QFileDialog*>())
-    if (pDialog->windowTitle() == QStringLiteral("Import"))
-      pImport = pDialog;
-  ASSERT_NE(nullptr, pImport);
-  ASSERT_TRUE(pImport->isVisible());
-  pImport->selectFile(file);
-  QMetaObject::invokeMethod(pImport, "accept");
+  Import(file);
   ASSERT_TRUE(TickUntil([&] { return started.count() == 1; }));
   Canvas()->CancelScalableImage();
   ASSERT_TRUE(Ticks());

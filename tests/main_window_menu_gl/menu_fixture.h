@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QFileDialog>
 #include <QString>
 
 #include "../main_window_gl/main_window_fixture.h"
@@ -33,6 +34,20 @@ protected:
     ASSERT_NE(nullptr, pEntry);
     pEntry->trigger();
     ASSERT_TRUE(Ticks());
+  }
+
+  // File > Import... with the file chosen in its sheet, as a user would.
+  void Import(QString const& path)
+  {
+    Entry("&Import...")->trigger();
+    QFileDialog* pImport = nullptr;
+    for (QFileDialog* pDialog : mpWindow->findChildren<QFileDialog*>())
+      if (pDialog->windowTitle() == QStringLiteral("Import"))
+        pImport = pDialog;
+    ASSERT_NE(nullptr, pImport);
+    ASSERT_TRUE(pImport->isVisible());
+    pImport->selectFile(path);
+    QMetaObject::invokeMethod(pImport, "accept");
   }
 
   int RunsOf(const char* className) const

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -37,20 +36,6 @@ protected:
     return path;
   }
 
-  // Chooses the file in the Import sheet as a user would.
-  void Import(QString const& path)
-  {
-    Entry("&Import...")->trigger();
-    QFileDialog* pImport = nullptr;
-    for (QFileDialog* pDialog : mpWindow->findChildren<QFileDialog*>())
-      if (pDialog->windowTitle() == QStringLiteral("Import"))
-        pImport = pDialog;
-    ASSERT_NE(nullptr, pImport);
-    ASSERT_TRUE(pImport->isVisible());
-    pImport->selectFile(path);
-    QMetaObject::invokeMethod(pImport, "accept");
-  }
-
   // A picture file of one colour.
   QString Picture(QString const& name, QSize size, QColor colour)
   {
@@ -75,22 +60,6 @@ protected:
   {
     return QGuiApplication::primaryScreen()->grabWindow(Canvas()->winId()).toImage().convertToFormat(
       QImage::Format_RGB32);
-  }
-
-  // A drag of the picture being placed, a tick after every event.
-  void DragPicture(QPoint by)
-  {
-    const QPoint from = Canvas()->rect().center();
-    auto send = [this](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
-      QMouseEvent event(type, QPointF(pos), button, held, Qt::NoModifier);
-      QApplication::sendEvent(Canvas(), &event);
-      ASSERT_TRUE(Ticks());
-    };
-    send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    for (int i = 1; i <= 8; ++i)
-      send(QEvent::MouseMove, from + by * i / 8, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, from + by, Qt::LeftButton, Qt::NoButton);
   }
 
   QTemporaryDir mFolder;
@@ -210,7 +179,7 @@ TEST_F(MenuImport, ANewPictureReplacesTheOldOneAndItsButtonsLeaveNothingBehind)
   ASSERT_TRUE(TickUntil([&] { return started.count() == 1 && Controls()->isVisible(); }));
   // Half a button aside: the new buttons' margins and gap lie over the old
   // ones' text.
-  DragPicture(QPoint(45, 0));
+  DragOnCanvas(Canvas()->rect().center(), Canvas()->rect().center() + QPoint(45, 0));
   const QRect before = Controls()->geometry();
   const QString blue = Picture(QStringLiteral("blue.png"), QSize(300, 200), QColor(30, 30, 200));
   Import(blue);
