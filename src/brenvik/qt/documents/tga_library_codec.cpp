@@ -44,11 +44,12 @@ QImage DecodeTgaBytes(QByteArray const& bytes)
     MagickCore::DestroyImageInfo(info);
   });
   MagickCore::CopyMagickString(info->magick, "TGA", MaxTextExtent);
+  const QString unreadable = TgaTr("The file could not be read as a TGA picture: %1.");
   const auto read = [&](bool ping) {
     image = ping ? MagickCore::PingBlob(info, bytes.constData(), static_cast<size_t>(bytes.size()), exception)
                  : MagickCore::BlobToImage(info, bytes.constData(), static_cast<size_t>(bytes.size()), exception);
     if (exception->severity >= MagickCore::ErrorException || !image)
-      ThrowMagickError(TgaTr("The file could not be read as a TGA picture: %1."), exception);
+      ThrowMagickError(unreadable, exception);
   };
 
   // The header alone first: a small file that claims a huge picture costs
@@ -66,14 +67,14 @@ QImage DecodeTgaBytes(QByteArray const& bytes)
     throw std::runtime_error(TgaTr("The picture's size differs from its header.").toStdString());
   // A picture without alpha leaves the library's alpha undefined.
   if (!image->matte && !MagickCore::SetImageAlphaChannel(image, MagickCore::OpaqueAlphaChannel))
-    ThrowMagickError(TgaTr("The file could not be read as a TGA picture: %1."), &image->exception);
+    ThrowMagickError(unreadable, &image->exception);
   // Byte order R, G, B, A whatever the machine's, as the library exports it.
   QImage picture(size, QImage::Format_RGBA8888);
   if (picture.isNull())
     throw std::bad_alloc();
   if (!MagickCore::ExportImagePixels(image, 0, 0, image->columns, image->rows, "RGBA", MagickCore::CharPixel,
                                      picture.bits(), exception))
-    ThrowMagickError(TgaTr("The file could not be read as a TGA picture: %1."), exception);
+    ThrowMagickError(unreadable, exception);
   // The rows and columns come in the file's order, the corner they start
   // from named beside them.
   const MagickCore::OrientationType origin = image->orientation;

@@ -75,9 +75,10 @@ private:
 // The layer list of the layers panel: a table over the layers model (eye,
 // thumbnail, name, opacity). A click on the eye toggles the layer's
 // visibility; selecting one row makes its layer current; a double click on
-// the name (or the edit key) renames; dragging a row moves the layer. It keeps the sorted rows
-// of its selection, on which the panel's layer commands and the conversion's
-// undo step work, and keeps the current layer's row selected.
+// the name (or the edit key) renames; dragging a row moves the layer. It
+// keeps the sorted rows of its selection, on which the panel's layer commands
+// and the conversion's undo step work, and keeps the current layer's row
+// selected.
 class LayersView : public QTableView, public LayersViewInterface
 {
   Q_OBJECT

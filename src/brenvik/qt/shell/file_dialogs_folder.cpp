@@ -38,7 +38,7 @@ protected:
 QString GetFileDialogsDefaultFolder()
 {
   const QString pictures = GetPicturesLocation();
-  return QFileInfo(pictures).isDir() ? pictures : GetHomeLocation();
+  return IsFolder(pictures) ? pictures : GetHomeLocation();
 }
 
 QString GetOpenSaveFilePath()
