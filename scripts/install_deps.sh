@@ -28,8 +28,12 @@ PACKAGES=(
   python3-psd-tools unzip libxml2-utils
   # The independent SVG renderer that the stroke export's files are checked with.
   librsvg2-bin
-  # TIFF and TGA for the document commands; the smoke test types with xdotool.
-  qt5-image-formats-plugins xdotool
+  # TIFF for the document commands, and the toolkit's TGA writer (TGA is
+  # read by our own decoder); the smoke test types with xdotool.
+  qt5-image-formats-plugins kimageformat-plugins xdotool
+  # The independent reader that the TGA files the program writes are
+  # checked with.
+  python3-pil
   # The test command also compiles the core and the fuzz targets with clang
   # (scripts/build.sh clang-check); OpenMP for clang's configure step.
   clang-14 libomp-14-dev

@@ -62,8 +62,7 @@ TEST_F(DocumentsTest, CanSaveInFormatKeepsOnlyWhatTheFormatCanHold)
     {ONE_BITMAP, "bva", true},
     {ONE_BITMAP, "psd", true},
     {ONE_BITMAP, "png", true},
-    // The toolkit reads TGA but cannot write it.
-    {ONE_BITMAP, "tga", false},
+    {ONE_BITMAP, "tga", true},
     {ONE_BITMAP, "jpg", false},
     {ONE_BITMAP, "bmp", false},
     {ONE_BITMAP, "tif", false},
@@ -271,7 +270,9 @@ TEST_F(DocumentsTest, AFailedSaveKeepsFileFlagsNameAndTitleAndRunsNothing)
     // The encoder gives up: JPEG holds at most 65500 pixels a side.
     {"wide.jpg", 70000, 0, ""},
     {"missing/a.psd", 40, 0, ""},
-    {"a.tga", 40, 0, "Pictures of the format \"tga\" can not be written."},
+    {"missing/a.tga", 40, 0, ""},
+    // The toolkit reads GIF but cannot write it.
+    {"a.gif", 40, 0, "Pictures of the format \"gif\" can not be written."},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);

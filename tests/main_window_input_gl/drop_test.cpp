@@ -25,6 +25,7 @@
 #include "remote_data.h"
 #include "scalable_image.h"
 #include "test_files.h"
+#include "tga_bytes.h"
 #include "user_report_recorder.h"
 
 namespace
@@ -218,10 +219,11 @@ TEST_F(Drop, OpenAndImportListEverySuffixTheReaderTakes)
   ASSERT_NE(nullptr, open);
   ASSERT_NE(nullptr, import);
   const QList<QByteArray> readable = QImageReader::supportedImageFormats();
-  for (char const* suffix : {"png", "jpg", "jpeg", "bmp", "tif", "tiff", "gif"}) {
+  for (char const* suffix : {"png", "jpg", "jpeg", "bmp", "tif", "tiff", "gif", "tga"}) {
     SCOPED_TRACE(suffix);
     const QString pattern = QStringLiteral("*.") + QLatin1String(suffix);
-    const bool reads = readable.contains(QByteArray(suffix));
+    // TGA is read by our own decoder, whatever the toolkit has.
+    const bool reads = readable.contains(QByteArray(suffix)) || std::string(suffix) == "tga";
     if (std::string(suffix) != "gif") {
       EXPECT_TRUE(reads) << "the toolkit's readers are installed";
     }
@@ -309,6 +311,8 @@ protected:
           return HttpTestServer::Response::Simple(200, "OK", HugePngHeader());
         if (target.startsWith("/presets/"))
           return HttpTestServer::Response::Simple(200, "OK", mPreset);
+        if (target.startsWith("/tga/"))
+          return HttpTestServer::Response::Simple(200, "OK", mTga);
         if (target.startsWith("/missing"))
           return HttpTestServer::Response::Simple(404, "Not Found", QByteArray());
         return HttpTestServer::Response::Simple(200, "OK", PngOf(QSize(21, 13), Qt::yellow));
@@ -342,6 +346,7 @@ protected:
   bool WaitForPlacement() { return TickUntil([this] { return Canvas()->GetScalableImage() != nullptr; }); }
 
   QByteArray mPreset;
+  QByteArray mTga;
   HttpTestServer mServer;
 };
 } // namespace
@@ -484,4 +489,36 @@ TEST_F(DropDownload, Failures)
     EXPECT_EQ(nullptr, Placed());
   }
   mServer.CloseAll();
+}
+
+// A TGA picture comes in with its own pixels whether its file is dropped
+// from the disk or its address from a page (downloaded first): TGA has no
+// signature, and the address names it as the file's name does.
+TEST_F(DropDownload, TgaPicturesArePlacedFromTheDiskAndFromAPage)
+{
+  const TgaKind kinds[] = {
+    {"grey with alpha 16, footer", 3, 16, 8, false, false, true},
+    {"true colour 16, no alpha bits, footer", 2, 16, 0, false, false, true},
+    {"run-length colour map of 32 bits with alpha, bottom right", 9, 8, 8, false, true, false, 32},
+  };
+  for (TgaKind const& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    mTga = TgaFile(kind);
+    QMimeData fromDisk;
+    fromDisk.setUrls({QUrl::fromLocalFile(LocalFile(QStringLiteral("dropped.tga"), mTga))});
+    // A page's image names its address in the HTML and the URL list alike.
+    const QString address = mServer.Url(QStringLiteral("/tga/picture.tga?size=full"));
+    QMimeData fromPage;
+    fromPage.setHtml("<img src=\"" + address + "\">");
+    fromPage.setUrls({QUrl(address)});
+    for (QMimeData* pData : {&fromDisk, &fromPage}) {
+      EXPECT_TRUE(DropOn(*pData));
+      ASSERT_TRUE(WaitForPlacement());
+      EXPECT_EQ("same", TgaVerdict(TgaStoredPixels(*Canvas()->GetScalableImage()->GetImage()),
+                                   TgaExpectedPremultiplied(kind), 1));
+      Canvas()->CancelScalableImage();
+      ASSERT_TRUE(Ticks());
+    }
+  }
+  EXPECT_TRUE(mBoxes.Boxes().empty()) << ErrorTexts().join('\n').toStdString();
 }

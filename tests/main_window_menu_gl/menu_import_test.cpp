@@ -1,5 +1,5 @@
-// File > Import... through the window: picture files the toolkit's own
-// reader refuses, and an import while another picture is being placed.
+// File > Import... through the window: every kind of TGA picture, and an
+// import while another picture is being placed.
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -79,27 +79,24 @@ protected:
   return ::testing::AssertionSuccess();
 }
 
-// Each kind is placed with its own pixels, rows and channels in their
+// Each kind of TGA is placed with its own pixels, rows and channels in their
 // places; a cut-off or malformed file is refused as any unreadable picture,
 // nothing placed and the layers as they were.
-TEST_F(MenuImport, TgaFilesTheToolkitRefusesArePlacedAndBrokenOnesRefused)
+TEST_F(MenuImport, TgaFilesArePlacedWithTheirPixelsAndBrokenOnesRefused)
 {
   QSignalSpy started(Canvas(), &GLWidget::ScalableImageStarted);
-  for (TgaCase const& c : TgaCases()) {
-    SCOPED_TRACE(c.name.toStdString());
+  int n = 0;
+  for (TgaKind const& kind : TgaKinds()) {
+    SCOPED_TRACE(kind.name);
     const int before = started.count();
-    Import(Write(c.name, TgaBytes(c.kind, c.topFirst, c.rightFirst)));
+    Import(Write(QStringLiteral("kind%1.tga").arg(n++), TgaFile(kind)));
     ASSERT_TRUE(TickUntil([&] { return started.count() == before + 1 || !mReports.mSeen.empty(); }));
     ASSERT_TRUE(mReports.mSeen.empty()) << mReports.mSeen[0].text.toStdString();
     ScalableImage* pPlaced = Canvas()->GetScalableImage();
     ASSERT_NE(nullptr, pPlaced);
     QImage const* pImage = pPlaced->GetImage();
     ASSERT_EQ(QSize(kTgaWidth, kTgaHeight), pImage->size());
-    const std::vector<QRgb> expected = TgaPixels(c.kind);
-    for (int y = 0; y < kTgaHeight; ++y)
-      for (int x = 0; x < kTgaWidth; ++x)
-        EXPECT_EQ(TgaPremultiplied(expected[static_cast<size_t>(y * kTgaWidth + x)]), pImage->pixel(x, y))
-          << "at (" << x << ", " << y << ")";
+    EXPECT_EQ("same", TgaVerdict(TgaStoredPixels(*pImage), TgaExpectedPremultiplied(kind), 1));
     Canvas()->CancelScalableImage();
     ASSERT_TRUE(Ticks());
   }
@@ -110,11 +107,11 @@ TEST_F(MenuImport, TgaFilesTheToolkitRefusesArePlacedAndBrokenOnesRefused)
   pTop->GetImage()->FillRect(3, 4, 5, 6, ColorAucPremul(9, 8, 7, 255));
   const std::vector<ColorAucPremul> pixels = Pixels(*pTop->GetImage());
   const int layers = pLayers->GetLayersCount();
-  for (auto const& broken : BrokenTgaFiles()) {
-    SCOPED_TRACE(broken.first.toStdString());
+  for (BrokenTga const& broken : BrokenTgaFiles()) {
+    SCOPED_TRACE(broken.name.toStdString());
     mReports.mSeen.clear();
     const int before = started.count();
-    const QString path = Write(broken.first, broken.second);
+    const QString path = Write(broken.name, broken.bytes);
     Import(path);
     ASSERT_TRUE(TickUntil([&] { return !mReports.mSeen.empty(); }));
     ASSERT_EQ(1u, mReports.mSeen.size());

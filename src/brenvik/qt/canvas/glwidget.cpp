@@ -19,7 +19,6 @@
 #include "image.h"
 #include "leap_motion_controller.h"
 #include "message_boxes.h"
-#include "picture_file.h"
 #include "statistics.h"
 #include "text_fit.h"
 #include "timer.h"
@@ -186,8 +185,6 @@ void GLWidget::SetCoreHooks()
   hooks.progressStart = [this](QString const& text) { mpDialogProcessing->Start(text); };
   hooks.progressClose = [this] { mpDialogProcessing->close(); };
   hooks.mouseButtonsHeld = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
-  // An import reads the TGA files the toolkit refuses as Open does.
-  hooks.readRefusedPicture = ReadPictureWithLibrary;
 }
 
 void GLWidget::initializeGL()

@@ -1,7 +1,5 @@
 #include "picture_file.h"
 
-#include <climits>
-#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -10,7 +8,6 @@
 #include <QImageWriter>
 
 #include "file_bytes.h"
-#include "tga_library_codec.h"
 
 namespace {
 
@@ -21,22 +18,9 @@ std::runtime_error Failure(QString const& text)
 
 }  // namespace
 
-std::optional<QImage> ReadPictureWithLibrary(QString const& path)
-{
-  if (QFileInfo(path).suffix().compare(QLatin1String("tga"), Qt::CaseInsensitive) != 0)
-    return std::nullopt;
-  // The whole file, as large as a byte array holds: the header in it decides
-  // whether a canvas can take the picture.
-  QByteArray bytes;
-  QString error;
-  if (!ReadRegularFileBytes(path, std::numeric_limits<qint64>::max(), &bytes, &error))
-    throw Failure(error);
-  return DecodeTgaBytes(bytes);
-}
-
 QImage ReadPictureForCanvas(QString const& path)
 {
-  QImage picture = ReadPictureFile(path, ReadPictureWithLibrary);
+  QImage picture = ReadPictureFile(path);
 
   switch (picture.format()) {
     case QImage::Format_RGB32:

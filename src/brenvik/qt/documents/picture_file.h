@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <stdexcept>
 
 #include <QImage>
@@ -8,24 +7,17 @@
 
 #include "picture_reading.h"
 
-// Flat pictures as whole artworks: read through the toolkit's image reader
-// (the format taken from the file's content), TGA files it refuses through
-// the image library, and written by the toolkit's image writer (the format
-// taken from the file's suffix).
+// Flat pictures as whole artworks: read through ReadPictureFile (TGA by our
+// own decoder, the rest by the toolkit's image reader), and written by the
+// toolkit's image writer (the format taken from the file's suffix).
 
-// The second reader of picture files (see ReadPictureFile): a file whose
-// suffix is tga, in any case, read whole and decoded by the image library's
-// TGA coder; std::nullopt for any other file. Throws as ReadPictureForCanvas
-// does.
-std::optional<QImage> ReadPictureWithLibrary(QString const& path);
-
-// Reads the picture for a new canvas, the toolkit's reader first and then
-// ReadPictureWithLibrary: its size is checked from the header before
-// anything is decoded (a canvas of that size must be allowed), and
+// Reads the picture for a new canvas: its size is checked from the header
+// before anything is decoded (a canvas of that size must be allowed), and
 // the pixels come back as ARGB32, RGB32 or premultiplied ARGB32 (grey,
 // indexed and 16-bit pictures are converted). Throws std::runtime_error
 // with the reason when the file cannot be read, is too large or does not
-// decode, PictureTooLarge when no canvas could hold it, std::bad_alloc when the pixels cannot be held.
+// decode, PictureTooLarge when no canvas could hold it, std::bad_alloc when
+// the pixels cannot be held.
 QImage ReadPictureForCanvas(QString const& path);
 
 // Whether the toolkit can write pictures of the suffix (lower case).

@@ -36,9 +36,8 @@ bool DocumentCommands::CanSaveInFormat(QString const& suffix)
     return false;
   if (suffix == QLatin1String("png") || suffix == QLatin1String("tga")) {
     Layer* current = layers->GetCurrentLayer();
-    // Only a format the toolkit can write can be saved in place.
     return layers->GetLayersCount() == 1 && canvas->mSafeBoundary == 0 && current &&
-           current->GetType() == LayerType::BITMAP && CanWritePictureFormat(suffix);
+           current->GetType() == LayerType::BITMAP;
   }
   if (suffix == PsdLayers::GetExtension())
     return mpPsdLayers->KeepsWholeArtwork();

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QUrl>
@@ -50,30 +48,20 @@ QString ImageAddressFromHtml(QString const& html, QString const& sourcePage)
   return resolved.isValid() ? resolved.toString() : QString();
 }
 
-namespace
-{
-QImage ReadEncoded(QByteArray const& bytes)
-{
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  return ReadCheckedPicture(reader);
-}
-} // namespace
-
 QImage ImageFromDragData(QMimeData const& data)
 {
   for (QString const& format : data.formats())
     if (format.startsWith(QLatin1String("image/")))
-      return ReadEncoded(data.data(format));
+      // "image/tga" and "image/x-tga" name a TGA picture, which its bytes
+      // alone may not.
+      return ReadPictureData(data.data(format), format.endsWith(QLatin1String("tga")) ? QStringLiteral(".tga") : QString());
   QImage image = qvariant_cast<QImage>(data.imageData());
   if (!image.isNull())
     CheckPictureSize(image.size());
   return image;
 }
 
-QImage ImageFromDownload(QByteArray const& body)
+QImage ImageFromDownload(QByteArray const& body, QString const& path)
 {
-  return ReadEncoded(body);
+  return ReadPictureData(body, path);
 }

@@ -33,6 +33,7 @@ QString ImageAddressFromHtml(QString const& html, QString const& sourcePage);
 // toolkit image no canvas could hold.
 QImage ImageFromDragData(QMimeData const& data);
 
-// The downloaded body as a picture, its size checked from the header first.
+// The downloaded body as a picture, its size checked from the header first;
+// the address's path tells a TGA picture, which has no signature of its own.
 // Throws as ReadCheckedPicture does.
-QImage ImageFromDownload(QByteArray const& body);
+QImage ImageFromDownload(QByteArray const& body, QString const& path);

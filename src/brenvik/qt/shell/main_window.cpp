@@ -267,15 +267,17 @@ void MainWindow::createDialogs()
 namespace
 {
 // Dialog patterns of the picture suffixes the picture reader takes here: the
-// toolkit reads by content, so every suffix of a format it can read.
+// toolkit reads by content, so every suffix of a format it can read; TGA is
+// read by our own decoder, so always.
 QString ReadablePicturePatterns()
 {
-  static char const* const kSuffixes[] = {"png", "jpg", "jpeg", "bmp", "tif", "tiff", "gif", "tga"};
+  static char const* const kSuffixes[] = {"png", "jpg", "jpeg", "bmp", "tif", "tiff", "gif"};
   const QList<QByteArray> formats = QImageReader::supportedImageFormats();
   QStringList patterns;
   for (char const* suffix : kSuffixes)
     if (formats.contains(QByteArray(suffix)))
       patterns << QStringLiteral("*.") + QLatin1String(suffix);
+  patterns << QStringLiteral("*.tga");
   return patterns.join(QLatin1Char(' '));
 }
 }  // namespace

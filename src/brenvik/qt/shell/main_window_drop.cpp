@@ -113,7 +113,8 @@ void MainWindow::DownloadDroppedImage(QUrl const& url, QImage const& carried)
   const QString address = url.toString();
   const QString fetched = QString::fromLatin1(url.toEncoded());
   const auto onError = [](int, int) { ShowErrorMessage(QStringLiteral("Unable to download the image.")); };
-  const auto onBody = [this, address, carried](QByteArray const& body) {
+  const QString path = url.path();
+  const auto onBody = [this, address, path, carried](QByteArray const& body) {
     if (mpPanelBrushPresets->GetBrushPresetsView()->ImportDownloadedBrush(address, body))
       return;
     if (!carried.isNull()) {
@@ -122,7 +123,7 @@ void MainWindow::DownloadDroppedImage(QUrl const& url, QImage const& carried)
     }
     QImage image;
     try {
-      if (!RunWithMemoryRetry([&] { image = ImageFromDownload(body); })) {
+      if (!RunWithMemoryRetry([&] { image = ImageFromDownload(body, path); })) {
         ShowErrorMessage(tr("Not enough memory for loading the image."));
         return;
       }

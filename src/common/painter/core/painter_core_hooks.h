@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include "picture_reading.h"
 
 class QPainter;
 class RendererGl;
@@ -71,8 +70,4 @@ struct PainterCoreHooks
   std::function<void()> progressClose;
   // Whether a mouse button is held now; empty means none.
   std::function<bool()> mouseButtonsHeld;
-
-  // The application's reader of the picture files an import finds the
-  // toolkit's reader refuses; empty reads none of them.
-  SecondPictureReader readRefusedPicture;
 };

@@ -53,7 +53,7 @@ void PainterCore::ImportPicture_Process(QImage const& image, QString const& name
     else if (pLayer)
       pPicture->SetImageFromLayer(pLayer);
     else
-      pPicture->SetImageFromFile(name, mHooks.readRefusedPicture);
+      pPicture->SetImageFromFile(name);
   } catch (std::exception const& e) {
     // A layer the failed placement hid is shown again.
     if (pPicture)

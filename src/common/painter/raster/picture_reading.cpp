@@ -2,9 +2,12 @@
 
 #include <new>
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 
 #include "canvas_limits.h"
+#include "tga_picture.h"
 
 namespace
 {
@@ -44,19 +47,42 @@ QImage ReadCheckedPicture(QImageReader& reader)
   return picture;
 }
 
-QImage ReadPictureFile(QString const& path, SecondPictureReader const& secondReader)
+namespace
 {
-  try {
+// The device holds the file or the bytes; the reader is set on it.
+QImage ReadFromDevice(QIODevice& device, QString const& name)
+{
+  if (IsTgaName(name))
+    return ReadTgaPicture(device);
+  QImageReader reader(&device);
+  // A TGA file under another name: still ours, not whichever plugin claims
+  // it.
+  if (reader.format() == "tga") {
+    reader.setDevice(nullptr);
+    return ReadTgaPicture(device);
+  }
+  return ReadCheckedPicture(reader);
+}
+} // namespace
+
+QImage ReadPictureFile(QString const& path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    // The toolkit's reader words a missing or closed file the way the user
+    // has always seen it.
     QImageReader reader(path);
     return ReadCheckedPicture(reader);
-  } catch (PictureTooLarge const&) {
-    throw;
-  } catch (std::runtime_error const&) {
-    if (!secondReader)
-      throw;
-    std::optional<QImage> picture = secondReader(path);
-    if (!picture)
-      throw;
-    return std::move(*picture);
   }
+  // The reader names the format from the file's suffix as well as its
+  // content, as when it opens the file itself.
+  return ReadFromDevice(file, path);
+}
+
+QImage ReadPictureData(QByteArray const& bytes, QString const& name)
+{
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return ReadFromDevice(buffer, name);
 }

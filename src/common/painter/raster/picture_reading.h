@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <stdexcept>
 
 #include <QImage>
@@ -28,15 +26,12 @@ void CheckPictureSize(QSize size);
 // when the pixels cannot be held.
 QImage ReadCheckedPicture(QImageReader& reader);
 
-// A second reader for picture files the toolkit's reader refuses, which the
-// application supplies (the core links no other image library): given the
-// path, std::nullopt when it reads no files of that kind, the picture
-// otherwise. Throws as ReadCheckedPicture does, the size checked before any
-// pixel is decoded.
-using SecondPictureReader = std::function<std::optional<QImage>(QString const& path)>;
+// Reads the picture file. A TGA file (by its name, or by its content where
+// the toolkit's reader names it so) goes to our own TGA decoder, whatever
+// image plugins are installed; everything else to the toolkit's reader.
+// Throws as ReadCheckedPicture does.
+QImage ReadPictureFile(QString const& path);
 
-// Reads the picture file through the toolkit's reader, and a file that
-// reader refuses (not one it finds too large) through the second reader when
-// that one reads its kind; the toolkit's reason stands otherwise. Throws as
-// ReadCheckedPicture does.
-QImage ReadPictureFile(QString const& path, SecondPictureReader const& secondReader);
+// The same over a picture held in memory (a download, dropped data); the
+// name (a file name or an address's path) tells a TGA picture.
+QImage ReadPictureData(QByteArray const& bytes, QString const& name);

@@ -49,12 +49,12 @@ void ScalableImage::SetImageFromLayer(Layer* pLayer)
   SetImage(copy, QString());
 }
 
-void ScalableImage::SetImageFromFile(QString const& path, SecondPictureReader const& secondReader)
+void ScalableImage::SetImageFromFile(QString const& path)
 {
   mSourceLayer = nullptr;
   QImage picture;
   try {
-    picture = ReadPictureFile(path, secondReader);
+    picture = ReadPictureFile(path);
   } catch (PictureTooLarge const&) {
     throw;
   } catch (std::runtime_error const&) {

@@ -7,7 +7,6 @@
 
 #include "bounding_box.h"
 #include "bounding_box_editable_object.h"
-#include "picture_reading.h"
 
 class BoundingBoxEditor;
 class Layer;
@@ -31,10 +30,9 @@ public:
 
   // Hides the layer while it is placed and takes a copy of its image.
   void SetImageFromLayer(Layer* pLayer);
-  // The picture read from the path, named by it, through the toolkit's
-  // reader or else the second reader; its size is checked from the header
-  // before it is decoded.
-  void SetImageFromFile(QString const& path, SecondPictureReader const& secondReader);
+  // The picture read from the path (ReadPictureFile), named by it; its size
+  // is checked from the header before it is decoded.
+  void SetImageFromFile(QString const& path);
   void SetImageFromQImage(QImage const& image, QString const& name);
   // Takes a copy, fits it into the canvas (never enlarged), centres it and
   // makes a new box editor. Throws std::runtime_error "Invalid image" for a
