@@ -95,7 +95,7 @@ struct PixelFormat
   bool alpha;
 };
 
-QRgb ColourOf(Layout layout, bool alpha, unsigned char const* p)
+inline QRgb ColourOf(Layout layout, bool alpha, unsigned char const* p)
 {
   switch (layout) {
   case Layout::Grey8: return qRgb(p[0], p[0], p[0]);
@@ -136,14 +136,28 @@ public:
       for (int i = 0; i < count; ++i)
         out[i] = Lookup(Le16(in + 2 * i));
       return;
-    default:
-      for (int i = 0; i < count; ++i)
-        out[i] = ColourOf(mFormat.layout, mFormat.alpha, in + i * mFormat.bytes);
-      return;
+    // The layout and the alpha decided once a row, not once a pixel.
+    case Layout::Grey8: return ConvertEach<Layout::Grey8>(in, count, out);
+    case Layout::GreyAlpha16: return ConvertEach<Layout::GreyAlpha16>(in, count, out);
+    case Layout::Colour16: return ConvertEach<Layout::Colour16>(in, count, out);
+    case Layout::Colour24: return ConvertEach<Layout::Colour24>(in, count, out);
+    case Layout::Colour32: return ConvertEach<Layout::Colour32>(in, count, out);
     }
   }
 
 private:
+  template <Layout L>
+  void ConvertEach(unsigned char const* in, int count, QRgb* out) const
+  {
+    constexpr int bytes = L == Layout::Grey8 ? 1 : L == Layout::Colour24 ? 3 : L == Layout::Colour32 ? 4 : 2;
+    if (mFormat.alpha)
+      for (int i = 0; i < count; ++i)
+        out[i] = ColourOf(L, true, in + i * bytes);
+    else
+      for (int i = 0; i < count; ++i)
+        out[i] = ColourOf(L, false, in + i * bytes);
+  }
+
   QRgb Lookup(int index) const
   {
     const int entry = index - mFirst;
