@@ -140,33 +140,33 @@ TEST_F(DocumentsTest, PicturesOpenAsOneLayerWhateverTheirPixelFormat)
   }
 }
 
-// TGA files the toolkit's reader refuses (no footer, run-length, grey) open
-// through the image library, rows and channels in their places.
-TEST_F(DocumentsTest, TgaPicturesTheToolkitRefusesOpenWithTheirPixels)
+// Every kind of TGA opens as a one-layer artwork with its own pixels, rows
+// and channels in their places.
+TEST_F(DocumentsTest, TgaPicturesOpenWithTheirPixels)
 {
-  for (TgaCase const& c : TgaCases()) {
-    SCOPED_TRACE(c.name.toStdString());
-    Write(Path(c.name), TgaBytes(c.kind, c.topFirst, c.rightFirst));
-    std::vector<P> expected;
-    for (QRgb pixel : TgaPixels(c.kind)) {
-      const QRgb premultiplied = TgaPremultiplied(pixel);
-      expected.push_back(P(static_cast<unsigned char>(qRed(premultiplied)),
-                           static_cast<unsigned char>(qGreen(premultiplied)),
-                           static_cast<unsigned char>(qBlue(premultiplied)),
-                           static_cast<unsigned char>(qAlpha(premultiplied))));
-    }
+  int n = 0;
+  for (TgaKind const& kind : TgaKinds()) {
+    SCOPED_TRACE(kind.name);
+    const QString name = QStringLiteral("kind%1.tga").arg(n++);
+    Write(Path(name), TgaFile(kind));
 
     NewArtwork(40, 30, 5, DialogNewArtwork::WHITE);
     mBoxes.Clear();
-    mpCommands->OpenArtwork_Process(Path(c.name));
+    mpCommands->OpenArtwork_Process(Path(name));
 
     EXPECT_EQ(BoxTexts(), QStringList());
     ASSERT_EQ(Layers()->GetLayersCount(), 1);
-    EXPECT_EQ(GetCanvas()->GetWidth(), kTgaWidth);
-    EXPECT_EQ(GetCanvas()->GetHeight(), kTgaHeight);
-    EXPECT_TRUE(SamePixels(*LayerAt(0)->GetImage(), expected));
-    EXPECT_EQ(mpCommands->GetCurrentFile(), Path(c.name));
-    EXPECT_EQ(mTitle, "Brenvik 3 | " + c.name + " | 5 x 3 pixels");
+    ASSERT_EQ(GetCanvas()->GetWidth(), kTgaWidth);
+    ASSERT_EQ(GetCanvas()->GetHeight(), kTgaHeight);
+    std::vector<QRgb> layer;
+    for (int y = 0; y < kTgaHeight; ++y)
+      for (int x = 0; x < kTgaWidth; ++x) {
+        const P p = LayerAt(0)->GetImage()->GetPixel(x, y);
+        layer.push_back(qRgba(p.R, p.G, p.B, p.A));
+      }
+    EXPECT_EQ("same", TgaVerdict(layer, TgaExpectedPremultiplied(kind), 1));
+    EXPECT_EQ(mpCommands->GetCurrentFile(), Path(name));
+    EXPECT_EQ(mTitle, "Brenvik 3 | " + name + " | 5 x 3 pixels");
   }
 }
 
@@ -196,8 +196,8 @@ TEST_F(DocumentsTest, AFailedOpenChangesNothing)
   Write(Path("fake.bva"), QByteArray("not an archive"));
   Write(Path("layers.psd"), QByteArray("8BPS"));
   Write(Path("photo.PSD"), QByteArray("8BPS"));
-  for (auto const& broken : BrokenTgaFiles())
-    Write(Path(broken.first), broken.second);
+  for (BrokenTga const& broken : BrokenTgaFiles())
+    Write(Path(broken.name), broken.bytes);
   Write(Path("huge.tga"), HugeTgaHeader());
 
   struct Case
@@ -205,25 +205,24 @@ TEST_F(DocumentsTest, AFailedOpenChangesNothing)
     QString name;
     QString message;  // %1: the absolute path
     bool reasonFollows = false;  // the reader's own reason comes after the message
+    QString reasonSays = QString();  // a word the reason holds
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
     {"nothere.png", "File does not exist: '%1'."},
     {"sub/nothere.bva", "File does not exist: '%1'."},
-    {"broken.png", "Unable to open the file '%1'."},
-    {"empty.png", "Unable to open the file '%1'."},
+    {"broken.png", "Unable to open the file '%1'.\n\nError: ", true},
+    {"empty.png", "Unable to open the file '%1'.\n\nError: ", true},
     {"huge.png", "Unable to open the file '%1'.\n\nError: The picture is too large (60000 x 60000 pixels)."},
     // The document reader's reason on a line of its own.
     {"fake.bva", "Unable to open the file '%1'.\n\nError: The file is not a readable archive."},
     {"layers.psd", "Unable to open the file '%1'.\n\nError: ", true},
     {"photo.PSD", "Unable to open the file '%1'.\n\nError: ", true},
-    // Neither the toolkit's reader nor the image library takes them.
-    {"cut32.tga", "Unable to open the file '%1'."},
-    {"cutruns.tga", "Unable to open the file '%1'."},
-    {"header.tga", "Unable to open the file '%1'."},
-    {"type99.tga", "Unable to open the file '%1'."},
     // Larger than any canvas, judged from the header alone.
     {"huge.tga", "Unable to open the file '%1'.\n\nError: The picture is too large (65535 x 65535 pixels)."},
   };
+  // TGA files cut off or malformed, each refused saying why.
+  for (BrokenTga const& broken : BrokenTgaFiles())
+    cases.push_back({broken.name, "Unable to open the file '%1'.\n\nError: ", true, broken.says});
 
   const PriorArtwork prior = MakePriorArtwork();
   const QString& title = prior.title;
@@ -238,6 +237,7 @@ TEST_F(DocumentsTest, AFailedOpenChangesNothing)
       ASSERT_EQ(BoxTexts().size(), 1);
       EXPECT_TRUE(BoxTexts()[0].startsWith(message) && BoxTexts()[0].size() > message.size())
         << BoxTexts()[0].toStdString();
+      EXPECT_TRUE(BoxTexts()[0].mid(message.size()).contains(c.reasonSays)) << BoxTexts()[0].toStdString();
     } else {
       EXPECT_EQ(BoxTexts(), QStringList{message});
     }

@@ -61,12 +61,19 @@ protected:
   static bool TickUntil(const std::function<bool()>& condition) { return WaitUntil(condition); }
 
   // Waits until the painting loop has run whatever was posted before: a
-  // marker posted behind it must have run.
+  // marker posted behind it must have run. The boxes those ticks raised come
+  // up once their tick has returned, from a queued call: a call queued after
+  // the marker has run finds them up.
   bool Ticks()
   {
     auto ran = std::make_shared<bool>(false);
     Canvas()->AddMainLoopEvent([ran] { *ran = true; }, false);
-    return TickUntil([ran] { return *ran; });
+    if (!TickUntil([ran] { return *ran; }))
+      return false;
+    auto boxesUp = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [boxesUp] { *boxesUp = true; }, Qt::QueuedConnection);
+    return TickUntil([boxesUp] { return *boxesUp; });
   }
 
   GLWidget* Canvas() const { return mpWindow->GetGLWidget(); }

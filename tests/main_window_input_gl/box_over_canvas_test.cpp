@@ -2,8 +2,8 @@
 // artwork, without the brush outline, which would only trail the last
 // pointer moves the canvas saw (the handle drag of an edited stroke, say)
 // while the pointer is the box's.
+#include <QDialog>
 #include <QImage>
-#include <QMessageBox>
 #include <QSpinBox>
 
 #include "allocation_failer.h"
@@ -14,57 +14,12 @@
 #include "message_boxes.h"
 #include "panel_layers.h"
 #include "pointer_fixture.h"
+#include "real_boxes_over_the_canvas.h"
 #include "test_wait.h"
 
 namespace
 {
 using CanvasBehindABox = PointerFixture;
-
-// While alive, each message box comes up as a real application-modal box of
-// its kind; the three frames the canvas paints behind it are kept before it
-// closes.
-class RealBoxesOverTheCanvas
-{
-public:
-  explicit RealBoxesOverTheCanvas(CanvasFrameReader& frames)
-    : mPrevious(SetMessageBoxHook(
-        [this, &frames](MessageBoxKind::Enum kind, const QString& title, const QString& text, QWidget* parent) {
-          QMessageBox real(kind == MessageBoxKind::CRITICAL  ? QMessageBox::Critical
-                           : kind == MessageBoxKind::WARNING ? QMessageBox::Warning
-                                                             : QMessageBox::Information,
-                           title, text, QMessageBox::Ok, parent);
-          real.setWindowModality(Qt::ApplicationModal);
-          real.show();
-          EXPECT_TRUE(WaitUntil([&real] { return QApplication::activeModalWidget() == &real; }));
-          mKinds.push_back(kind);
-          mShown.push_back(text);
-          for (int i = 0; i < 3; ++i) {
-            mBehind.push_back(frames.Next());
-            if (mBehind.back().isNull())
-              break;
-          }
-          real.close();
-        }))
-  {
-  }
-  ~RealBoxesOverTheCanvas() { SetMessageBoxHook(mPrevious); }
-  RealBoxesOverTheCanvas(RealBoxesOverTheCanvas const&) = delete;
-  RealBoxesOverTheCanvas& operator=(RealBoxesOverTheCanvas const&) = delete;
-
-  void Clear()
-  {
-    mKinds.clear();
-    mShown.clear();
-    mBehind.clear();
-  }
-
-  std::vector<MessageBoxKind::Enum> mKinds;
-  std::vector<QString> mShown;
-  std::vector<QImage> mBehind;
-
-private:
-  MessageBoxHook mPrevious;
-};
 
 // Layer > Convert to Bitmap with a bitmap layer current, after editing a
 // vector stroke with Curve Transform: the box "Only vector layers can be

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QString>
 
 #include "../main_window_gl/main_window_fixture.h"
@@ -36,19 +37,35 @@ protected:
     ASSERT_TRUE(Ticks());
   }
 
-  // File > Import... with the file chosen in its sheet, as a user would.
-  void Import(QString const& path)
+  // The window's file dialog with this title.
+  QFileDialog* FileDialog(QString const& title) const
   {
-    Entry("&Import...")->trigger();
-    QFileDialog* pImport = nullptr;
     for (QFileDialog* pDialog : mpWindow->findChildren<QFileDialog*>())
-      if (pDialog->windowTitle() == QStringLiteral("Import"))
-        pImport = pDialog;
-    ASSERT_NE(nullptr, pImport);
-    ASSERT_TRUE(pImport->isVisible());
-    pImport->selectFile(path);
-    QMetaObject::invokeMethod(pImport, "accept");
+      if (pDialog->windowTitle() == title)
+        return pDialog;
+    return nullptr;
   }
+
+  // Triggers the entry and chooses the file in the dialog it shows, as a
+  // user would: its path typed into the name field, then Return. The
+  // dialog's selectFile clears what its list had selected (which a name
+  // typed without the focus would add to) but leaves a name field with the
+  // focus as it is.
+  void ChooseFile(const char* entry, QString const& title, QString const& path)
+  {
+    QFileDialog* pDialog = FileDialog(title);
+    ASSERT_NE(nullptr, pDialog);
+    Entry(entry)->trigger();
+    ASSERT_TRUE(TickUntil([pDialog] { return pDialog->isVisible(); }));
+    auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nullptr, pName);
+    pDialog->selectFile(path);
+    pName->setText(path);
+    QTest::keyClick(pName, Qt::Key_Return);
+  }
+
+  // File > Import... with the file chosen in its sheet.
+  void Import(QString const& path) { ChooseFile("&Import...", QStringLiteral("Import"), path); }
 
   int RunsOf(const char* className) const
   {

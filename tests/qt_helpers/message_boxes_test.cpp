@@ -1,9 +1,12 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -12,6 +15,7 @@
 #include "busy_cursor.h"
 #include "message_box_recorder.h"
 #include "message_boxes.h"
+#include "test_wait.h"
 
 namespace {
 
@@ -87,6 +91,51 @@ TEST(MessageBoxes, RecordersNestAndRestoreThePreviousHook)
   ShowInfoMessage(QStringLiteral("outer"));
   ASSERT_EQ(outer.Boxes().size(), 1u);
   EXPECT_EQ(outer.Boxes()[0].text, QStringLiteral("outer"));
+}
+
+// Boxes raised inside a painting step come up once the step has returned,
+// in the order raised; one raised from a loop nested inside the step (a
+// dialog the step opened) comes up at once, after those raised before it.
+TEST(MessageBoxes, ThoseOfAPaintingStepComeUpOnceItHasReturned)
+{
+  MessageBoxRecorder recorder;
+  auto shown = [&recorder] {
+    std::vector<std::string> texts;
+    for (MessageBoxRecorder::Box const& box : recorder.Boxes())
+      texts.push_back(box.text.toStdString());
+    return texts;
+  };
+  {
+    const BoxesAfterPaintingStep step;
+    ShowErrorMessage(QStringLiteral("first"));
+    ShowInfoMessage(QStringLiteral("second"));
+    EXPECT_TRUE(shown().empty());
+    QEventLoop dialog;
+    QMetaObject::invokeMethod(
+      &dialog,
+      [&dialog] {
+        ShowWarningMessage(QStringLiteral("from a dialog"));
+        dialog.quit();
+      },
+      Qt::QueuedConnection);
+    dialog.exec();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"first", "second", "from a dialog"}));
+    ShowErrorMessage(QStringLiteral("third"));
+  }
+  EXPECT_EQ(shown().size(), 3u);
+  {
+    // The next step processes events (as the busy cursor does) before the
+    // call that shows the box comes: it waits for this step too.
+    const BoxesAfterPaintingStep next;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown().size(), 3u);
+  }
+  ASSERT_TRUE(WaitUntil([&shown] { return shown().size() == 4; }));
+  EXPECT_EQ(shown().back(), "third");
+  const std::vector<MessageBoxKind::Enum> kinds = {MessageBoxKind::CRITICAL, MessageBoxKind::INFORMATION,
+                                                   MessageBoxKind::WARNING, MessageBoxKind::CRITICAL};
+  for (std::size_t i = 0; i < kinds.size(); ++i)
+    EXPECT_EQ(recorder.Boxes()[i].kind, kinds[i]) << i;
 }
 
 namespace {

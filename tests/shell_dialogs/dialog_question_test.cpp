@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "dialog_question.h"
+#include "message_box_recorder.h"
+#include "message_boxes.h"
 #include "modal_dialog_driver.h"
 #include "modal_script.h"
 #include "window_system.h"
@@ -203,6 +208,26 @@ TEST(QuestionAnswers, AskUsesTheProductTitle)
   EXPECT_EQ(driver.Runs()[0].title, "Brenvik 3");
   EXPECT_EQ(driver.Runs()[0].text, "Open the autosaved artwork?");
   EXPECT_EQ(driver.Runs()[1].text, "Again?");
+}
+
+// A question asked inside a painting step comes after the boxes the step
+// raised before it, which still wait for the step to return: the user meets
+// them in the order they were raised.
+TEST(QuestionAnswers, ComesAfterTheBoxesRaisedBeforeIt)
+{
+  MessageBoxRecorder boxes;
+  ModalDialogDriver driver;
+  std::vector<std::string> boxesBeforeTheQuestion;
+  driver.Queue([&](QDialog& dialog) {
+    for (MessageBoxRecorder::Box const& box : boxes.Boxes())
+      boxesBeforeTheQuestion.push_back(box.text.toStdString());
+    ModalDialogDriver::AnswerQuestion(Q::No)(dialog);
+  });
+  const BoxesAfterPaintingStep step;
+  ShowErrorMessage(QStringLiteral("Unable to save the file."));
+  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_EQ(2, DialogQuestion::Ask(nullptr, QStringLiteral("Discard the changes?"), Q::Yes | Q::No, Q::Yes));
+  EXPECT_EQ(std::vector<std::string>{"Unable to save the file."}, boxesBeforeTheQuestion);
 }
 
 } // namespace

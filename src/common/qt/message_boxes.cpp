@@ -1,14 +1,19 @@
 #include "message_boxes.h"
 
+#include <deque>
 #include <new>
 #include <utility>
+#include <vector>
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 
 #include "application_constants.h"
 #include "busy_cursor.h"
+#include "scoped_guard.h"
 
 namespace {
 
@@ -26,7 +31,69 @@ MessageBoxHook& Hook()
   return hook;
 }
 
-void ShowBox(MessageBoxKind::Enum kind, const QString& text, bool plainText = false)
+struct WaitingBox
+{
+  MessageBoxKind::Enum kind;
+  QString text;
+  bool plainText;
+};
+
+// Raised inside a painting step, not yet shown; oldest first.
+std::deque<WaitingBox>& WaitingBoxes()
+{
+  static std::deque<WaitingBox> boxes;
+  return boxes;
+}
+
+struct PaintingStep
+{
+  int loopLevel;
+  bool deferredBoxes;
+};
+
+// The painting steps on the stack, innermost last.
+std::vector<PaintingStep>& PaintingSteps()
+{
+  static std::vector<PaintingStep> steps;
+  return steps;
+}
+
+// One of the waiting boxes is up: those raised meanwhile follow it.
+bool sShowingWaitingBoxes = false;
+
+bool OnGuiThread()
+{
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
+int CurrentLoopLevel() { return QThread::currentThread()->loopLevel(); }
+
+// Whether the innermost painting step runs at the level of the event loop
+// now running: a box raised there would hold the step. From a loop nested
+// inside the step the canvas is held by that loop anyway.
+bool InPaintingStep()
+{
+  return OnGuiThread() && !PaintingSteps().empty() && PaintingSteps().back().loopLevel == CurrentLoopLevel();
+}
+
+void ShowWaitingBoxesOnceTheStepHasReturned()
+{
+  QMetaObject::invokeMethod(
+    QCoreApplication::instance(),
+    [] {
+      // Delivered by the step's own processing of events: its end posts
+      // this again.
+      if (InPaintingStep()) {
+        PaintingSteps().back().deferredBoxes = true;
+        return;
+      }
+      ShowWaitingMessageBoxes();
+    },
+    Qt::QueuedConnection);
+}
+
+void ShowBoxNow(MessageBoxKind::Enum kind, const QString& text, bool plainText)
 {
   QWidget* parent = MessageBoxParent(nullptr);
   const QString title = GetProductTitle();
@@ -51,7 +118,42 @@ void ShowBox(MessageBoxKind::Enum kind, const QString& text, bool plainText = fa
   }
 }
 
+void ShowBox(MessageBoxKind::Enum kind, const QString& text, bool plainText = false)
+{
+  if (InPaintingStep()) {
+    WaitingBoxes().push_back({kind, text, plainText});
+    PaintingSteps().back().deferredBoxes = true;
+    return;
+  }
+  // Boxes raised before this one come first.
+  ShowWaitingMessageBoxes();
+  ShowBoxNow(kind, text, plainText);
+}
+
 } // namespace
+
+BoxesAfterPaintingStep::BoxesAfterPaintingStep() { PaintingSteps().push_back({CurrentLoopLevel(), false}); }
+
+BoxesAfterPaintingStep::~BoxesAfterPaintingStep()
+{
+  const bool deferred = PaintingSteps().back().deferredBoxes;
+  PaintingSteps().pop_back();
+  if (deferred)
+    ShowWaitingBoxesOnceTheStepHasReturned();
+}
+
+void ShowWaitingMessageBoxes()
+{
+  if (!OnGuiThread() || sShowingWaitingBoxes)
+    return;
+  sShowingWaitingBoxes = true;
+  const ScopedGuard shown([] { sShowingWaitingBoxes = false; });
+  while (!WaitingBoxes().empty()) {
+    const WaitingBox box = std::move(WaitingBoxes().front());
+    WaitingBoxes().pop_front();
+    ShowBoxNow(box.kind, box.text, box.plainText);
+  }
+}
 
 QWidget* MessageBoxParent(QWidget* widget)
 {
@@ -98,6 +200,7 @@ void ConnectUserReportToMessageBoxes()
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
 {
+  ShowWaitingMessageBoxes();
   MessageBoxHook previous = std::move(Hook());
   Hook() = std::move(hook);
   return previous;

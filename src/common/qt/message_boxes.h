@@ -44,12 +44,36 @@ struct MessageBoxKind
 void ShowPlainTextMessage(MessageBoxKind::Enum kind, const QString& text);
 
 // When set, the Show* helpers call the hook with what they would show
-// instead of opening a modal box (tests install one, so nothing blocks).
+// instead of opening a modal box (tests install one, so nothing blocks). It
+// is called when the box would come up, so a box raised inside a painting
+// step reaches it once the step has returned (see BoxesAfterPaintingStep).
 using MessageBoxHook =
   std::function<void(MessageBoxKind::Enum kind, const QString& title, const QString& text, QWidget* parent)>;
 // Installs the hook (an empty function restores the real boxes) and returns
-// the one it replaces. GUI thread only.
+// the one it replaces, after showing it the boxes still waiting, which were
+// raised while it was installed. GUI thread only.
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 
 // Routes the painting core's reports (UserReport) to the Show* boxes above.
 void ConnectUserReportToMessageBoxes();
+
+// Held around a painting step on the GUI thread (the canvas's tick inside its
+// paint). The canvas paints no frame while a box raised by the step is up, so
+// such a box waits until the step has returned and comes up then, in the
+// order raised, over the artwork. A box raised from a loop nested inside the
+// step (a dialog the step opened) still comes up at once. GUI thread only.
+class BoxesAfterPaintingStep
+{
+public:
+  BoxesAfterPaintingStep();
+  ~BoxesAfterPaintingStep();
+
+  BoxesAfterPaintingStep(const BoxesAfterPaintingStep&) = delete;
+  BoxesAfterPaintingStep& operator=(const BoxesAfterPaintingStep&) = delete;
+};
+
+// Shows the boxes still waiting for their painting step, oldest first. A
+// modal dialog calls it before it comes up, so the user meets the boxes
+// raised before it first. Does nothing off the GUI thread, or while one of
+// them is up (the rest follow it).
+void ShowWaitingMessageBoxes();

@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "cursor_manager.h"
+#include "message_boxes.h"
 #include "wacom_controller.h"
 
 namespace
@@ -228,8 +229,14 @@ bool GLWidget::event(QEvent* pEvent)
 
 void GLWidget::paintEvent(QPaintEvent* pEvent)
 {
-  if (!mpCore->PaintEvent())
-    QGLWidget::paintEvent(pEvent);
+  {
+    // A box up inside the tick would hold the painting loop, and the canvas
+    // would show whatever was on the screen before: the boxes the tick
+    // raises come up once it has returned, over the artwork.
+    const BoxesAfterPaintingStep boxesAfterTick;
+    if (!mpCore->PaintEvent())
+      QGLWidget::paintEvent(pEvent);
+  }
   if (mHeldRepaint) {
     mHeldRepaint = false;
     // A held request leaves the region pending, and the toolkit asks again

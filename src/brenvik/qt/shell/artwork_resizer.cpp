@@ -51,12 +51,12 @@ void ArtworkResizer::ResizeArtwork(int width, int height, int safeBoundary)
   } catch (std::exception const&) {
   }
   if (reverted) {
-    ShowError(QStringLiteral("Could not allocate enough memory for a new canvas (%1 x %2 pixels), reverting to "
-                             "previous size (%3 x %4 pixels).")
-                .arg(width)
-                .arg(height)
-                .arg(before.canvasWidth)
-                .arg(before.canvasHeight));
+    ShowErrorMessage(QStringLiteral("Could not allocate enough memory for a new canvas (%1 x %2 pixels), reverting to "
+                                    "previous size (%3 x %4 pixels).")
+                       .arg(width)
+                       .arg(height)
+                       .arg(before.canvasWidth)
+                       .arg(before.canvasHeight));
     return;
   }
 
@@ -70,7 +70,7 @@ void ArtworkResizer::ResizeArtwork(int width, int height, int safeBoundary)
     } catch (std::exception const&) {
     }
     if (fellBack) {
-      ShowError(
+      ShowErrorMessage(
         QStringLiteral("Could not allocate enough memory for a new canvas (%1 x %2 pixels), changing to default settings.")
           .arg(width)
           .arg(height));
@@ -138,14 +138,6 @@ void ArtworkResizer::Attempt(Before const& before, int width, int height, int sa
       editable->mRepaintPending = true;
   }
   PostCompletion();
-}
-
-void ArtworkResizer::ShowError(QString const& text)
-{
-  if (mHooks.mShowError)
-    mHooks.mShowError(text);
-  else
-    ShowErrorMessage(text);
 }
 
 void ArtworkResizer::PostCompletion()

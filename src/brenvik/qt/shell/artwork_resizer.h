@@ -4,10 +4,9 @@
 #include <functional>
 
 class PainterQtInterface;
-class QString;
 
 // What the image-size command needs of the main window. An empty hook is
-// skipped (Scale fields then counts as on, and a box is shown at once).
+// skipped (Scale fields then counts as on).
 struct ArtworkResizerHooks
 {
   // Writes the artwork as it stands to the autosave file. Called once,
@@ -24,8 +23,6 @@ struct ArtworkResizerHooks
   // then the re-render of every editable layer.
   std::function<void()> mRefreshTitle;
   std::function<void()> mRepaintEditableLayers;
-  // Shows the error box of a fall-back, once the canvas has its size.
-  std::function<void(QString const&)> mShowError;
 };
 
 // The image-size command: gives the canvas a new size and safe boundary with
@@ -58,7 +55,6 @@ private:
   // One set-up at the size; throws what failed, with the stack unchanged.
   void Attempt(Before const& before, int width, int height, int safeBoundary);
   void PostCompletion();
-  void ShowError(QString const& text);
 
   PainterQtInterface* mpPainter;
   ArtworkResizerHooks mHooks;

@@ -3,7 +3,6 @@
 #include "document_commands.h"
 
 #include <exception>
-#include <new>
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -192,14 +191,9 @@ bool DocumentCommands::OpenPicture(QString const& filename)
   QImage picture;
   try {
     picture = ReadPictureForCanvas(filename);
-  } catch (PictureTooLarge const& e) {
+  } catch (std::exception const& e) {
+    // Nothing of the artwork was touched yet.
     ShowUnableToOpen(absolutePath, e);
-    return false;
-  } catch (std::bad_alloc const& e) {
-    ShowUnableToOpen(absolutePath, e);
-    return false;
-  } catch (std::exception const&) {
-    ShowErrorMessage(UnableToOpen(absolutePath));
     return false;
   }
 

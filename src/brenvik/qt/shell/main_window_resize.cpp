@@ -1,14 +1,11 @@
 #include "main_window.h"
 
-#include <QTimer>
-
 #include "artwork_resizer.h"
 #include "auto_saver.h"
 #include "busy_cursor.h"
 #include "canvas.h"
 #include "dialog_resize_artwork.h"
 #include "glwidget.h"
-#include "message_boxes.h"
 #include "safe_boundary_percent.h"
 #include "stroke_repaint_idle.h"
 
@@ -42,9 +39,6 @@ void MainWindow::DialogResizeArtworkAccepted_Process()
   // The document's own name: mCurrentFile is only the constructor's.
   hooks.mRefreshTitle = [this] { SetCurrentFile(GetCurrentFile()); };
   hooks.mRepaintEditableLayers = [this] { mpGLWidget->RepaintAllEditableLayers(); };
-  // Shown once this tick has ended: the canvas paints no frame while a box
-  // is up inside its tick, and would show no artwork behind it.
-  hooks.mShowError = [this](QString const& text) { QTimer::singleShot(0, this, [text] { ShowErrorMessage(text); }); };
   const int width = mpDialogResizeArtwork->GetCanvasWidth();
   const int height = mpDialogResizeArtwork->GetCanvasHeight();
   const BusyCursor busy;

@@ -7,6 +7,7 @@
 #include <QLayout>
 
 #include "busy_cursor.h"
+#include "message_boxes.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ ModalDialogHook SetModalDialogHook(ModalDialogHook hook)
 
 int ExecModal(QDialog& dialog)
 {
+  // The boxes raised before the dialog still wait for their painting step:
+  // the user meets them first, as they were raised.
+  ShowWaitingMessageBoxes();
   const AskingCursor asking;
   GrowToFitContents(dialog);
   if (!Hook())

@@ -23,6 +23,7 @@ ModalDialogHook SetModalDialogHook(ModalDialogHook hook);
 // takes at the window's width, so the toolkit alone would cut them.
 void GrowToFitContents(QDialog& dialog);
 
-// Grows the dialog until its texts fit, then QDialog::exec, or the hook when
-// one is installed.
+// Shows the message boxes still waiting for a painting step, grows the
+// dialog until its texts fit, then QDialog::exec, or the hook when one is
+// installed.
 int ExecModal(QDialog& dialog);
