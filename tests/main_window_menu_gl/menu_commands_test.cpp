@@ -39,14 +39,6 @@ class MenuCommands : public MenuFixture
 protected:
   LayerManager* Layers() { return Canvas()->GetLayerManager(); }
 
-  QFileDialog* FileDialog(const char* title)
-  {
-    for (QFileDialog* pDialog : mpWindow->findChildren<QFileDialog*>())
-      if (pDialog->windowTitle() == QString::fromLatin1(title))
-        return pDialog;
-    return nullptr;
-  }
-
   bool Visible(int row)
   {
     return static_cast<LayerBitmap*>(Layers()->GetLayerAt(row))
@@ -241,12 +233,16 @@ INSTANTIATE_TEST_SUITE_P(PicturesFolder, FileDialogsStart, ::testing::Bool(),
                          });
 
 // A remembered folder deleted since, before this run or during it: every
-// file dialog opens in the pictures folder instead, never in the missing one.
+// file dialog opens in the pictures folder instead, never in the missing one;
+// nor does it propose a file in it: a file to open only while it exists, a
+// save dialog the name alone.
 class FileDialogsRemembered : public MenuCommands
 {
 protected:
-  // Opens each file dialog as the artist does and checks where it is.
-  void ExpectEachOpensIn(QString const& folder)
+  // Opens each file dialog as the artist does and checks where it is and the
+  // name it proposes: Open, Save as, Import, Export, Export selected layer
+  // and SVG export, in this order.
+  void ExpectEachOpensIn(QString const& folder, std::vector<QString> const& names)
   {
     const std::pair<const char*, const char*> dialogs[] = {
       {"&Open...", "Open"},
@@ -256,16 +252,20 @@ protected:
       {"Export Selected &Layer...", "Export selected layer"},
       {nullptr, "Export Layer to SVG"},  // shown after the SVG options
     };
-    for (auto const& d : dialogs) {
-      SCOPED_TRACE(d.second);
-      QFileDialog* pDialog = FileDialog(d.second);
+    ASSERT_EQ(std::size(dialogs), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      SCOPED_TRACE(dialogs[i].second);
+      QFileDialog* pDialog = FileDialog(dialogs[i].second);
       ASSERT_NE(nullptr, pDialog);
-      if (d.first)
-        Run(d.first);
+      if (dialogs[i].first)
+        Run(dialogs[i].first);
       else
         pDialog->show();
       ASSERT_TRUE(pDialog->isVisible());
       EXPECT_EQ(folder, pDialog->directory().absolutePath());
+      auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(nullptr, pName);
+      EXPECT_EQ(names[i].toStdString(), pName->text().toStdString());
       pDialog->hide();
     }
   }
@@ -280,22 +280,27 @@ TEST_F(FileDialogsRemembered, AFolderDeletedSinceGivesWayToThePicturesFolder)
   const QString kept = mHome.path() + QStringLiteral("/Kept");
   ASSERT_TRUE(QDir().mkdir(pictures));
   ASSERT_TRUE(QDir().mkdir(kept));
+  const QString artwork = QStringLiteral("BrenvikArtwork.bva");
+  const QString svg = QStringLiteral("BrenvikArtwork.svg");
   // Remembered by an earlier run, deleted before this one.
   Settings().setValue(QStringLiteral("open_save_file_path"), mHome.path() + QStringLiteral("/Gone"));
   ASSERT_TRUE(Show());
-  ExpectEachOpensIn(pictures);
+  ExpectEachOpensIn(pictures, {"", artwork, "", "", "", svg});
 
-  // Remembered now, by an export into it, and deleted while the program runs.
-  QFileDialog* pExport = FileDialog("Export");
-  Run("E&xport...");
-  pExport->setDirectory(kept);
-  pExport->selectFile(QStringLiteral("canvas.png"));
-  QMetaObject::invokeMethod(pExport, "accept");
-  ASSERT_TRUE(TickUntil([&kept] { return QFileInfo::exists(kept + QStringLiteral("/canvas.png")); }));
+  // Remembered now, by an export into it and a picture imported from it,
+  // both named by their path, and deleted while the program runs.
+  const QString picture = kept + QStringLiteral("/canvas.png");
+  ChooseFile("E&xport...", QStringLiteral("Export"), picture);
+  ASSERT_TRUE(TickUntil([&picture] { return QFileInfo::exists(picture); }));
   ASSERT_TRUE(Ticks());
-  ExpectEachOpensIn(kept);
+  Import(picture);
+  ASSERT_TRUE(TickUntil([this] { return Canvas()->GetScalableImage() != nullptr; }));
+  ASSERT_TRUE(TickUntil([this] { return Canvas()->mpScalableImageButtonCancel->isVisible(); }));
+  Canvas()->mpScalableImageButtonCancel->click();
+  ASSERT_TRUE(TickUntil([this] { return Canvas()->GetScalableImage() == nullptr; }));
+  ExpectEachOpensIn(kept, {"", artwork, picture, picture, "", svg});
   ASSERT_TRUE(QDir(kept).removeRecursively());
-  ExpectEachOpensIn(pictures);
+  ExpectEachOpensIn(pictures, {"", artwork, "", QStringLiteral("canvas.png"), "", svg});
 }
 
 // Undo and redo reach the history; the layer entries reach the layers panel.

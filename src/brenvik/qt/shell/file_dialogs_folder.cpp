@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include "application_paths.h"
 #include "settings.h"
@@ -15,9 +16,28 @@ bool IsFolder(QString const& path)
   return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
+// The toolkit's dialog keeps the name it was last given, a path into a
+// folder deleted since as well: Return would then fail on a file that is
+// gone. A file to open is proposed only while it exists; a save dialog
+// keeps the name alone, for a file in the folder it shows.
+void ForgetAGoneFile(QFileDialog& dialog)
+{
+  auto* pName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (!pName || pName->text().isEmpty())
+    return;
+  const QFileInfo file(dialog.directory(), pName->text());
+  if (file.exists())
+    return;
+  if (dialog.acceptMode() == QFileDialog::AcceptOpen)
+    pName->clear();
+  else if (file.fileName() != pName->text())
+    pName->setText(file.fileName());
+}
+
 // Before its dialog shows, a folder deleted since it was set gives way to
 // the remembered one or the default: the toolkit's dialog would otherwise
-// open in a folder that is no longer there.
+// open in a folder that is no longer there. A file it names that is gone
+// goes too.
 class MissingFolderGuard : public QObject
 {
 public:
@@ -26,10 +46,13 @@ public:
 protected:
   bool eventFilter(QObject* pWatched, QEvent* pEvent) override
   {
-    if (pEvent->type() == QEvent::Show)
-      if (auto* pDialog = qobject_cast<QFileDialog*>(pWatched))
+    if (pEvent->type() == QEvent::Show) {
+      if (auto* pDialog = qobject_cast<QFileDialog*>(pWatched)) {
         if (!IsFolder(pDialog->directory().absolutePath()))
           pDialog->setDirectory(GetOpenSaveFilePath());
+        ForgetAGoneFile(*pDialog);
+      }
+    }
     return false;
   }
 };

@@ -25,5 +25,6 @@ void StoreOpenSaveFilePath(QString const& filePath);
 void UpdateFileDialogsDirectory(std::initializer_list<QFileDialog*> dialogs);
 
 // From now on, the dialog shows in GetOpenSaveFilePath() whenever the folder
-// it was left in has been deleted since.
+// it was left in has been deleted since, and proposes a file only while it
+// exists (a save dialog keeps the name alone).
 void KeepFileDialogInAFolder(QFileDialog* pDialog);
