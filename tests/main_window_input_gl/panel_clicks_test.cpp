@@ -1,12 +1,26 @@
 // Keys typed after a click in the panels, delivered as the keyboard does: to
 // whatever holds the keyboard focus. A click on a layer row or a panel button
-// must not make the next key rename the layer or click the button again.
+// must not make the next key rename the layer or click the button again, and
+// the pointer entering the canvas gives it the keyboard, so Space held over
+// it pans whatever list was clicked before, unless a text field is being
+// edited.
+#include <QDockWidget>
+#include <QImage>
 #include <QLineEdit>
+#include <QListView>
+#include <QPixmap>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include "brush_flame.h"
+#include "brush_preset.h"
+#include "brush_presets_model.h"
+#include "brush_presets_view.h"
+#include "gradient_library.h"
 #include "layers_model.h"
+#include "panel_brush_presets.h"
+#include "panel_gradients.h"
 #include "panel_layers.h"
 #include "pointer_fixture.h"
 
@@ -17,10 +31,23 @@ class PanelClicks : public PointerFixture
 protected:
   void SetUp() override
   {
+    mPointerAtStart = QCursor::pos();
     PointerFixture::SetUp();
     mpWindow->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(mpWindow.get(), kWaitLimitMs));
   }
+
+  // The window system's pointer goes back to where the suite had it.
+  void TearDown() override
+  {
+    PointerFixture::TearDown();
+    if (QCursor::pos() != mPointerAtStart) {
+      QCursor::setPos(mPointerAtStart);
+      TickUntil([this] { return QCursor::pos() == mPointerAtStart; });
+    }
+  }
+
+  QPoint mPointerAtStart;
 
   // Where a key pressed now would go.
   static void Type(char key) { QTest::keyClick(static_cast<QWidget*>(nullptr), key); }
@@ -52,6 +79,117 @@ protected:
 
   // The in-place editor of the row's name, while one is open.
   QLineEdit* NameEditor(int row) { return qobject_cast<QLineEdit*>(List()->indexWidget(NameCell(row))); }
+
+  // The lists of the docks that keep the keyboard after a click.
+  struct DockList
+  {
+    const char* name;
+    std::function<QAbstractItemView*()> view;
+    // The item clicked: the first one, or on the layer list the current
+    // layer's name, so the click leaves the current layer as it is.
+    std::function<QModelIndex()> item;
+    // Gives the list an item to click where it has none yet (the test's
+    // library folders start empty; the item is not written to a file) and
+    // shows the list where the panel hides it.
+    std::function<void()> prepare = [] {};
+  };
+
+  std::vector<DockList> DockLists()
+  {
+    auto first = [](QAbstractItemView* pView) { return pView->model()->index(0, 0); };
+    auto swatches = [this] { return mpWindow->GetPanelGradients()->findChild<QListView*>(QStringLiteral("colorsView")); };
+    auto gradients = [this] {
+      return mpWindow->GetPanelGradients()->findChild<QListView*>(QStringLiteral("gradientsView"));
+    };
+    auto presets = [this] { return mpWindow->GetPanelBrushPresets()->GetBrushPresetsView(); };
+    auto addPreset = [this, presets] {
+      if (presets()->model()->rowCount() > 0)
+        return;
+      // A colour and a brush size, as a preset file holds them.
+      BrushPreset preset;
+      preset.mName = QStringLiteral("Ash");
+      preset.mMetadata = QStringLiteral("V|150|C|10|20|30|P|100|S|1|BRU|B|40|END");
+      QImage preview(4, 4, QImage::Format_ARGB32);
+      preview.fill(Qt::white);
+      preset.mPreview = QPixmap::fromImage(preview);
+      int row = -1;
+      mpWindow->GetPanelBrushPresets()->GetBrushPresetsModel()->SavePreset(preset, false, &row);
+    };
+    auto addGradient = [this, gradients] {
+      PanelGradients* pPanel = mpWindow->GetPanelGradients();
+      pPanel->SwitchOnGradient();
+      if (gradients()->model()->rowCount() == 0)
+        pPanel->GetGradientsModel()->SaveGradient(*pPanel->mGradient, false);
+    };
+    return {
+      {"swatch list", swatches, [swatches, first] { return first(swatches()); }},
+      {"preset grid", presets, [presets, first] { return first(presets()); }, addPreset},
+      {"layer list", [this] { return static_cast<QAbstractItemView*>(List()); },
+       [this] { return NameCell(Layers()->GetCurrentLayerPosition()); }},
+      {"gradient list", gradients, [gradients, first] { return first(gradients()); }, addGradient},
+    };
+  }
+
+  // The visible middle of the item in its list.
+  static QPoint ItemPoint(QAbstractItemView* pView, QModelIndex const& item)
+  {
+    return (pView->visualRect(item) & pView->viewport()->rect()).center();
+  }
+
+  // Clicks the list's item through the window, as the artist does; the list
+  // then has the keyboard.
+  void ClickInList(DockList const& list)
+  {
+    QAbstractItemView* pView = list.view();
+    ASSERT_NE(nullptr, pView);
+    list.prepare();
+    ASSERT_TRUE(TickUntil([pView] { return pView->isVisible(); }));
+    const QModelIndex item = list.item();
+    ASSERT_TRUE(item.isValid()) << "the list has an item to click";
+    pView->scrollTo(item);
+    // A list lays its items out once the events of the change have run.
+    ASSERT_TRUE(TickUntil([pView, item] { return !(pView->visualRect(item) & pView->viewport()->rect()).isEmpty(); }))
+      << "the item is in view";
+    ASSERT_TRUE(ClickThroughWindow(pView->viewport(), ItemPoint(pView, item)));
+    ASSERT_TRUE(Ticks());
+    ASSERT_TRUE(TickUntil([this] { return BrushIdle() && RepaintIdle(); }));
+    ASSERT_TRUE(pView->hasFocus()) << "the click gave the list the keyboard";
+  }
+
+  // Space held over the canvas with a drag from its middle: the view follows
+  // the pointer, nothing is painted, recorded or asked.
+  void SpaceDragPans()
+  {
+    const QPoint from = Canvas()->rect().center();
+    const QPoint to = from + QPoint(40, 30);
+    const int steps = Canvas()->GetActions()->GetCount();
+    const int position = Canvas()->GetActions()->GetCurrentIndex();
+    const std::size_t asked = mDialogs.Runs().size();
+    QTest::keyPress(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    ASSERT_TRUE(Ticks());
+    const Point before = Canvas()->GetViewport()->GetOffset();
+    Drag(Line(from, to));
+    QTest::keyRelease(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    ASSERT_TRUE(Ticks());
+    ASSERT_TRUE(TickUntil([this] { return BrushIdle() && RepaintIdle(); }));
+
+    const Point after = Canvas()->GetViewport()->GetOffset();
+    const float scale = Canvas()->GetViewport()->GetScale();
+    EXPECT_NEAR(40.0f / scale, after.x - before.x, 1.0f / scale);
+    EXPECT_NEAR(30.0f / scale, after.y - before.y, 1.0f / scale);
+    EXPECT_FALSE(Canvas()->GetCore()->mPanMode);
+    EXPECT_EQ(steps, Canvas()->GetActions()->GetCount()) << "no undo step";
+    EXPECT_EQ(position, Canvas()->GetActions()->GetCurrentIndex()) << "no undo step";
+    EXPECT_EQ(asked, mDialogs.Runs().size()) << "no question about the stroke";
+  }
+
+  static std::vector<QPointF> Points(LayerEditable const& layer)
+  {
+    std::vector<QPointF> points;
+    for (auto const& point : layer.GetEditorPath()->mPoints)
+      points.emplace_back(point.x, point.y);
+    return points;
+  }
 };
 } // namespace
 
@@ -133,23 +271,147 @@ TEST_F(PanelClicks, SpaceOverTheCanvasAfterAddLayerPansAndAddsNothing)
   ASSERT_TRUE(TickUntil([this, layers] { return Layers()->GetLayersCount() == layers + 1; }));
 
   // Space held over the canvas with a drag: the view follows the pointer.
-  const QPoint from = Canvas()->rect().center();
-  const QPoint to = from + QPoint(40, 30);
-  MoveTo(from, false);
-  QTest::keyPress(static_cast<QWidget*>(nullptr), Qt::Key_Space);
-  ASSERT_TRUE(Ticks());
-  const Point before = Canvas()->GetViewport()->GetOffset();
-  Drag(Line(from, to));
-  QTest::keyRelease(static_cast<QWidget*>(nullptr), Qt::Key_Space);
-  ASSERT_TRUE(Ticks());
-
+  MoveTo(Canvas()->rect().center(), false);
+  SpaceDragPans();
   EXPECT_EQ(layers + 1, Layers()->GetLayersCount());
-  const Point after = Canvas()->GetViewport()->GetOffset();
-  const float scale = Canvas()->GetViewport()->GetScale();
-  EXPECT_NEAR(40.0f / scale, after.x - before.x, 1.0f / scale);
-  EXPECT_NEAR(30.0f / scale, after.y - before.y, 1.0f / scale);
-  EXPECT_FALSE(Canvas()->GetCore()->mPanMode);
 
   // The button still takes the keyboard focus from Tab.
   EXPECT_TRUE(AddLayerButton()->focusPolicy() & Qt::TabFocus);
+}
+
+// A click in a dock's list leaves the keyboard with the list (Tab and the
+// arrows go on working there); the pointer entering the canvas gives it the
+// keyboard, so Space held over the canvas pans and paints nothing.
+TEST_F(PanelClicks, SpaceOverTheCanvasAfterAClickInADockListPans)
+{
+  for (DockList const& list : DockLists()) {
+    SCOPED_TRACE(list.name);
+    ClickInList(list);
+    const QPoint middle = Canvas()->rect().center();
+    ASSERT_TRUE(PointerTo(Canvas(), middle)) << "the canvas saw the pointer enter";
+    ASSERT_TRUE(Ticks());
+    EXPECT_TRUE(Canvas()->hasFocus());
+    SpaceDragPans();
+  }
+}
+
+// The same on a vector layer with its stroke: the drag asks nothing about
+// discarding the stroke, and the stroke stays.
+TEST_F(PanelClicks, SpaceOverTheCanvasAfterAClickInADockListKeepsTheVectorStroke)
+{
+  // Made as the artist makes one, so the layer list shows its row.
+  const int layers = Layers()->GetLayersCount();
+  QAction* pNewVector = Entry("New &Vector Layer");
+  ASSERT_NE(nullptr, pNewVector);
+  pNewVector->trigger();
+  ASSERT_TRUE(TickUntil([this, layers] {
+    return Layers()->GetLayersCount() == layers + 1 && List()->model()->rowCount() == layers + 1;
+  }));
+  LayerEditable* pLayer = PaintVectorStroke(dynamic_cast<LayerEditable*>(Layers()->GetCurrentLayer()));
+  ASSERT_NE(nullptr, pLayer);
+  for (DockList const& list : DockLists()) {
+    SCOPED_TRACE(list.name);
+    ASSERT_EQ(pLayer, Layers()->GetCurrentLayer());
+    ClickInList(list);
+    // What the click itself changed (a preset takes the stroke's brush) is
+    // not the drag's doing.
+    const std::vector<QPointF> stroke = Points(*pLayer);
+    ASSERT_FALSE(stroke.empty());
+    const QPoint middle = Canvas()->rect().center();
+    ASSERT_TRUE(PointerTo(Canvas(), middle)) << "the canvas saw the pointer enter";
+    ASSERT_TRUE(Ticks());
+    EXPECT_TRUE(Canvas()->hasFocus());
+    SpaceDragPans();
+    EXPECT_TRUE(mDialogs.Runs().empty()) << "no question about discarding the stroke";
+    EXPECT_EQ(stroke, Points(*pLayer)) << "the stroke is kept";
+  }
+}
+
+// A dock floating as its own window, active after the click in its list as
+// the window system makes a clicked window: the pointer entering the canvas
+// hands the keyboard back to the main window's canvas.
+TEST_F(PanelClicks, SpaceOverTheCanvasAfterAClickInAFloatingDockPans)
+{
+  DockList const list = DockLists().front();
+  QDockWidget* pDock = nullptr;
+  for (QDockWidget* pEach : mpWindow->GetDocks())
+    if (pEach->widget() == mpWindow->GetPanelGradients())
+      pDock = pEach;
+  ASSERT_NE(nullptr, pDock);
+  // It floats where it was docked, beside the canvas.
+  pDock->setFloating(true);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(pDock, kWaitLimitMs));
+  ASSERT_TRUE(Ticks());
+  ASSERT_EQ(Canvas(), QApplication::widgetAt(Canvas()->mapToGlobal(Canvas()->rect().center())));
+  pDock->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(pDock, kWaitLimitMs));
+
+  ClickInList(list);
+  ASSERT_EQ(pDock, QApplication::activeWindow());
+  ASSERT_TRUE(PointerTo(Canvas(), Canvas()->rect().center())) << "the canvas saw the pointer enter";
+  ASSERT_TRUE(TickUntil([this] { return mpWindow->isActiveWindow() && Canvas()->hasFocus(); }));
+  SpaceDragPans();
+
+  pDock->setFloating(false);
+}
+
+// A text field being edited keeps the keyboard when the pointer enters the
+// canvas: the layer list's rename editor, and a panel's number field being
+// typed in. Space typed there is a space.
+TEST_F(PanelClicks, ATextFieldBeingEditedKeepsTheKeyboardOverTheCanvas)
+{
+  const QPoint middle = Canvas()->rect().center();
+
+  // The rename editor.
+  const int row = Layers()->GetCurrentLayerPosition();
+  const QString name = NameAt(row);
+  ClickName(row);
+  Type(Qt::Key_F2);
+  ASSERT_TRUE(TickUntil([this, row] { return NameEditor(row) && NameEditor(row)->hasFocus(); }));
+  QLineEdit* pEditor = NameEditor(row);
+  pEditor->selectAll();
+  QTest::keyClicks(pEditor, QStringLiteral("Sky"));
+  ASSERT_TRUE(PointerTo(pEditor, pEditor->rect().center()));
+  ASSERT_TRUE(PointerTo(Canvas(), middle)) << "the canvas saw the pointer enter";
+  ASSERT_TRUE(Ticks());
+  ASSERT_EQ(pEditor, NameEditor(row));
+  EXPECT_TRUE(pEditor->hasFocus());
+  Type(Qt::Key_Space);
+  Type('b');
+  ASSERT_TRUE(Ticks());
+  EXPECT_EQ(QStringLiteral("Sky b"), pEditor->text());
+  EXPECT_FALSE(Canvas()->GetCore()->mPanMode);
+  Type(Qt::Key_Escape);
+  ASSERT_TRUE(TickUntil([this, row] { return !NameEditor(row); }));
+  EXPECT_EQ(name, NameAt(row));
+
+  // The layers panel's opacity field, with a digit typed in it.
+  mpWindow->GetPanelLayers()->SelectCurrentLayer();
+  ASSERT_TRUE(TickUntil([this] { return !List()->GetSelectedRows().empty(); }));
+  auto* pField = mpWindow->GetPanelLayers()->findChild<QSpinBox*>(QStringLiteral("spinboxOpacity"));
+  ASSERT_NE(nullptr, pField);
+  ASSERT_TRUE(pField->isEnabled());
+  ASSERT_TRUE(ClickThroughWindow(pField, pField->rect().center()));
+  ASSERT_TRUE(TickUntil([pField] { return pField->hasFocus(); }));
+  pField->selectAll();
+  Type('5');
+  ASSERT_EQ(QStringLiteral("5"), pField->cleanText());
+  ASSERT_TRUE(PointerTo(Canvas(), middle)) << "the canvas saw the pointer enter";
+  ASSERT_TRUE(Ticks());
+  EXPECT_TRUE(pField->hasFocus());
+  Type('0');
+  EXPECT_EQ(QStringLiteral("50"), pField->cleanText());
+
+  // Once a step has set it (the Up key, as the wheel or a step button
+  // would), the field holds no typing: the canvas takes the keyboard, and
+  // Space pans.
+  Type(Qt::Key_Return);
+  ASSERT_TRUE(PointerTo(pField, pField->rect().center()));
+  Type(Qt::Key_Up);
+  ASSERT_TRUE(TickUntil([pField] { return pField->value() == 51; }));
+  ASSERT_TRUE(pField->hasFocus());
+  ASSERT_TRUE(PointerTo(Canvas(), middle)) << "the canvas saw the pointer enter";
+  ASSERT_TRUE(TickUntil([this] { return Canvas()->hasFocus(); }));
+  SpaceDragPans();
+  EXPECT_EQ(51, pField->value());
 }

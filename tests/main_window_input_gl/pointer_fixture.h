@@ -9,8 +9,11 @@
 #include <QAction>
 #include <QRect>
 #include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QMutexLocker>
+#include <QTest>
+#include <QWindow>
 
 #include "../main_window_gl/main_window_fixture.h"
 #include "actions.h"
@@ -71,6 +74,31 @@ protected:
       MoveTo(path[i], true);
     Send(QEvent::MouseButtonRelease, path.back(), Qt::LeftButton, Qt::NoButton);
     ASSERT_TRUE(Ticks());
+  }
+
+  // A point of the widget in the coordinates of the window it is in.
+  static QPoint InWindow(QWidget* pWidget, QPoint local) { return pWidget->mapTo(pWidget->window(), local); }
+
+  // The pointer moved to the widget's point as a user moves it: the window
+  // system moves its pointer there and sends the leave, enter and move
+  // events to the windows it crosses. Waits until the widget has seen the
+  // pointer enter.
+  static bool PointerTo(QWidget* pWidget, QPoint local)
+  {
+    const QPoint global = pWidget->mapToGlobal(local);
+    QCursor::setPos(global);
+    return TickUntil([pWidget, global] { return QCursor::pos() == global && pWidget->underMouse(); });
+  }
+
+  // A left click with the pointer there, through the widget's window, so the
+  // toolkit picks the receiver and gives the click focus as it does for a
+  // user.
+  static bool ClickThroughWindow(QWidget* pWidget, QPoint local)
+  {
+    if (!PointerTo(pWidget, local))
+      return false;
+    QTest::mouseClick(pWidget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(pWidget, local));
+    return true;
   }
 
   static std::vector<QPoint> Line(QPoint from, QPoint to, int steps = 8)
@@ -141,9 +169,11 @@ protected:
 
   // A new vector layer with a stroke dragged across the middle of the view,
   // painted and recorded.
-  LayerEditable* PaintVectorStroke()
+  LayerEditable* PaintVectorStroke() { return PaintVectorStroke(Layers()->AddNewEditableLayer()); }
+
+  // The same on the given vector layer, the current one.
+  LayerEditable* PaintVectorStroke(LayerEditable* pLayer)
   {
-    LayerEditable* pLayer = Layers()->AddNewEditableLayer();
     EXPECT_NE(nullptr, pLayer);
     if (!pLayer || !Ticks())
       return nullptr;

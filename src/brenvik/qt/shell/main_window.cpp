@@ -16,6 +16,7 @@
 
 #include "application_paths.h"
 #include "artwork_file.h"
+#include "canvas_focus_on_enter.h"
 #include "command_line_switches.h"
 #include "critical_error.h"
 #include "dialog_about.h"
@@ -178,6 +179,9 @@ void MainWindow::Construct()
   BRENVIK_TIMING_LINE(timer, "t14");
 
   mpGLWidget->setFocus(Qt::OtherFocusReason);
+  // The pointer entering the canvas gives it the keyboard again, from a
+  // panel's list or a floating panel, unless a text field is being edited.
+  new CanvasFocusOnEnter(mpGLWidget);
   BRENVIK_TIMING_LINE(timer, "t15");
 
   RestoreWindowState();
