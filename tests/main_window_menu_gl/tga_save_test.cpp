@@ -8,6 +8,7 @@
 #include "menu_fixture.h"
 #include "picture_reading.h"
 #include "pil_reader.h"
+#include "test_files.h"
 #include "tga_bytes.h"
 
 namespace
@@ -16,21 +17,6 @@ class TgaSave : public MenuFixture
 {
 protected:
   void SetUp() override { ASSERT_TRUE(Show()); }
-
-  QString Write(QString const& name, QByteArray const& bytes)
-  {
-    const QString path = mFolder.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    EXPECT_EQ(bytes.size(), file.write(bytes));
-    return path;
-  }
-
-  static QByteArray Bytes(QString const& path)
-  {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
 
   QTemporaryDir mFolder;
 };
@@ -66,7 +52,8 @@ TEST_F(TgaSave, AnOpenedTgaIsSavedInPlaceAndSaveAsAndExportWriteItWithItsAlpha)
   // Bottom row first: every writer puts it down its own way, so a save that
   // happened rewrites the file.
   const TgaKind kind{"true colour 32, alpha", 2, 32, 8};
-  const QString opened = Write(QStringLiteral("picture.tga"), TgaFile(kind));
+  const QString opened = mFolder.filePath(QStringLiteral("picture.tga"));
+  WriteAll(opened, TgaFile(kind));
   ChooseFile("&Open...", QStringLiteral("Open"), opened);
   ASSERT_TRUE(TickUntil([&] { return mpWindow->GetCurrentFile() == opened || !mBoxes.Boxes().empty(); }));
   ASSERT_EQ(opened, mpWindow->GetCurrentFile()) << (mBoxes.Boxes().empty() ? "" : mBoxes.Boxes()[0].text.toStdString());
