@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -299,16 +300,22 @@ int ReadAttributesType(QIODevice& device, Footer const& footer, qint64 dataStart
   return type;
 }
 
-PixelFormat TrueColourFormat(int depth, bool alpha, int imageType)
+// The layout of a pixel of the depth in pictures of the base type (1
+// colour-mapped, 2 true colour, 3 grey); none where the type has no such
+// depth.
+std::optional<PixelFormat> FormatOf(int baseType, int depth, bool alpha)
 {
-  switch (depth) {
-  case 15: return {Layout::Colour16, 2, false};
-  case 16: return {Layout::Colour16, 2, alpha};
-  case 24: return {Layout::Colour24, 3, false};
-  case 32: return {Layout::Colour32, 4, alpha};
-  default: break;
+  switch (baseType * 100 + depth) {
+  case 108: return PixelFormat{Layout::Index8, 1, false};
+  case 116: return PixelFormat{Layout::Index16, 2, false};
+  case 215: return PixelFormat{Layout::Colour16, 2, false};
+  case 216: return PixelFormat{Layout::Colour16, 2, alpha};
+  case 224: return PixelFormat{Layout::Colour24, 3, false};
+  case 232: return PixelFormat{Layout::Colour32, 4, alpha};
+  case 308: return PixelFormat{Layout::Grey8, 1, false};
+  case 316: return PixelFormat{Layout::GreyAlpha16, 2, alpha};
+  default: return std::nullopt;
   }
-  Refuse(TgaTr("A TGA picture of image type %1 cannot have %2 bits a pixel.").arg(imageType).arg(depth));
 }
 
 } // namespace
@@ -352,7 +359,8 @@ QImage ReadTgaPicture(QIODevice& device)
   const bool mapped = baseType == 1;
   if (mapped && mapType != 1)
     Refuse(TgaTr("The TGA picture's colour map is missing."));
-  if (mapType == 1 && mapped && mapEntryBits != 15 && mapEntryBits != 16 && mapEntryBits != 24 && mapEntryBits != 32)
+  // Map entries are true colours.
+  if (mapped && !FormatOf(2, mapEntryBits, false))
     Refuse(TgaTr("The TGA picture's colour map has entries of %1 bits, which TGA does not define.").arg(mapEntryBits));
   const qint64 mapStart = kHeaderSize + idLength;
   const qint64 mapBytes = mapType == 1 ? static_cast<qint64>(mapLength) * ((mapEntryBits + 7) / 8) : 0;
@@ -373,20 +381,10 @@ QImage ReadTgaPicture(QIODevice& device)
   const bool alpha = (descriptor & 0x0f) != 0 && (attributes < 0 || attributes >= 3);
   const bool premultiplied = alpha && attributes == 4;
 
-  PixelFormat format{Layout::Grey8, 1, false};
-  if (mapped) {
-    if (depth != 8 && depth != 16)
-      Refuse(TgaTr("A TGA picture of image type %1 cannot have %2 bits a pixel.").arg(imageType).arg(depth));
-    format = depth == 8 ? PixelFormat{Layout::Index8, 1, false} : PixelFormat{Layout::Index16, 2, false};
-  } else if (baseType == 2) {
-    format = TrueColourFormat(depth, alpha, imageType);
-  } else if (depth == 8) {
-    format = {Layout::Grey8, 1, false};
-  } else if (depth == 16) {
-    format = {Layout::GreyAlpha16, 2, alpha};
-  } else {
+  const std::optional<PixelFormat> pixelFormat = FormatOf(baseType, depth, alpha);
+  if (!pixelFormat)
     Refuse(TgaTr("A TGA picture of image type %1 cannot have %2 bits a pixel.").arg(imageType).arg(depth));
-  }
+  const PixelFormat format = *pixelFormat;
 
   // Before any pixel memory is taken: whether the file holds enough for the
   // header's picture at all (a run-length packet holds at most 128 pixels).
@@ -401,7 +399,7 @@ QImage ReadTgaPicture(QIODevice& device)
 
   std::vector<QRgb> map;
   if (mapped) {
-    const PixelFormat entry = TrueColourFormat(mapEntryBits, alpha, imageType);
+    const PixelFormat entry = *FormatOf(2, mapEntryBits, alpha);
     std::vector<unsigned char> bytes(static_cast<size_t>(mapBytes));
     if (!ReadAt(device, mapStart, bytes.data(), mapBytes))
       RefuseCutOff();
