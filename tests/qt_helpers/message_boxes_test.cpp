@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -136,6 +137,41 @@ TEST(MessageBoxes, ThoseOfAPaintingStepComeUpOnceItHasReturned)
                                                    MessageBoxKind::WARNING, MessageBoxKind::CRITICAL};
   for (std::size_t i = 0; i < kinds.size(); ++i)
     EXPECT_EQ(recorder.Boxes()[i].kind, kinds[i]) << i;
+}
+
+// A box raised while the held-back boxes are being shown (from the first
+// one's own loop, as a download's error or a timer raises one) takes its
+// turn behind the rest: A, B, then C, never one box over another.
+TEST(MessageBoxes, OneRaisedWhileTheHeldBackOnesAreUpComesAfterThem)
+{
+  std::vector<std::string> shown;
+  bool up = false;
+  bool overlapped = false;
+  const MessageBoxHook previous =
+    SetMessageBoxHook([&](MessageBoxKind::Enum, QString const&, QString const& text, QWidget*) {
+      overlapped = overlapped || up;
+      up = true;
+      shown.push_back(text.toStdString());
+      if (text == QLatin1String("A")) {
+        // A modal box runs a loop of its own until it is closed.
+        QEventLoop box;
+        QTimer::singleShot(0, &box, [&box] {
+          ShowErrorMessage(QStringLiteral("C"));
+          box.quit();
+        });
+        box.exec();
+      }
+      up = false;
+    });
+  {
+    const BoxesAfterPaintingStep step;
+    ShowErrorMessage(QStringLiteral("A"));
+    ShowErrorMessage(QStringLiteral("B"));
+  }
+  EXPECT_TRUE(WaitUntil([&shown] { return shown.size() == 3; }));
+  EXPECT_EQ(shown, (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_FALSE(overlapped) << "a box came up over another";
+  SetMessageBoxHook(previous);
 }
 
 namespace {

@@ -125,6 +125,13 @@ void ShowBox(MessageBoxKind::Enum kind, const QString& text, bool plainText = fa
     PaintingSteps().back().deferredBoxes = true;
     return;
   }
+  // Raised while a waiting box is up (from its loop: a download's error, a
+  // timer): it takes its turn behind the boxes still waiting, which that
+  // loop goes on to show.
+  if (OnGuiThread() && sShowingWaitingBoxes) {
+    WaitingBoxes().push_back({kind, text, plainText});
+    return;
+  }
   // Boxes raised before this one come first.
   ShowWaitingMessageBoxes();
   ShowBoxNow(kind, text, plainText);

@@ -60,8 +60,10 @@ void ConnectUserReportToMessageBoxes();
 // Held around a painting step on the GUI thread (the canvas's tick inside its
 // paint). The canvas paints no frame while a box raised by the step is up, so
 // such a box waits until the step has returned and comes up then, in the
-// order raised, over the artwork. A box raised from a loop nested inside the
-// step (a dialog the step opened) still comes up at once. GUI thread only.
+// order raised, over the artwork, one at a time: a box raised while one of
+// them is up comes after the rest. A box raised from a loop nested inside
+// the step (a dialog the step opened) still comes up at once. GUI thread
+// only.
 class BoxesAfterPaintingStep
 {
 public:
