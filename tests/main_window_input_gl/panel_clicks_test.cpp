@@ -20,6 +20,7 @@
 #include "gradient_library.h"
 #include "layers_model.h"
 #include "panel_brush_presets.h"
+#include "panel_controls.h"
 #include "panel_gradients.h"
 #include "panel_layers.h"
 #include "pointer_fixture.h"
@@ -356,13 +357,10 @@ TEST_F(PanelClicks, SpaceOverTheCanvasAfterAClickInAFloatingDockPans)
 }
 
 // A text field being edited keeps the keyboard when the pointer enters the
-// canvas: the layer list's rename editor, and a panel's number field being
-// typed in. Space typed there is a space.
+// canvas: the layer list's rename editor. Space typed there is a space.
 TEST_F(PanelClicks, ATextFieldBeingEditedKeepsTheKeyboardOverTheCanvas)
 {
   const QPoint middle = Canvas()->rect().center();
-
-  // The rename editor.
   const int row = Layers()->GetCurrentLayerPosition();
   const QString name = NameAt(row);
   ClickName(row);
@@ -384,34 +382,41 @@ TEST_F(PanelClicks, ATextFieldBeingEditedKeepsTheKeyboardOverTheCanvas)
   Type(Qt::Key_Escape);
   ASSERT_TRUE(TickUntil([this, row] { return !NameEditor(row); }));
   EXPECT_EQ(name, NameAt(row));
+}
 
-  // The layers panel's opacity field, with a digit typed in it.
-  mpWindow->GetPanelLayers()->SelectCurrentLayer();
-  ASSERT_TRUE(TickUntil([this] { return !List()->GetSelectedRows().empty(); }));
-  auto* pField = mpWindow->GetPanelLayers()->findChild<QSpinBox*>(QStringLiteral("spinboxOpacity"));
+// A number field takes no space: with digits typed into the tools panel's
+// Size field (no Return), the pointer entering the canvas gives the canvas
+// the keyboard, the typed size is taken, and Space held with a drag pans
+// and paints nothing. Then a step (the Up key, as the wheel or a step
+// button would) sets the field, and the same holds.
+TEST_F(PanelClicks, SpaceOverTheCanvasPansWhileTheSizeFieldHoldsTypedDigits)
+{
+  const QPoint middle = Canvas()->rect().center();
+  auto* pField = mpWindow->GetPanelControls()->findChild<QSpinBox*>(QStringLiteral("spinboxBrushSize"));
   ASSERT_NE(nullptr, pField);
-  ASSERT_TRUE(pField->isEnabled());
+  ASSERT_TRUE(TickUntil([pField] { return pField->isVisible() && pField->isEnabled(); }));
+  ASSERT_NE(80, ChainLength());
   ASSERT_TRUE(ClickThroughWindow(pField, pField->rect().center()));
   ASSERT_TRUE(TickUntil([pField] { return pField->hasFocus(); }));
   pField->selectAll();
-  Type('5');
-  ASSERT_EQ(QStringLiteral("5"), pField->cleanText());
-  ASSERT_TRUE(PointerTo(Canvas(), middle)) << "the canvas saw the pointer enter";
-  ASSERT_TRUE(Ticks());
-  EXPECT_TRUE(pField->hasFocus());
+  Type('8');
   Type('0');
-  EXPECT_EQ(QStringLiteral("50"), pField->cleanText());
+  ASSERT_EQ(QStringLiteral("80"), pField->cleanText());
 
-  // Once a step has set it (the Up key, as the wheel or a step button
-  // would), the field holds no typing: the canvas takes the keyboard, and
-  // Space pans.
-  Type(Qt::Key_Return);
-  ASSERT_TRUE(PointerTo(pField, pField->rect().center()));
+  ASSERT_TRUE(PointerTo(Canvas(), middle)) << "the canvas saw the pointer enter";
+  ASSERT_TRUE(TickUntil([this] { return Canvas()->hasFocus(); }));
+  EXPECT_FALSE(pField->hasFocus());
+  SpaceDragPans();
+  EXPECT_EQ(80, pField->value());
+  EXPECT_EQ(80, ChainLength()) << "the typed size is taken";
+
+  ASSERT_TRUE(ClickThroughWindow(pField, pField->rect().center()));
+  ASSERT_TRUE(TickUntil([pField] { return pField->hasFocus(); }));
   Type(Qt::Key_Up);
-  ASSERT_TRUE(TickUntil([pField] { return pField->value() == 51; }));
-  ASSERT_TRUE(pField->hasFocus());
+  ASSERT_TRUE(TickUntil([pField] { return pField->value() == 81; }));
   ASSERT_TRUE(PointerTo(Canvas(), middle)) << "the canvas saw the pointer enter";
   ASSERT_TRUE(TickUntil([this] { return Canvas()->hasFocus(); }));
   SpaceDragPans();
-  EXPECT_EQ(51, pField->value());
+  EXPECT_EQ(81, pField->value());
+  EXPECT_EQ(81, ChainLength());
 }

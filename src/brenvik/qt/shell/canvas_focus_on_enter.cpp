@@ -19,15 +19,14 @@ bool CanvasFocusOnEnter::IsEditingText(QWidget const* pWidget)
 {
   if (!pWidget || !pWidget->hasFocus())
     return false;
+  // A number field (or the digits' editor inside it) takes no space: it
+  // gives the keyboard up, and the digits typed into it are taken as when it
+  // loses the keyboard any other way.
+  if (qobject_cast<QAbstractSpinBox const*>(pWidget) ||
+      qobject_cast<QAbstractSpinBox const*>(pWidget->parentWidget()))
+    return false;
   if (auto const* pLine = qobject_cast<QLineEdit const*>(pWidget))
     return !pLine->isReadOnly();
-  if (auto const* pSpin = qobject_cast<QAbstractSpinBox const*>(pWidget)) {
-    // A number field only while digits are being typed into it: one that a
-    // step button or the wheel set last holds no typing to lose, and a
-    // space would never go into it anyway.
-    auto const* pDigits = pSpin->findChild<QLineEdit*>();
-    return !pSpin->isReadOnly() && pDigits && pDigits->isModified();
-  }
   if (auto const* pCombo = qobject_cast<QComboBox const*>(pWidget))
     return pCombo->isEditable();
   if (auto const* pText = qobject_cast<QTextEdit const*>(pWidget))
