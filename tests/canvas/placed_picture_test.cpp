@@ -304,7 +304,9 @@ TEST_F(PlacedPicture, FailedImportsSayWhyAndLeaveDrawingOn)
   };
   const Case cases[] = {
     {QImage(), broken, UserReport::Kind::Error,
-     QStringLiteral("Unable to import the file '%1'.\n\nError: Invalid image").arg(broken)},
+     QStringLiteral("Unable to import the file '%1'.\n\nError: Only PNG, JPEG, BMP, TIFF, GIF, WebP and TGA pictures "
+                    "can be read.")
+       .arg(broken)},
     {QImage(), psd, UserReport::Kind::Info,
      QStringLiteral("PSD file can not be imported as a single layer.\nPlease use \"File -> Open...\" instead.")},
   };

@@ -461,7 +461,11 @@ TEST_F(DropDownload, Failures)
   };
   const QString download = QStringLiteral("Unable to download the image.");
   const Row rows[] = {
-    {"garbage", mServer.Url(QStringLiteral("/garbage.png")), QStringLiteral("Unable to open the image."), true},
+    // The reader's reason, as Open gives it.
+    {"garbage", mServer.Url(QStringLiteral("/garbage.png")),
+     QStringLiteral("Unable to open the image.\n\nError: Only PNG, JPEG, BMP, TIFF, GIF, WebP and TGA pictures can be "
+                    "read."),
+     true},
     {"not found", mServer.Url(QStringLiteral("/missing.png")), download, true},
     {"time-out", mServer.Url(QStringLiteral("/silent.png")), download, true, true},
     {"oversized body", mServer.Url(QStringLiteral("/big.png")), download, true},

@@ -17,7 +17,6 @@
 #include "layer_manager.h"
 #include "menu_fixture.h"
 #include "painter_core.h"
-#include "user_report_recorder.h"
 
 namespace
 {
@@ -98,19 +97,18 @@ TEST_F(MenuClipboard, PasteStartsAPlacementOnlyWithAPictureOnTheClipboard)
 
   // Larger than any canvas (one bit per pixel keeps it small here): refused
   // with the reason, nothing placed.
-  UserReportRecorder reports;
   QImage huge(23171, 23171, QImage::Format_Mono);
   ASSERT_FALSE(huge.isNull());
   huge.fill(0);
   pClipboard->setImage(huge);
   huge = QImage();
   Entry("&Paste")->trigger();
-  ASSERT_TRUE(TickUntil([&] { return !reports.mSeen.empty(); }));
+  ASSERT_TRUE(TickUntil([&] { return !mBoxes.Boxes().empty(); }));
   EXPECT_EQ(1, started.count());
   EXPECT_EQ(nullptr, Canvas()->GetScalableImage());
-  EXPECT_EQ(UserReport::Kind::Error, reports.mSeen.back().kind);
-  EXPECT_TRUE(reports.mSeen.back().text.contains(QStringLiteral("23171 x 23171")))
-    << reports.mSeen.back().text.toStdString();
+  EXPECT_EQ(MessageBoxKind::CRITICAL, mBoxes.Boxes().back().kind);
+  EXPECT_EQ(QStringLiteral("Unable to import the image.\n\nError: The picture is too large (23171 x 23171 pixels)."),
+            mBoxes.Boxes().back().text);
   pClipboard->clear();
 }
 

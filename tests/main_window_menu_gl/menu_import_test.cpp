@@ -116,9 +116,12 @@ TEST_F(MenuImport, TgaFilesArePlacedWithTheirPixelsAndBrokenOnesRefused)
     ASSERT_TRUE(TickUntil([&] { return !mReports.mSeen.empty(); }));
     ASSERT_EQ(1u, mReports.mSeen.size());
     EXPECT_EQ(UserReport::Kind::Error, mReports.mSeen[0].kind);
-    EXPECT_EQ(QStringLiteral("Unable to import the file '%1'.\n\nError: Invalid image")
-                .arg(QFileInfo(path).absoluteFilePath()),
-              mReports.mSeen[0].text);
+    // The reader's reason, as Open gives it.
+    const QString text = mReports.mSeen[0].text;
+    EXPECT_TRUE(text.startsWith(
+      QStringLiteral("Unable to import the file '%1'.\n\nError: ").arg(QFileInfo(path).absoluteFilePath())))
+      << text.toStdString();
+    EXPECT_TRUE(text.contains(broken.says)) << text.toStdString();
     EXPECT_EQ(before, started.count());
     EXPECT_EQ(nullptr, Canvas()->GetScalableImage());
     EXPECT_EQ(layers, pLayers->GetLayersCount());
@@ -141,7 +144,7 @@ TEST_F(MenuImport, AFailedImportKeepsThePictureBeingPlaced)
   const QString broken = Write(QStringLiteral("broken.png"), QByteArray("\x89PNG\r\n\x1a\n and no more"));
   Import(broken);
   ASSERT_TRUE(TickUntil([&] { return !mReports.mSeen.empty(); }));
-  EXPECT_EQ(QStringLiteral("Unable to import the file '%1'.\n\nError: Invalid image")
+  EXPECT_EQ(QStringLiteral("Unable to import the file '%1'.\n\nError: The PNG picture is damaged or cut off.")
               .arg(QFileInfo(broken).absoluteFilePath()),
             mReports.mSeen[0].text);
   ASSERT_TRUE(Ticks());

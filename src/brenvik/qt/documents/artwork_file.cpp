@@ -11,13 +11,13 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QImage>
-#include <QImageReader>
 #include <quazip.h>
 
 #include "artwork_image_decoder.h"
 #include "artwork_limits.h"
 #include "artwork_zip_reading.h"
 #include "canvas_limits.h"
+#include "picture_reading.h"
 #include "qt_helpers.h"
 #include "stroke_element.h"
 
@@ -79,10 +79,16 @@ QPixmap ArtworkFile::ReadThumbnail(QString const& path)
   const int64_t maxBytes = ArtworkLimits::MaxLayerImageBytes(size.width(), size.height());
   if (!ReadZipEntry(path, QStringLiteral("canvas.png"), bytes, maxBytes) || bytes.isEmpty())
     return QPixmap();
-  QPixmap pixmap;
-  if (!pixmap.loadFromData(bytes) || pixmap.size() != size)
+  // The document stores PNG alone.
+  QImage picture;
+  try {
+    picture = ReadPictureDataAs(bytes, PictureFormat::PNG);
+  } catch (std::exception const&) {
     return QPixmap();
-  return pixmap;
+  }
+  if (picture.size() != size)
+    return QPixmap();
+  return QPixmap::fromImage(picture);
 }
 
 bool ArtworkFile::ParseHeader(QByteArray const& xml, QSize& size, int& layerCount, int& safeBoundary)
@@ -126,6 +132,7 @@ QString ReadErrorText(ArtworkReadError::Enum why)
   case ArtworkReadError::CANVAS_SIZE: text = "The canvas size or safe boundary is outside what a canvas can be."; break;
   case ArtworkReadError::IMAGE_TOO_LARGE: text = "A layer picture is larger than its canvas allows."; break;
   case ArtworkReadError::IMAGE: text = "A layer picture cannot be decoded."; break;
+  case ArtworkReadError::IMAGE_NOT_PNG: text = "A layer picture is not a PNG picture, the only kind a document holds."; break;
   case ArtworkReadError::MEMORY: text = "Not enough memory."; break;
   case ArtworkReadError::STROKE: text = "A vector stroke cannot be read."; break;
   }

@@ -7,6 +7,7 @@
 #include "artwork_png.h"
 #include "image.h"
 #include "image_qimage.h"
+#include "picture_reading.h"
 
 QSize ReadImageHeaderSize(QByteArray const& bytes)
 {
@@ -14,8 +15,8 @@ QSize ReadImageHeaderSize(QByteArray const& bytes)
   buffer.setData(bytes);
   if (!buffer.open(QIODevice::ReadOnly))
     return QSize();
-  QImageReader reader(&buffer);
-  reader.setDecideFormatFromContent(true);
+  QImageReader reader;
+  SetReaderFormat(reader, &buffer, PictureFormat::PNG);
   return reader.size();
 }
 
@@ -28,6 +29,10 @@ ArtworkReadError::Enum DecodeImageInto(QByteArray const& bytes, int64_t maxPixel
   // What a new picture has: an image without a resolution of its own gets
   // it, not the last image's.
   static const int defaultDotsPerMeter = QImage(1, 1, QImage::Format_ARGB32).dotsPerMeterX();
+  // The document stores PNG alone: a picture of any other kind is given to
+  // no decoder.
+  if (PictureFormatBySignature(bytes.left(kPictureSignatureBytes)) != PictureFormat::PNG)
+    return ArtworkReadError::IMAGE_NOT_PNG;
   if (!scratch.png)
     scratch.png = std::make_unique<ArtworkPngDecoder>();
   switch (scratch.png->Decode(bytes, maxPixels, defaultDotsPerMeter, target, dotsPerMeter)) {
@@ -41,8 +46,10 @@ ArtworkReadError::Enum DecodeImageInto(QByteArray const& bytes, int64_t maxPixel
   buffer.setData(bytes);
   if (!buffer.open(QIODevice::ReadOnly))
     return ArtworkReadError::IMAGE;
-  QImageReader reader(&buffer);
-  reader.setDecideFormatFromContent(true);
+  // What the document's own coder leaves (other bit depths, palettes) goes
+  // to the toolkit's PNG decoder alone.
+  QImageReader reader;
+  SetReaderFormat(reader, &buffer, PictureFormat::PNG);
   const QSize size = reader.size();
   if (!size.isValid())
     return ArtworkReadError::IMAGE;

@@ -13,8 +13,8 @@
 class ArtworkPngDecoder;
 class Image;
 
-// The size an image's header claims, learnt without decoding it; invalid when
-// the header cannot be read.
+// The size a PNG image's header claims, learnt without decoding it; invalid
+// when the header cannot be read or is no PNG's.
 QSize ReadImageHeaderSize(QByteArray const& bytes);
 
 // One decoding thread's working memory, reused from one picture to the next
@@ -28,13 +28,13 @@ struct ImageDecodeScratch
   std::unique_ptr<ArtworkPngDecoder> png;
 };
 
-// Decodes a layer image (its format recognised by the content) into the
-// target from its top-left corner, premultiplied and cut at the target's
-// edges as QImageToImage does, without reporting the change (the caller
-// does, on the thread that owns the target's listeners). A header claiming
-// more than maxPixels is refused before anything is decoded. The image's
-// horizontal resolution goes to dotsPerMeter. PNGs of 8-bit RGBA go through
-// the document's own coder, the rest through the toolkit's reader. Returns
-// NONE on success.
+// Decodes a layer image, PNG and nothing else, into the target from its
+// top-left corner, premultiplied and cut at the target's edges as
+// QImageToImage does, without reporting the change (the caller does, on the
+// thread that owns the target's listeners). A header claiming more than
+// maxPixels is refused before anything is decoded. The image's horizontal
+// resolution goes to dotsPerMeter. PNGs of 8-bit RGBA go through the
+// document's own coder, other PNGs through the toolkit's PNG reader; a
+// picture of another format does not decode. Returns NONE on success.
 ArtworkReadError::Enum DecodeImageInto(QByteArray const& bytes, int64_t maxPixels, ImageDecodeScratch& scratch,
                                        Image& target, int& dotsPerMeter);

@@ -15,6 +15,7 @@ struct ArtworkReadError
     CANVAS_SIZE,     // a size or safe boundary the program cannot hold
     IMAGE_TOO_LARGE, // an image whose header claims more pixels than allowed
     IMAGE,           // an image that does not decode
+    IMAGE_NOT_PNG,   // an image in another format than PNG, which no decoder is given
     MEMORY,          // memory ran out while reading
     STROKE           // an editable layer's stroke that cannot be read (the reason in the error text)
   };

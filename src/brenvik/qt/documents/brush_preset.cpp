@@ -9,7 +9,6 @@
 #include <QColor>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QTextStream>
 
 #include "brush_flame.h"
@@ -423,14 +422,10 @@ bool BrushPreset::LoadFromData(const QByteArray& data)
   mMetadata = QString::fromUtf8(handler.GetText());
   if (mMetadata.isEmpty())
     return false;
-  // The toolkit tells the format from the contents; a preset's picture is
+  // A preset file is a PNG, read by the PNG decoder alone; its picture is
   // small, and one that claims to be huge is not decoded.
   try {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    mPreview = QPixmap::fromImage(ReadCheckedPicture(reader));
+    mPreview = QPixmap::fromImage(ReadPictureDataAs(data, PictureFormat::PNG));
   } catch (std::exception const&) {
     mPreview = QPixmap();
     return false;

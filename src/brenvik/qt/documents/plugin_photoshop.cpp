@@ -21,6 +21,7 @@
 #include "layer_manager.h"
 #include "message_boxes.h"
 #include "painter_interface.h"
+#include "picture_reading.h"
 #include "save_file.h"
 
 namespace
@@ -222,8 +223,14 @@ void PluginPhotoshop::ImportFromPhotoshop_DataAvailable()
     const QSize claimed = ReadImageHeaderSize(bytes);
     if (claimed.isValid() && int64_t(claimed.width()) * claimed.height() > ArtworkLimits::MaxLayerImagePixels(width, height))
       error = tr("The answer of the image editor is not a picture this artwork can take.");
-    else if (!claimed.isValid() || IsCutShortPng(bytes) || !picture.loadFromData(bytes))
-      picture = QImage();
+    else if (claimed.isValid() && !IsCutShortPng(bytes)) {
+      // The answer is a PNG, as what was sent: no other decoder sees it.
+      try {
+        picture = ReadPictureDataAs(bytes, PictureFormat::PNG);
+      } catch (std::exception const&) {
+        picture = QImage();
+      }
+    }
   }
   if (!error.isEmpty() || picture.isNull()) {
     // Never taken unread: an answer that does not decode yet may still be

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include <QBuffer>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QUrl>
@@ -50,11 +51,30 @@ QString ImageAddressFromHtml(QString const& html, QString const& sourcePage)
 
 QImage ImageFromDragData(QMimeData const& data)
 {
-  for (QString const& format : data.formats())
-    if (format.startsWith(QLatin1String("image/")))
-      // "image/tga" and "image/x-tga" name a TGA picture, which its bytes
-      // alone may not.
-      return ReadPictureData(data.data(format), format.endsWith(QLatin1String("tga")) ? QStringLiteral(".tga") : QString());
+  // Encoded pictures, as another program offers them: the first whose bytes
+  // are in a format we read. The bytes are taken as they are, never through
+  // the toolkit's image of them, which would guess the format from them.
+  bool offered = false;
+  for (QString const& format : data.formats()) {
+    if (!format.startsWith(QLatin1String("image/")) && format != QLatin1String("application/x-qt-image"))
+      continue;
+    const QByteArray bytes = data.data(format);
+    if (bytes.isEmpty())
+      continue;
+    offered = true;
+    // "image/tga" and "image/x-tga" name a TGA picture, which its bytes
+    // alone may not.
+    const QString name = format.endsWith(QLatin1String("tga")) ? QStringLiteral(".tga") : QString();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (MatchPictureFormat(buffer, name))
+      return ReadPictureData(bytes, name);
+  }
+  if (offered)
+    throw UnlistedPictureFormat();
+  // Otherwise an image held in memory, as a drag within this program holds
+  // it.
   QImage image = qvariant_cast<QImage>(data.imageData());
   if (!image.isNull())
     CheckPictureSize(image.size());

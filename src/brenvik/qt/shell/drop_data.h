@@ -26,11 +26,13 @@ QString ReadDragSourcePage(QByteArray const& data);
 // an address.
 QString ImageAddressFromHtml(QString const& html, QString const& sourcePage);
 
-// The picture the drag carries. Encoded data ("image/...") is read with its
-// size checked from the header first; otherwise the toolkit's image is
-// taken. Null when there is none or the toolkit's image is null. Throws as
-// ReadCheckedPicture does for encoded data, and PictureTooLarge for a
-// toolkit image no canvas could hold.
+// The picture the drag (or the clipboard) carries. Encoded data
+// ("image/...") is read with its size checked from the header first, the
+// first in a format the program reads; data in none of them throws
+// UnlistedPictureFormat. Without encoded data the toolkit's image held in
+// memory is taken. Null when there is none. Throws as ReadCheckedPicture
+// does for encoded data, and PictureTooLarge for a toolkit image no canvas
+// could hold.
 QImage ImageFromDragData(QMimeData const& data);
 
 // The downloaded body as a picture, its size checked from the header first;

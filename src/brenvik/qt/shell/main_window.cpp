@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QFileDialog>
-#include <QImageReader>
 #include <QResizeEvent>
 #include <QTabWidget>
 
@@ -42,6 +41,7 @@
 #include "panel_field_keys.h"
 #include "panel_gradients.h"
 #include "panel_layers.h"
+#include "picture_formats.h"
 #include "plugin_photoshop.h"
 #include "psd_layers.h"
 #include "remote_data.h"
@@ -267,24 +267,6 @@ void MainWindow::createDialogs()
   CreateVectorStrokeCommands();
   BRENVIK_TIMING_LINE(timer, "FileDialogs");
 }
-
-namespace
-{
-// Dialog patterns of the picture suffixes the picture reader takes here: the
-// toolkit reads by content, so every suffix of a format it can read; TGA is
-// read by our own decoder, so always.
-QString ReadablePicturePatterns()
-{
-  static char const* const kSuffixes[] = {"png", "jpg", "jpeg", "bmp", "tif", "tiff", "gif"};
-  const QList<QByteArray> formats = QImageReader::supportedImageFormats();
-  QStringList patterns;
-  for (char const* suffix : kSuffixes)
-    if (formats.contains(QByteArray(suffix)))
-      patterns << QStringLiteral("*.") + QLatin1String(suffix);
-  patterns << QStringLiteral("*.tga");
-  return patterns.join(QLatin1Char(' '));
-}
-}  // namespace
 
 void MainWindow::createFileDialogs()
 {

@@ -3,8 +3,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 
 #include "canvas.h"
+#include "drop_data.h"
 #include "glwidget.h"
 #include "image_qimage.h"
 #include "layer_bitmap.h"
@@ -30,9 +32,20 @@ void MainWindow::CopyToClipboard()
 
 void MainWindow::PasteFromClipboard()
 {
-  const QImage picture = QGuiApplication::clipboard()->image();
+  // Another program's picture is read as a dropped one is: only in a format
+  // we read, by that format's decoder alone.
+  QMimeData const* pData = QGuiApplication::clipboard()->mimeData();
+  if (!pData)
+    return;
+  QImage picture;
+  try {
+    picture = ImageFromDragData(*pData);
+  } catch (std::exception const& e) {
+    ShowExceptionMessage(e, tr("Unable to import the image."));
+    return;
+  }
   if (picture.isNull())
     return;
-  // Placed like an imported picture, which checks its size first.
+  // Placed like an imported picture.
   mpGLWidget->ImportPicture(picture, QString());
 }

@@ -18,7 +18,6 @@
 #include "memory_manager.h"
 #include "message_boxes.h"
 #include "panel_brush_presets.h"
-#include "picture_reading.h"
 #include "psd_layers.h"
 #include "remote_data.h"
 
@@ -127,11 +126,9 @@ void MainWindow::DownloadDroppedImage(QUrl const& url, QImage const& carried)
         ShowErrorMessage(tr("Not enough memory for loading the image."));
         return;
       }
-    } catch (PictureTooLarge const& e) {
+    } catch (std::exception const& e) {
+      // The reader's reason, as Open and Import give it.
       ShowExceptionMessage(e, QStringLiteral("Unable to open the image."));
-      return;
-    } catch (std::exception const&) {
-      ShowErrorMessage(QStringLiteral("Unable to open the image."));
       return;
     }
     mpGLWidget->ImportPicture(image, QString());

@@ -18,6 +18,7 @@
 
 #include "app_resources.h"
 #include "application_constants.h"
+#include "picture_reading.h"
 #include "qt_helpers.h"
 #include "remote_data.h"
 #include "settings.h"
@@ -56,8 +57,14 @@ SplashScreen::SplashScreen(QWidget* pParent)
   }
 
   // A file that is no readable image leaves the pixmap empty: the window has
-  // no size and the timer closes it.
-  mpImage = new QPixmap(path);
+  // no size and the timer closes it. Read as any outside picture is: only
+  // in a format the program reads, and no larger than a stored one may be.
+  mpImage = new QPixmap();
+  try {
+    *mpImage = QPixmap::fromImage(ReadPictureFile(path, QSize(MAX_PICTURE_SIDE, MAX_PICTURE_SIDE)));
+  } catch (std::exception const&) {
+    *mpImage = QPixmap();
+  }
 
   setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   if (mpImage->hasAlphaChannel())

@@ -6,15 +6,14 @@
 
 #include <cmath>
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QImageReader>
 #include <QSaveFile>
 #include <QUrl>
 
 #include "application_paths.h"
 #include "config_file.h"
+#include "picture_reading.h"
 #include "remote_data.h"
 #include "save_file.h"
 #include "settings.h"
@@ -24,23 +23,20 @@ namespace {
 
 const char* const kGroup = "splash";
 
-// Whether the bytes are a picture the splash can show, no larger than the caps.
+// Whether the bytes are a picture the splash can show, no larger than the
+// caps: in a format the program reads, by that format's decoder alone, and
+// measured from the header before anything is decoded.
 bool IsStorablePicture(const QByteArray& bytes)
 {
   if (bytes.isEmpty() || bytes.size() > SplashScreen::MAX_PICTURE_BYTES)
     return false;
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  // Measured from the header before anything is decoded.
-  const QSize size = reader.size();
-  if (!size.isValid() || size.isEmpty() || size.width() > SplashScreen::MAX_PICTURE_SIDE ||
-      size.height() > SplashScreen::MAX_PICTURE_SIDE)
+  try {
+    const QImage image =
+      ReadPictureData(bytes, QString(), QSize(SplashScreen::MAX_PICTURE_SIDE, SplashScreen::MAX_PICTURE_SIDE));
+    return !image.isNull() && !image.size().isEmpty();
+  } catch (std::exception const&) {
     return false;
-  const QImage image = reader.read();
-  return !image.isNull() && image.width() <= SplashScreen::MAX_PICTURE_SIDE &&
-         image.height() <= SplashScreen::MAX_PICTURE_SIDE;
+  }
 }
 
 } // namespace

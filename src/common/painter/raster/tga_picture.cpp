@@ -325,46 +325,77 @@ bool IsTgaName(QString const& name)
   return name.endsWith(QLatin1String(".tga"), Qt::CaseInsensitive);
 }
 
-QImage ReadTgaPicture(QIODevice& device)
+namespace
+{
+// What the header, the footer and the extension area say, judged before any
+// pixel is read.
+struct TgaLayout
+{
+  int width = 0;
+  int height = 0;
+  int imageType = 0;
+  bool mapped = false;
+  bool runLength = false;
+  bool premultiplied = false;
+  bool alpha = false;
+  int descriptor = 0;
+  PixelFormat format{};
+  int mapFirst = 0;
+  int mapLength = 0;
+  int mapEntryBits = 0;
+  qint64 mapStart = 0;
+  qint64 mapBytes = 0;
+  qint64 dataStart = 0;
+  // How much of the data may be read: up to its end, and never more than
+  // the header can need.
+  qint64 dataLimit = 0;
+};
+
+// Throws PictureTooLarge, or std::runtime_error with the reason the file is
+// no TGA picture that can be read.
+TgaLayout JudgeTga(QIODevice& device)
 {
   const qint64 size = device.size();
   unsigned char header[kHeaderSize];
   if (size < kHeaderSize || !ReadAt(device, 0, header, kHeaderSize))
     Refuse(TgaTr("The file is too short to be a TGA picture."));
 
+  TgaLayout layout;
   const int idLength = header[0];
   const int mapType = header[1];
-  const int imageType = header[2];
-  const int mapFirst = Le16(header + 3);
-  const int mapLength = Le16(header + 5);
-  const int mapEntryBits = header[7];
-  const int width = Le16(header + 12);
-  const int height = Le16(header + 14);
+  layout.imageType = header[2];
+  layout.mapFirst = Le16(header + 3);
+  layout.mapLength = Le16(header + 5);
+  layout.mapEntryBits = header[7];
+  layout.width = Le16(header + 12);
+  layout.height = Le16(header + 14);
   const int depth = header[16];
-  const int descriptor = header[17];
+  layout.descriptor = header[17];
+  const int imageType = layout.imageType;
 
-  if (imageType == 0 || width == 0 || height == 0)
+  if (imageType == 0 || layout.width == 0 || layout.height == 0)
     Refuse(TgaTr("The TGA file holds no picture."));
   const int baseType = imageType & ~8;
   if (imageType > 11 || baseType < 1 || baseType > 3)
     Refuse(TgaTr("TGA pictures of image type %1 cannot be read.").arg(imageType));
   if (mapType > 1)
     Refuse(TgaTr("The TGA picture's colour map is of an unknown kind (%1).").arg(mapType));
-  if (descriptor & 0xc0)
+  if (layout.descriptor & 0xc0)
     Refuse(TgaTr("Interleaved TGA pictures cannot be read."));
-  CheckPictureSize(QSize(width, height));
+  CheckPictureSize(QSize(layout.width, layout.height));
 
   // The colour map sits between the identification field and the pixels;
   // true-colour and grey pictures may carry one too, which is skipped.
-  const bool mapped = baseType == 1;
-  if (mapped && mapType != 1)
+  layout.mapped = baseType == 1;
+  if (layout.mapped && mapType != 1)
     Refuse(TgaTr("The TGA picture's colour map is missing."));
   // Map entries are true colours.
-  if (mapped && !FormatOf(2, mapEntryBits, false))
-    Refuse(TgaTr("The TGA picture's colour map has entries of %1 bits, which TGA does not define.").arg(mapEntryBits));
-  const qint64 mapStart = kHeaderSize + idLength;
-  const qint64 mapBytes = mapType == 1 ? static_cast<qint64>(mapLength) * ((mapEntryBits + 7) / 8) : 0;
-  const qint64 dataStart = mapStart + mapBytes;
+  if (layout.mapped && !FormatOf(2, layout.mapEntryBits, false))
+    Refuse(TgaTr("The TGA picture's colour map has entries of %1 bits, which TGA does not define.")
+             .arg(layout.mapEntryBits));
+  layout.mapStart = kHeaderSize + idLength;
+  layout.mapBytes = mapType == 1 ? static_cast<qint64>(layout.mapLength) * ((layout.mapEntryBits + 7) / 8) : 0;
+  layout.dataStart = layout.mapStart + layout.mapBytes;
 
   // The pixels end where the file, its footer, or the areas the footer
   // points to begin.
@@ -372,58 +403,91 @@ QImage ReadTgaPicture(QIODevice& device)
   const qint64 footerStart = footer.present ? size - kFooterSize : size;
   qint64 dataEnd = footerStart;
   for (const quint32 area : {footer.extensionOffset, footer.developerOffset})
-    if (footer.present && area >= dataStart && area < dataEnd)
+    if (footer.present && area >= layout.dataStart && area < dataEnd)
       dataEnd = area;
 
   // The alpha bits count only where the extension area does not say they
   // are undefined (1 and 2) or absent (0); 4 is premultiplied alpha.
-  const int attributes = ReadAttributesType(device, footer, dataStart, footerStart);
-  const bool alpha = (descriptor & 0x0f) != 0 && (attributes < 0 || attributes >= 3);
-  const bool premultiplied = alpha && attributes == 4;
+  const int attributes = ReadAttributesType(device, footer, layout.dataStart, footerStart);
+  layout.alpha = (layout.descriptor & 0x0f) != 0 && (attributes < 0 || attributes >= 3);
+  layout.premultiplied = layout.alpha && attributes == 4;
 
-  const std::optional<PixelFormat> pixelFormat = FormatOf(baseType, depth, alpha);
+  const std::optional<PixelFormat> pixelFormat = FormatOf(baseType, depth, layout.alpha);
   if (!pixelFormat)
     Refuse(TgaTr("A TGA picture of image type %1 cannot have %2 bits a pixel.").arg(imageType).arg(depth));
-  const PixelFormat format = *pixelFormat;
+  layout.format = *pixelFormat;
 
   // Before any pixel memory is taken: whether the file holds enough for the
   // header's picture at all (a run-length packet holds at most 128 pixels).
-  const qint64 pixels = static_cast<qint64>(width) * height;
-  const bool runLength = imageType >= 9;
-  const qint64 leastData = runLength ? (pixels + 127) / 128 * (1 + format.bytes) : pixels * format.bytes;
-  if (dataEnd - dataStart < leastData)
+  const qint64 pixels = static_cast<qint64>(layout.width) * layout.height;
+  layout.runLength = imageType >= 9;
+  const int bytes = layout.format.bytes;
+  const qint64 leastData = layout.runLength ? (pixels + 127) / 128 * (1 + bytes) : pixels * bytes;
+  if (dataEnd - layout.dataStart < leastData)
     RefuseCutOff();
   // Nor is more read than the header can need: packets of one pixel each
   // at worst.
-  const qint64 mostData = runLength ? pixels * (1 + format.bytes) : leastData;
+  const qint64 mostData = layout.runLength ? pixels * (1 + bytes) : leastData;
+  layout.dataLimit = std::min(dataEnd - layout.dataStart, mostData);
+  return layout;
+}
+} // namespace
+
+bool IsTgaPicture(QIODevice& device)
+{
+  try {
+    JudgeTga(device);
+    return true;
+  } catch (PictureTooLarge const&) {
+    // A TGA picture all the same: reading it says it is too large.
+    return true;
+  } catch (std::runtime_error const&) {
+    return false;
+  }
+}
+
+QSize TgaHeaderSize(QIODevice& device)
+{
+  unsigned char header[kHeaderSize];
+  if (device.size() < kHeaderSize || !ReadAt(device, 0, header, kHeaderSize))
+    return QSize();
+  return QSize(Le16(header + 12), Le16(header + 14));
+}
+
+QImage ReadTgaPicture(QIODevice& device)
+{
+  const TgaLayout layout = JudgeTga(device);
+  const int width = layout.width;
+  const int height = layout.height;
+  const PixelFormat format = layout.format;
 
   std::vector<QRgb> map;
-  if (mapped) {
-    const PixelFormat entry = *FormatOf(2, mapEntryBits, alpha);
-    std::vector<unsigned char> bytes(static_cast<size_t>(mapBytes));
-    if (!ReadAt(device, mapStart, bytes.data(), mapBytes))
+  if (layout.mapped) {
+    const PixelFormat entry = *FormatOf(2, layout.mapEntryBits, layout.alpha);
+    std::vector<unsigned char> bytes(static_cast<size_t>(layout.mapBytes));
+    if (!ReadAt(device, layout.mapStart, bytes.data(), layout.mapBytes))
       RefuseCutOff();
-    map.resize(static_cast<size_t>(mapLength));
-    for (int i = 0; i < mapLength; ++i)
+    map.resize(static_cast<size_t>(layout.mapLength));
+    for (int i = 0; i < layout.mapLength; ++i)
       map[static_cast<size_t>(i)] = ColourOf(entry.layout, entry.alpha, bytes.data() + i * entry.bytes);
   }
-  const PixelConverter converter(format, std::move(map), mapFirst);
+  const PixelConverter converter(format, std::move(map), layout.mapFirst);
 
   QImage picture(width, height, QImage::Format_ARGB32);
   if (picture.isNull())
     throw std::bad_alloc();
-  if (!device.seek(dataStart))
+  if (!device.seek(layout.dataStart))
     RefuseCutOff();
-  DataReader data(device, std::min(dataEnd - dataStart, mostData));
+  DataReader data(device, layout.dataLimit);
   PacketReader packets(data, converter);
   std::vector<unsigned char> rowBytes(static_cast<size_t>(width) * format.bytes);
   std::vector<QRgb> row(static_cast<size_t>(width));
   // Bottom row first unless bit 5 says top, left column first unless bit 4
   // says right.
-  const bool topFirst = (descriptor & 0x20) != 0;
-  const bool rightFirst = (descriptor & 0x10) != 0;
+  const bool topFirst = (layout.descriptor & 0x20) != 0;
+  const bool rightFirst = (layout.descriptor & 0x10) != 0;
   for (int fileRow = 0; fileRow < height; ++fileRow) {
-    if (runLength) {
+    if (layout.runLength) {
       packets.ReadRow(row.data(), width);
     } else {
       if (!data.Take(rowBytes.data(), static_cast<qint64>(rowBytes.size())))
@@ -439,7 +503,7 @@ QImage ReadTgaPicture(QIODevice& device)
   if (packets.PacketLeft())
     Refuse(TgaTr("A run in the TGA picture goes past its last pixel."));
 
-  if (premultiplied) {
+  if (layout.premultiplied) {
     // A channel above its alpha is no premultiplied colour: held to it.
     for (int y = 0; y < height; ++y) {
       auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 class QIODevice;
@@ -15,6 +16,16 @@ class QIODevice;
 // Whether the name (a path or an address) ends in ".tga", in any case: TGA
 // has no signature, so its name tells.
 bool IsTgaName(QString const& name);
+
+// Our own header check, for a picture that carries no name: whether the
+// device holds a TGA picture as far as its header, footer and length tell,
+// without reading a pixel. Every picture ReadTgaPicture reads passes, and
+// one too large for any canvas too (reading it then says so).
+bool IsTgaPicture(QIODevice& device);
+
+// The size the header claims, or an invalid size when the device holds no
+// whole header.
+QSize TgaHeaderSize(QIODevice& device);
 
 // Reads the picture from a random-access device opened for reading, from
 // its first byte to its end. The header (and the footer, when there is one)

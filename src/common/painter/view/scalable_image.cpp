@@ -52,16 +52,8 @@ void ScalableImage::SetImageFromLayer(Layer* pLayer)
 void ScalableImage::SetImageFromFile(QString const& path)
 {
   mSourceLayer = nullptr;
-  QImage picture;
-  try {
-    picture = ReadPictureFile(path);
-  } catch (PictureTooLarge const&) {
-    throw;
-  } catch (std::runtime_error const&) {
-    // Whatever the decoder's words, to the user it is not a picture.
-    throw std::runtime_error(ScalableImageTr("Invalid image").toStdString());
-  }
-  SetImage(picture, path);
+  // The reader's reason reaches the user, as when the file is opened.
+  SetImage(ReadPictureFile(path), path);
 }
 
 void ScalableImage::SetImageFromQImage(QImage const& image, QString const& name)

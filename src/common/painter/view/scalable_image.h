@@ -31,7 +31,8 @@ public:
   // Hides the layer while it is placed and takes a copy of its image.
   void SetImageFromLayer(Layer* pLayer);
   // The picture read from the path (ReadPictureFile), named by it; its size
-  // is checked from the header before it is decoded.
+  // is checked from the header before it is decoded. Throws what the reader
+  // throws, its reason included.
   void SetImageFromFile(QString const& path);
   void SetImageFromQImage(QImage const& image, QString const& name);
   // Takes a copy, fits it into the canvas (never enlarged), centres it and
