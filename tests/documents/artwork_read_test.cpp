@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "artwork_test_support.h"
+#include "picture_format_files.h"
 #include "test_files.h"
+#include "tga_bytes.h"
 
 using namespace artwork_test;
 
@@ -272,6 +274,71 @@ TEST(ArtworkRead, UnreadableDocumentsChangeNothing)
   EXPECT_FALSE(file.Load(path));
   EXPECT_EQ(file.GetLastReadError(), ArtworkReadError::ARCHIVE);
   EXPECT_EQ(painter.manager->GetLayersCount(), 2);
+}
+
+// A document holds PNG pictures alone: a layer picture of any other format,
+// one the program reads from outside or not, reaches no decoder, and the
+// document is refused before any layer is touched.
+TEST(ArtworkRead, LayerPicturesOfOtherFormatsAreRefused)
+{
+  struct Case
+  {
+    std::string what;
+    QByteArray bytes;
+    bool deflate;
+  };
+  std::vector<Case> cases;
+  for (OtherFormatPicture const& other : OtherFormatPictures())
+    cases.push_back({other.what, OtherFormatBytes(other.file), true});
+  for (ListedFormatPicture const& listed : ListedFormatPictures())
+    if (std::string(listed.format) != "png")
+      cases.push_back({listed.format, ListedFormatBytes(listed), true});
+  cases.push_back({"a TGA", TgaFile(TgaKind{"", 2, 24}), true});
+  cases.push_back({"a flat PSD, stored", OtherFormatBytes("picture.psd"), false});
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath("other.bva");
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteArchive(path, {{"artwork.xml", Description(Elements(2))},
+                        {"layer0.png", PngBytes(Flat(4, 3, kRed))},
+                        {"layer1.png", c.bytes, c.deflate}});
+    CorePainter painter(4, 3);
+    Image* image = BitmapAt(painter, 0)->GetImage();
+    image->GetPixel(1, 1) = P(10, 20, 30, 255);
+    const Layer* first = painter.manager->GetLayerAt(0);
+    const int before = painter.manager->GetLayersCount();
+    ArtworkFile file(&painter);
+    EXPECT_FALSE(file.Load(path));
+    EXPECT_EQ(file.GetLastReadError(), ArtworkReadError::IMAGE_NOT_PNG);
+    EXPECT_EQ(file.GetLastReadErrorText(), "A layer picture is not a PNG picture, the only kind a document holds.");
+    ASSERT_EQ(painter.manager->GetLayersCount(), before);
+    EXPECT_EQ(painter.manager->GetLayerAt(0), first);
+    EXPECT_EQ(At(painter, 0, 1, 1), qRgba(10, 20, 30, 255));
+  }
+}
+
+// The composite is a PNG too: one of another format gives no thumbnail, and
+// its header does not size the canvas (the description does).
+TEST(ArtworkRead, CompositeOfAnotherFormat)
+{
+  const std::pair<char const*, QByteArray> composites[] = {
+    {"a flat PSD", OtherFormatBytes("picture.psd")},
+    {"an animated cursor", OtherFormatBytes("cursor.ani")},
+    {"a JPEG", ListedFormatBytesOf("jpeg")},
+  };
+  QTemporaryDir dir;
+  const QString path = dir.filePath("composite.bva");
+  for (auto const& [what, bytes] : composites) {
+    SCOPED_TRACE(what);
+    WriteArchive(path, {{"artwork.xml", Description(Elements(1))}, {"canvas.png", bytes}});
+    EXPECT_TRUE(ArtworkFile::ReadThumbnail(path).isNull());
+    QSize size;
+    int layers = 0;
+    int safeBoundary = 0;
+    ASSERT_TRUE(ArtworkFile(nullptr).ReadInfo(path, size, layers, safeBoundary));
+    EXPECT_EQ(size, QSize(4, 3));
+  }
 }
 
 TEST(ArtworkRead, ReadInfo)

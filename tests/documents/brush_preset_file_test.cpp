@@ -14,6 +14,7 @@
 #include "flame_brush_rig.h"
 #include "gradient.h"
 #include "metadata_handler.h"
+#include "picture_format_files.h"
 #include "test_files.h"
 
 namespace
@@ -104,6 +105,9 @@ TEST_F(BrushPresetFile, LoadFailures)
   badCrc[badCrc.size() - 20] = char(badCrc[badCrc.size() - 20] ^ 1);
   WriteAll(Path("bad_crc.png"), badCrc);
   WriteAll(Path("not_a_png.png"), "V|150|C|1|2|3|P|1|S|0|BRU");
+  // The chunks end at IEND; another format's picture behind them is no
+  // preset's picture.
+  WriteAll(Path("psd_after_end.png"), CommentWithoutPicture("V|150|C|4|5|6") + OtherFormatBytes("picture.psd"));
   QDir(mDir.path()).mkdir("folder.png");
 
   const struct
@@ -115,6 +119,7 @@ TEST_F(BrushPresetFile, LoadFailures)
     {"bad_crc.png", "old"},  {"not_a_png.png", "old"},  {"empty_text.png", ""},
     // The text is taken before the picture fails to load.
     {"no_picture.png", "V|150|C|1|2|3|P|1|S|0|BRU"},
+    {"psd_after_end.png", "V|150|C|4|5|6"},
   };
   for (auto const& c : cases) {
     BrushPreset preset;

@@ -14,6 +14,7 @@
 #include "data_home_sandbox.h"
 #include "layer_bitmap.h"
 #include "message_box_recorder.h"
+#include "picture_format_files.h"
 #include "plugin_photoshop.h"
 #include "test_wait.h"
 
@@ -170,6 +171,11 @@ TEST_F(ExchangeFolderTest, BadAnswersAreLeftInPlace)
     {"a picture cut short", whole.left(whole.size() - 20), 0},
     {"a picture without its end", whole.left(whole.size() - 12), 0},
     {"too many pixels", Png(huge), 1},
+    // What was sent is a PNG, and so is the answer: no other decoder sees
+    // one, even where this machine's plugins would read it.
+    {"a flat PSD", OtherFormatBytes("picture.psd"), 0},
+    {"an animated cursor", OtherFormatBytes("cursor.ani"), 0},
+    {"a JPEG", ListedFormatBytesOf("jpeg"), 0},
   };
   ASSERT_TRUE(PluginPhotoshop::EnsureExchangeDir());
   for (auto const& c : cases) {

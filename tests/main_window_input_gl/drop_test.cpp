@@ -1,5 +1,8 @@
 // Things dropped onto the main window: synthetic drag-enter and drop
 // events, dropped addresses served from the loopback test server.
+#include <memory>
+#include <vector>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QDragEnterEvent>
@@ -17,12 +20,15 @@
 #include "brush_presets_model.h"
 #include "drop_data.h"
 #include "http_test_server.h"
+#include "layer_bitmap.h"
 #include "layer_manager.h"
 #include "metadata_handler.h"
 #include "network_test_util.h"
 #include "panel_brush_presets.h"
+#include "picture_format_files.h"
 #include "png_header.h"
 #include "remote_data.h"
+#include "same_pixels.h"
 #include "scalable_image.h"
 #include "test_files.h"
 #include "tga_bytes.h"
@@ -31,21 +37,22 @@
 namespace
 {
 // Mime data as the platform hands over a drop from another program: an
-// encoded picture ("image/png") also counts as the toolkit's image, decoded
-// only when asked for.
+// encoded picture ("image/...") also counts as the toolkit's image. Asked
+// for bytes, the platform hands over the encoded picture's; asked for an
+// image, it decodes them, leaving the toolkit to guess their format.
 class ForeignMimeData : public QMimeData
 {
 public:
   bool hasFormat(QString const& format) const override
   {
-    if (format == QLatin1String("application/x-qt-image"))
-      return HasEncodedImage();
+    if (format == QLatin1String("application/x-qt-image") && !EncodedFormat().isEmpty())
+      return true;
     return QMimeData::hasFormat(format);
   }
   QStringList formats() const override
   {
     QStringList list = QMimeData::formats();
-    if (HasEncodedImage())
+    if (!EncodedFormat().isEmpty())
       list << QStringLiteral("application/x-qt-image");
     return list;
   }
@@ -53,14 +60,25 @@ public:
 protected:
   QVariant retrieveData(QString const& format, QVariant::Type type) const override
   {
-    if (format == QLatin1String("application/x-qt-image") && HasEncodedImage())
-      return QImage::fromData(QMimeData::data(QStringLiteral("image/png")));
-    return QMimeData::retrieveData(format, type);
+    const QString encoded = EncodedFormat();
+    if (format != QLatin1String("application/x-qt-image") || encoded.isEmpty())
+      return QMimeData::retrieveData(format, type);
+    const QByteArray bytes = QMimeData::data(encoded);
+    if (type == QVariant::ByteArray)
+      return bytes;
+    return QImage::fromData(bytes);
   }
 
 private:
-  // The base's own list: its hasFormat asks formats() again.
-  bool HasEncodedImage() const { return QMimeData::formats().contains(QStringLiteral("image/png")); }
+  // The first encoded picture in the base's own list (its hasFormat asks
+  // formats() again).
+  QString EncodedFormat() const
+  {
+    for (QString const& format : QMimeData::formats())
+      if (format.startsWith(QLatin1String("image/")))
+        return format;
+    return QString();
+  }
 };
 
 // A PNG whose header claims 30000 x 30000 pixels (900 Mi pixels, more than
@@ -114,6 +132,24 @@ protected:
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     return path;
+  }
+
+  // The file dropped from the disk: the import reports one error, word for
+  // word with the reader's reason, and nothing is placed.
+  void DropFileRefused(QString const& path, QString const& reason)
+  {
+    mReports.mSeen.clear();
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(path)});
+    EXPECT_TRUE(DropOn(file));
+    ASSERT_TRUE(TickUntil([this] { return !mReports.mSeen.empty() || Canvas()->GetScalableImage(); }));
+    ASSERT_EQ(1u, mReports.mSeen.size());
+    EXPECT_EQ(UserReport::Kind::Error, mReports.mSeen[0].kind);
+    EXPECT_EQ(QStringLiteral("Unable to import the file '%1'.\n\nError: %2")
+                .arg(QFileInfo(path).absoluteFilePath(), reason)
+                .toStdString(),
+              mReports.mSeen[0].text.toStdString());
+    EXPECT_EQ(nullptr, Placed());
   }
 
   QTemporaryDir mFiles;
@@ -219,7 +255,7 @@ TEST_F(Drop, OpenAndImportListEverySuffixTheReaderTakes)
   ASSERT_NE(nullptr, open);
   ASSERT_NE(nullptr, import);
   const QList<QByteArray> readable = QImageReader::supportedImageFormats();
-  for (char const* suffix : {"png", "jpg", "jpeg", "bmp", "tif", "tiff", "gif", "tga"}) {
+  for (char const* suffix : {"png", "jpg", "jpeg", "bmp", "tif", "tiff", "gif", "webp", "tga"}) {
     SCOPED_TRACE(suffix);
     const QString pattern = QStringLiteral("*.") + QLatin1String(suffix);
     // TGA is read by our own decoder, whatever the toolkit has.
@@ -293,6 +329,41 @@ TEST_F(Drop, OversizedPicturesArePlacedNowhere)
   EXPECT_TRUE(mReports.mSeen[0].text.endsWith(QStringLiteral("The picture is too large (30000 x 30000 pixels).")));
 }
 
+// A picture of another format is refused before any decoder sees it,
+// though this machine's decoders read most of them. Dropped as a file (under
+// its own name, a ".png" name or none) the import says so; dropped as
+// "image/png" data, whose toolkit image would decode it, the drop says so.
+// Nothing is placed, and the layers stay as they were.
+TEST_F(Drop, OtherFormatsAreRefusedAsFilesAndAsData)
+{
+  ASSERT_TRUE(Ticks());
+  LayerManager* pLayers = Canvas()->GetLayerManager();
+  const int layers = pLayers->GetLayersCount();
+  auto* pLayer = dynamic_cast<LayerBitmap*>(pLayers->GetCurrentLayer());
+  ASSERT_NE(nullptr, pLayer);
+  pLayer->GetImage()->FillRect(3, 4, 5, 6, ColorAucPremul(9, 8, 7, 255));
+  const std::vector<ColorAucPremul> pixels = Pixels(*pLayer->GetImage());
+  for (OtherFormatPicture const& other : OtherFormatPictures()) {
+    SCOPED_TRACE(other.what);
+    const QByteArray bytes = OtherFormatBytes(other.file);
+    for (QString const& name : OtherFormatNames(other, false)) {
+      SCOPED_TRACE(name.toStdString());
+      DropFileRefused(LocalFile(name, bytes), UnlistedFormatText());
+    }
+
+    mBoxes.Clear();
+    ForeignMimeData data;
+    data.setData(QStringLiteral("image/png"), bytes);
+    EXPECT_FALSE(DropOn(data));
+    EXPECT_EQ(nullptr, Placed());
+    EXPECT_EQ((QStringLiteral("Unable to import the image.\n\nError: ") + UnlistedFormatText()).toStdString(),
+              ErrorTexts().join('\n').toStdString());
+  }
+  EXPECT_EQ(layers, pLayers->GetLayersCount());
+  EXPECT_EQ(pLayer, pLayers->GetCurrentLayer());
+  EXPECT_TRUE(SamePixels(*pLayer->GetImage(), pixels));
+}
+
 namespace
 {
 class DropDownload : public Drop
@@ -344,10 +415,28 @@ protected:
 
   bool WaitForBox() { return WaitUntil([this] { return !mBoxes.Boxes().empty(); }); }
   bool WaitForPlacement() { return TickUntil([this] { return Canvas()->GetScalableImage() != nullptr; }); }
+  // Placed, or refused with a box: a drop that should place is done waiting
+  // at the first box.
+  bool WaitForPlacementOrBox()
+  {
+    return TickUntil([this] { return Canvas()->GetScalableImage() != nullptr || !mBoxes.Boxes().empty(); });
+  }
+
+  // The address of the picture on a loopback server of its own, which
+  // answers every request with it: one server takes no more than
+  // MAX_CONNECTIONS connections in its life, fewer than a table of pictures
+  // needs.
+  QUrl Served(QString const& name, QByteArray const& bytes)
+  {
+    mPictureServers.push_back(std::make_unique<HttpTestServer>(
+      [bytes](HttpTestServer::ReceivedRequest const&) { return HttpTestServer::Response::Simple(200, "OK", bytes); }));
+    return QUrl(mPictureServers.back()->Url(QStringLiteral("/pictures/") + name));
+  }
 
   QByteArray mPreset;
   QByteArray mTga;
   HttpTestServer mServer;
+  std::vector<std::unique_ptr<HttpTestServer>> mPictureServers;
 };
 } // namespace
 
@@ -525,4 +614,117 @@ TEST_F(DropDownload, TgaPicturesArePlacedFromTheDiskAndFromAPage)
     }
   }
   EXPECT_TRUE(mBoxes.Boxes().empty()) << ErrorTexts().join('\n').toStdString();
+}
+
+// Each picture of another format from a page, under its own name, a ".png"
+// name and none: refused with the message, nothing placed, no preset made.
+TEST_F(DropDownload, OtherFormatsFromAPageAreRefused)
+{
+  BrushPresetsModel* pModel = mpWindow->GetPanelBrushPresets()->GetBrushPresetsModel();
+  const int presets = pModel->rowCount();
+  for (OtherFormatPicture const& other : OtherFormatPictures()) {
+    SCOPED_TRACE(other.what);
+    const QByteArray bytes = OtherFormatBytes(other.file);
+    for (QString const& name : OtherFormatNames(other, true)) {
+      SCOPED_TRACE(name.toStdString());
+      mBoxes.Clear();
+      QMimeData data;
+      data.setUrls({Served(name, bytes)});
+      EXPECT_TRUE(DropOn(data));
+      ASSERT_TRUE(WaitForPlacementOrBox());
+      EXPECT_EQ((QStringLiteral("Unable to open the image.\n\nError: ") + UnlistedFormatText()).toStdString(),
+                ErrorTexts().join('\n').toStdString());
+      EXPECT_EQ(nullptr, Placed());
+    }
+  }
+  EXPECT_EQ(presets, pModel->rowCount());
+}
+
+// The listed formats, a WebP among them, are placed with their own pixels
+// from a page and as dropped data.
+TEST_F(DropDownload, ListedFormatsArePlacedFromAPageAndAsData)
+{
+  for (ListedFormatPicture const& listed : ListedFormatPictures()) {
+    SCOPED_TRACE(listed.format);
+    const QByteArray bytes = ListedFormatBytes(listed);
+    QMimeData page;
+    page.setUrls({Served(QStringLiteral("sample.") + QLatin1String(listed.suffix), bytes)});
+    ForeignMimeData data;
+    data.setData(QStringLiteral("image/") + QLatin1String(listed.format), bytes);
+    for (QMimeData* pData : {&page, static_cast<QMimeData*>(&data)}) {
+      EXPECT_TRUE(DropOn(*pData));
+      ASSERT_TRUE(WaitForPlacementOrBox());
+      ASSERT_TRUE(mBoxes.Boxes().empty()) << ErrorTexts().join('\n').toStdString();
+      EXPECT_TRUE(ShowsListedFormatSample(*Canvas()->GetScalableImage()->GetImage(), listed.exact));
+      Canvas()->CancelScalableImage();
+      ASSERT_TRUE(Ticks());
+    }
+  }
+}
+
+// TGA has no signature: from an address that does not end in ".tga", or as
+// data under the toolkit's own image type, which names no format, our own
+// header check knows it, and every kind is placed with its own pixels.
+TEST_F(DropDownload, TgaPicturesWithoutTheirNameArePlacedWithTheirPixels)
+{
+  for (TgaKind const& kind : TgaKinds()) {
+    SCOPED_TRACE(kind.name);
+    const QByteArray bytes = TgaFile(kind);
+    QMimeData page;
+    page.setUrls({Served(QStringLiteral("picture"), bytes)});
+    ForeignMimeData data;
+    data.setData(QStringLiteral("application/x-qt-image"), bytes);
+    for (QMimeData* pData : {&page, static_cast<QMimeData*>(&data)}) {
+      EXPECT_TRUE(DropOn(*pData));
+      ASSERT_TRUE(WaitForPlacementOrBox());
+      ASSERT_TRUE(mBoxes.Boxes().empty()) << ErrorTexts().join('\n').toStdString();
+      EXPECT_EQ("same", TgaVerdict(TgaStoredPixels(*Canvas()->GetScalableImage()->GetImage()),
+                                   TgaExpectedPremultiplied(kind), 1));
+      Canvas()->CancelScalableImage();
+      ASSERT_TRUE(Ticks());
+    }
+  }
+}
+
+// A broken picture dropped as a file or from a page gives the reader's
+// reason, as Open does; nothing is placed.
+TEST_F(DropDownload, BrokenPicturesSayWhyFromTheDiskAndFromAPage)
+{
+  for (BrokenPicture const& broken : BrokenPictures()) {
+    SCOPED_TRACE(broken.what);
+    mBoxes.Clear();
+    DropFileRefused(LocalFile(broken.name, broken.bytes), broken.reason);
+
+    QMimeData page;
+    page.setUrls({Served(broken.name, broken.bytes)});
+    EXPECT_TRUE(DropOn(page));
+    ASSERT_TRUE(WaitForPlacementOrBox());
+    EXPECT_EQ((QStringLiteral("Unable to open the image.\n\nError: ") + broken.reason).toStdString(),
+              ErrorTexts().join('\n').toStdString());
+    EXPECT_EQ(nullptr, Placed());
+    EXPECT_TRUE(mBoxes.Boxes().size() == 1 && mReports.mSeen.size() == 1);
+  }
+}
+
+// A preset whose picture the PNG decoder does not read (its pixel data a
+// PSD's) makes no preset; tried as a picture then, it is refused, and
+// nothing is placed.
+TEST_F(DropDownload, APresetWhosePictureIsNoPngIsNotTaken)
+{
+  const QString path = mFiles.filePath(QStringLiteral("psd_preset.png"));
+  ASSERT_TRUE(MetadataHandler::WritePngWithComment(path, PngChunksAround(OtherFormatBytes("picture.psd")),
+                                                   "V|150|C|255|0|0|P|100|S|2|BRU|B|40|END"));
+  mPreset = ReadAll(path);
+  BrushPresetsModel* pModel = mpWindow->GetPanelBrushPresets()->GetBrushPresetsModel();
+  const int presets = pModel->rowCount();
+  QMimeData data;
+  data.setUrls({QUrl(mServer.Url(QStringLiteral("/presets/psd_ember.png")))});
+  EXPECT_TRUE(DropOn(data));
+  ASSERT_TRUE(WaitUntil([&] { return !mBoxes.Boxes().empty() || pModel->rowCount() != presets; }));
+  ASSERT_EQ(1u, mBoxes.Boxes().size());
+  EXPECT_TRUE(mBoxes.Boxes()[0].text.startsWith(QStringLiteral("Unable to open the image.\n\nError: ")))
+    << mBoxes.Boxes()[0].text.toStdString();
+  EXPECT_EQ(presets, pModel->rowCount());
+  EXPECT_EQ(-1, pModel->IndexOfName(QStringLiteral("Psd Ember")));
+  EXPECT_EQ(nullptr, Placed());
 }

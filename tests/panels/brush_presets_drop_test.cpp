@@ -28,6 +28,7 @@
 #include "message_box_recorder.h"
 #include "metadata_handler.h"
 #include "network_test_util.h"
+#include "picture_format_files.h"
 #include "png_header.h"
 #include "remote_data.h"
 #include "scoped_umask.h"
@@ -42,9 +43,9 @@ const QString kBrowser = QStringLiteral(
   "Your browser does not support Drag & Drop metadata.\n\nPlease try another browser or read FAQ on the website "
   "for more info.");
 
-QByteArray PresetFileBytes()
+// A preset file: the PNG with a preset text in its "Comment" chunk.
+QByteArray PresetFileBytes(QByteArray const& png = PngOf(QSize(8, 8), Qt::red))
 {
-  const QByteArray png = PngOf(QSize(8, 8), Qt::red);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("p.png"));
   if (!MetadataHandler::WritePngWithComment(path, png, "V|150|C|1|2|3|P|100|S|2|BRU|B|40|END"))
@@ -101,6 +102,8 @@ protected:
           return HttpTestServer::Response::Simple(200, "OK", "not a picture");
         if (request.target.startsWith("/huge/"))
           return HttpTestServer::Response::Simple(200, "OK", HugePresetHeader());
+        if (request.target.startsWith("/psd/"))
+          return HttpTestServer::Response::Simple(200, "OK", mPsdPreset);
         if (request.target.startsWith("/silent/"))
           return HttpTestServer::Response::Silent();
         if (request.target.startsWith("/big/"))
@@ -120,6 +123,8 @@ protected:
   }
 
   QByteArray mPreset = PresetFileBytes();
+  // A preset whose pixel data is a PSD file's, which no PNG decoder reads.
+  QByteArray mPsdPreset = PresetFileBytes(PngChunksAround(OtherFormatBytes("picture.psd")));
   HttpTestServer mServer;
   QTemporaryDir mFiles;
 };
@@ -128,6 +133,7 @@ protected:
 TEST_F(PresetDrop, EachDropEndsInOnePresetOrOneClearError)
 {
   ASSERT_FALSE(mPreset.isEmpty());
+  ASSERT_FALSE(mPsdPreset.isEmpty());
   const QString onDisk = mFiles.filePath(QStringLiteral("lava_flow.png"));
   const QString hidden = mFiles.filePath(QStringLiteral(".hidden.png"));
   for (QString const& path : {onDisk, hidden}) {
@@ -180,6 +186,8 @@ TEST_F(PresetDrop, EachDropEndsInOnePresetOrOneClearError)
      kNoDownload, 1},
     {"header of 20000 x 20000",
      [&](QMimeData& d) { d.setUrls({QUrl(mServer.Url(QStringLiteral("/huge/a.png")))}); }, {}, kNotValid, 1},
+    {"picture of another format",
+     [&](QMimeData& d) { d.setUrls({QUrl(mServer.Url(QStringLiteral("/psd/a.png")))}); }, {}, kNotValid, 1},
     {"file in the url list", [&](QMimeData& d) { d.setUrls({QUrl::fromLocalFile(onDisk)}); }, {"Lava Flow"}, {},
      0},
     {"hidden file name", [&](QMimeData& d) { d.setUrls({QUrl::fromLocalFile(hidden)}); }, {"Brush"}, {}, 0},

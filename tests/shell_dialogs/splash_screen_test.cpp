@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "network_test_util.h"
+#include "picture_format_files.h"
 #include "splash_fixture.h"
 #include "splash_screen.h"
+#include "tga_bytes.h"
 
 namespace {
 
@@ -264,6 +266,42 @@ TEST_F(SplashWindow, PictureThatIsNoImageShowsNothingAndClosesOnTheTimer)
   splash.StartCloseTimer();
   ASSERT_TRUE(WaitUntil([&] { return closed.count() == 1; }));
   EXPECT_FALSE(splash.isVisible());
+}
+
+// The stored picture is read as any picture from outside: in a listed
+// format only, found by its first bytes (a TGA by its header, since the
+// stored file's name says nothing), and no larger than the update stores.
+TEST_F(SplashWindow, StoredPictureShowsOnlyInAListedFormatWithinTheCap)
+{
+  const int cap = SplashScreen::MAX_PICTURE_SIDE;
+  const struct
+  {
+    const char* name;
+    QByteArray bytes;
+    QSize size; // empty: nothing shown
+    QRgb topLeft;
+  } cases[] = {
+    {"WebP", ListedFormatBytesOf("webp"), QSize(16, 8), qRgb(230, 20, 10)},
+    {"TGA", TgaFile(TgaKind{"", 2, 24, 0, true}), QSize(kTgaWidth, kTgaHeight), qRgb(200, 100, 50)},
+    {"PNG as wide as the cap", PictureBytes(cap, 1), QSize(cap, 1), qRgb(255, 0, 0)},
+    {"TGA as tall as the cap", BlackTga(1, cap), QSize(1, cap), qRgb(0, 0, 0)},
+    {"PNG wider than the cap", PictureBytes(cap + 1, 1), QSize(), 0},
+    {"TGA taller than the cap", BlackTga(1, cap + 1), QSize(), 0},
+    {"animated cursor", OtherFormatBytes("cursor.ani"), QSize(), 0},
+    {"flat PSD", OtherFormatBytes("picture.psd"), QSize(), 0},
+  };
+  for (auto const& c : cases) {
+    Store("path", WriteFile(QStringLiteral("splash_picture"), c.bytes));
+    SplashScreen splash;
+    if (c.size.isEmpty()) {
+      EXPECT_TRUE(splash.GetImage().isNull()) << c.name;
+      EXPECT_EQ(QSize(0, 0), splash.size()) << c.name;
+    } else {
+      EXPECT_EQ(c.size, splash.GetImage().size()) << c.name;
+      EXPECT_EQ(c.size, splash.size()) << c.name;
+      EXPECT_EQ(c.topLeft, splash.GetImage().toImage().pixel(0, 0)) << c.name;
+    }
+  }
 }
 
 TEST_F(SplashWindow, PaintsThePictureAtTheTopLeft)

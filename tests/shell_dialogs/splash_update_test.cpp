@@ -8,9 +8,11 @@
 #include "application_paths.h"
 #include "http_test_server.h"
 #include "network_test_util.h"
+#include "picture_format_files.h"
 #include "splash_fixture.h"
 #include "splash_screen.h"
 #include "test_files.h"
+#include "tga_bytes.h"
 
 namespace {
 
@@ -179,6 +181,65 @@ TEST_F(SplashUpdate, BadPicturesStoreNothing)
     EXPECT_EQ(QVariant(), Stored("timeout")) << name;
     EXPECT_EQ(QVariant("[0,0,1,1]"), Stored("spots")) << name;
     EXPECT_EQ(QStringList{"Data/Splash/splash_picture"}, FilesBelow(GetDataLocation())) << name;
+  }
+}
+
+// Pictures this machine's plugins decode, in formats the program does not
+// read, are not stored, nor is a TGA beyond the cap (the stored file's name
+// does not say TGA: it is found by its header and measured all the same).
+TEST_F(SplashUpdate, PicturesItDoesNotShowAreNotStored)
+{
+  const std::pair<const char*, QByteArray> cases[] = {
+    {"an animated cursor", OtherFormatBytes("cursor.ani")},
+    {"a flat PSD", OtherFormatBytes("picture.psd")},
+    {"a TGA wider than the cap", BlackTga(SplashScreen::MAX_PICTURE_SIDE + 1, 1)},
+  };
+  int version = 1;
+  for (auto const& [name, bytes] : cases) {
+    mPicture = Ok(bytes, "image/png");
+    mReply = Reply(QByteArray::number(++version), "/pictures/start");
+    SplashScreen splash;
+    RunUpdate(splash);
+    EXPECT_EQ(QVariant(), Stored("version")) << name;
+    EXPECT_EQ(QVariant(), Stored("path")) << name;
+    EXPECT_EQ(QStringList(), FilesBelow(GetDataLocation())) << name;
+  }
+  EXPECT_EQ(2 * 3, mServer.Requests().size());
+}
+
+// Pictures of the listed formats besides PNG are stored as they came and
+// shown at the next start; a TGA, stored under a name that does not say so,
+// is found by its header.
+TEST_F(SplashUpdate, WebpAndTgaPicturesAreStoredAndShown)
+{
+  const TgaKind tga{"true colour 24, top left", 2, 24, 0, true};
+  QImage tgaPicture(kTgaWidth, kTgaHeight, QImage::Format_ARGB32);
+  const std::vector<QRgb> tgaPixels = TgaExpected(tga);
+  for (int i = 0; i < kTgaWidth * kTgaHeight; ++i)
+    tgaPicture.setPixel(i % kTgaWidth, i / kTgaWidth, tgaPixels[static_cast<size_t>(i)]);
+  const struct
+  {
+    const char* name;
+    QByteArray bytes;
+    QImage picture;
+  } cases[] = {
+    {"WebP", ListedFormatBytesOf("webp"), ListedFormatSample().convertToFormat(QImage::Format_ARGB32)},
+    {"TGA", TgaFile(tga), tgaPicture},
+  };
+  int version = 1;
+  for (auto const& c : cases) {
+    mPicture = Ok(c.bytes, "application/octet-stream");
+    mReply = Reply(QByteArray::number(++version), "/pictures/start");
+    {
+      SplashScreen splash;
+      RunUpdate(splash);
+    }
+    EXPECT_EQ(c.bytes, Bytes(SplashScreen::GetSplashPicturePath())) << c.name;
+    EXPECT_EQ(QVariant(QString::number(version)), Stored("version")) << c.name;
+    EXPECT_EQ(QVariant(SplashScreen::GetSplashPicturePath()), Stored("path")) << c.name;
+
+    SplashScreen next;
+    EXPECT_TRUE(next.GetImage().toImage().convertToFormat(QImage::Format_ARGB32) == c.picture) << c.name;
   }
 }
 

@@ -4,7 +4,9 @@
 // listed ones, written by the toolkit's own writers, and pictures of other
 // formats, kept as real files of their kind in tests/data/other_formats.
 
+#include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#include "png_header.h"
+#include "tga_bytes.h"
 
 // What the user is told of a picture in none of the formats the program
 // reads.
@@ -106,6 +111,28 @@ inline QByteArray ListedFormatBytes(ListedFormatPicture const& listed)
   return bytes;
 }
 
+// The sample in the listed format of that writer's name ("jpeg").
+inline QByteArray ListedFormatBytesOf(std::string const& format)
+{
+  for (ListedFormatPicture const& listed : ListedFormatPictures())
+    if (listed.format == format)
+      return ListedFormatBytes(listed);
+  ADD_FAILURE() << "no listed format " << format;
+  return QByteArray();
+}
+
+// A whole 24-bit TGA picture of the size, every pixel black, top row first:
+// a picture of any size in a few bytes a pixel, for the bounds on sizes.
+inline QByteArray BlackTga(int width, int height)
+{
+  QByteArray file = TgaFile(TgaKind{"", 2, 24, 0, true}).left(18);
+  file[12] = static_cast<char>(width & 0xff);
+  file[13] = static_cast<char>(width >> 8);
+  file[14] = static_cast<char>(height & 0xff);
+  file[15] = static_cast<char>(height >> 8);
+  return file + QByteArray(width * height * 3, '\0');
+}
+
 // Whether the picture shows the sample: exactly, or within what a lossy
 // format changes.
 inline bool ShowsListedFormatSample(QImage const& picture, bool exact)
@@ -126,4 +153,78 @@ inline bool ShowsListedFormatSample(QImage const& picture, bool exact)
         return false;
     }
   return true;
+}
+
+// The names a picture of another format comes under: its own, a ".png"
+// name, and none at all. A file named ".psd" goes to the layered-document
+// reader, not to the picture reader: `psdName` says whether the path at hand
+// gives that name to the picture reader all the same (a page's address does).
+inline std::vector<QString> OtherFormatNames(OtherFormatPicture const& other, bool psdName)
+{
+  const QString own = QLatin1String(other.file);
+  const QString stem = own.left(own.lastIndexOf(QLatin1Char('.')));
+  std::vector<QString> names;
+  if (psdName || !own.endsWith(QLatin1String(".psd")))
+    names.push_back(own);
+  names.push_back(stem + QStringLiteral("_") + own.mid(stem.size() + 1) + QStringLiteral(".png"));
+  names.push_back(stem + QStringLiteral("_") + own.mid(stem.size() + 1));
+  return names;
+}
+
+// A well-formed PNG file of 2 x 2 pixels whose compressed pixel data is the
+// bytes given (another format's file): its chunks pass every check but the
+// PNG decoder's.
+inline QByteArray PngChunksAround(QByteArray const& data)
+{
+  QByteArray png("\x89PNG\r\n\x1a\n", 8);
+  const auto chunk = [&png](QByteArray const& type, QByteArray const& body) {
+    AppendBigEndian(png, static_cast<uint32_t>(body.size()));
+    png.append(type + body);
+    AppendBigEndian(png, PngCrc32(type + body));
+  };
+  QByteArray header;
+  AppendBigEndian(header, 2);
+  AppendBigEndian(header, 2);
+  header.append("\x08\x06\x00\x00\x00", 5);
+  chunk("IHDR", header);
+  chunk("IDAT", data);
+  chunk("IEND", QByteArray());
+  return png;
+}
+
+// A picture file that cannot be read, with the reader's reason word for
+// word.
+struct BrokenPicture
+{
+  char const* what;
+  QString name;
+  QByteArray bytes;
+  QString reason;
+};
+
+inline std::vector<BrokenPicture> BrokenPictures()
+{
+  std::mt19937 rng(20240611);
+  QByteArray noise;
+  for (int i = 0; i < 300; ++i)
+    noise.append(static_cast<char>(rng() & 0xff));
+
+  QByteArray type7 = TgaFile(TgaKind{"", 2, 24});
+  type7[2] = 7;
+  // Bottom row first, and the bottom row is all the map's last colour (9
+  // entries of 3 bytes): the map said to end before it, and its bytes gone.
+  QByteArray shortMap = TgaFile(TgaKind{"", 1, 8, 0, false, false, false, 24});
+  shortMap[5] = 8;
+  shortMap.remove(18 + 8 * 3, 3);
+  return {
+    {"a cut-off TGA", QStringLiteral("cut.tga"), TgaFile(TgaKind{"", 2, 32, 8}).left(18 + 4 * 7),
+     QStringLiteral("The TGA file is cut off: it ends before its last pixel.")},
+    {"a TGA of image type 7", QStringLiteral("type7.tga"), type7,
+     QStringLiteral("TGA pictures of image type 7 cannot be read.")},
+    {"a TGA whose colour map is too short", QStringLiteral("shortmap.tga"), shortMap,
+     QStringLiteral("A pixel of the TGA picture refers to colour 8, which its colour map does not hold.")},
+    {"a PNG of random bytes after its signature", QStringLiteral("damaged.png"),
+     QByteArray("\x89PNG\r\n\x1a\n", 8) + noise, QStringLiteral("The PNG picture is damaged or cut off.")},
+    {"random bytes", QStringLiteral("noise.png"), noise, UnlistedFormatText()},
+  };
 }

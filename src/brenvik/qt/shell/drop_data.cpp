@@ -62,9 +62,10 @@ QImage ImageFromDragData(QMimeData const& data)
     if (bytes.isEmpty())
       continue;
     offered = true;
-    // "image/tga" and "image/x-tga" name a TGA picture, which its bytes
-    // alone may not.
-    const QString name = format.endsWith(QLatin1String("tga")) ? QStringLiteral(".tga") : QString();
+    // "image/tga", "image/x-tga" and "image/x-targa" name a TGA picture,
+    // which its bytes alone may not.
+    const bool tga = format.endsWith(QLatin1String("tga")) || format.endsWith(QLatin1String("targa"));
+    const QString name = tga ? QStringLiteral(".tga") : QString();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
