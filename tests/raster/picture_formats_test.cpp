@@ -186,28 +186,6 @@ TEST_F(PictureFiles, OtherFormatsAreRefusedHoweverNamed)
   }
 }
 
-// Without a name, our header check finds every TGA picture the decoder
-// reads, and nothing else.
-TEST_F(PictureFiles, EveryTgaKindReadsWithoutItsName)
-{
-  int n = 0;
-  for (TgaKind const& kind : TgaKinds()) {
-    SCOPED_TRACE(kind.name);
-    const QByteArray bytes = TgaFile(kind);
-    const QString name = QStringLiteral("kind%1%2").arg(n).arg(n % 2 ? ".png" : "");
-    ++n;
-    const Outcome fromMemory = Attempt([&] { return ReadPictureData(bytes, QString()); });
-    const Outcome fromFile = Attempt([&] { return ReadPictureFile(Write(name, bytes)); });
-    for (Outcome const& outcome : {fromMemory, fromFile}) {
-      ASSERT_EQ(outcome.refusal, "") << outcome.text;
-      ASSERT_EQ(outcome.picture.size(), QSize(kTgaWidth, kTgaHeight));
-      EXPECT_EQ(TgaVerdict(TgaStoredPixels(outcome.picture.convertToFormat(QImage::Format_ARGB32)),
-                           TgaExpected(kind)),
-                "same");
-    }
-  }
-}
-
 TEST_F(PictureFiles, NamelessDataThatIsNoTgaIsNotTakenForOne)
 {
   // Broken TGA files are never read: refused as no picture, or by the

@@ -32,6 +32,8 @@ protected:
   QTemporaryDir mDir;
 };
 
+// Named or not: without its name, our header check finds every TGA picture
+// the decoder reads.
 TEST_F(TgaFiles, EveryKindReadsWithItsOwnPixels)
 {
   int n = 0;
@@ -39,12 +41,15 @@ TEST_F(TgaFiles, EveryKindReadsWithItsOwnPixels)
     SCOPED_TRACE(kind.name);
     const QByteArray bytes = TgaFile(kind);
     // A file, once with the suffix in capitals, and the same bytes held in
-    // memory as a download.
+    // memory as a download; then both without the name of a TGA.
     const QString name = QStringLiteral("kind%1.%2").arg(n).arg(n % 2 ? "TGA" : "tga");
+    const QString otherName = QStringLiteral("kind%1%2").arg(n).arg(n % 2 ? ".png" : "");
     ++n;
     const QImage fromFile = ReadPictureFile(Write(name, bytes));
     const QImage fromMemory = ReadPictureData(bytes, QStringLiteral("/images/") + name);
-    for (QImage const& picture : {fromFile, fromMemory}) {
+    const QImage fromUnnamedFile = ReadPictureFile(Write(otherName, bytes));
+    const QImage fromNamelessMemory = ReadPictureData(bytes, QString());
+    for (QImage const& picture : {fromFile, fromMemory, fromUnnamedFile, fromNamelessMemory}) {
       ASSERT_EQ(picture.size(), QSize(kTgaWidth, kTgaHeight));
       EXPECT_EQ(picture.format(), QImage::Format_ARGB32);
       EXPECT_EQ(TgaVerdict(TgaStoredPixels(picture), TgaExpected(kind)), "same");
