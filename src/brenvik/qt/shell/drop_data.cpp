@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include <QBuffer>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QUrl>
@@ -66,11 +65,11 @@ QImage ImageFromDragData(QMimeData const& data)
     // which its bytes alone may not.
     const bool tga = format.endsWith(QLatin1String("tga")) || format.endsWith(QLatin1String("targa"));
     const QString name = tga ? QStringLiteral(".tga") : QString();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    if (MatchPictureFormat(buffer, name))
+    try {
       return ReadPictureData(bytes, name);
+    } catch (UnlistedPictureFormat const&) {
+      // Refused before decoding: the next format offered may be ours.
+    }
   }
   if (offered)
     throw UnlistedPictureFormat();

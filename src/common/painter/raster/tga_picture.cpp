@@ -333,7 +333,6 @@ struct TgaLayout
 {
   int width = 0;
   int height = 0;
-  int imageType = 0;
   bool mapped = false;
   bool runLength = false;
   bool premultiplied = false;
@@ -363,7 +362,7 @@ TgaLayout JudgeTga(QIODevice& device)
   TgaLayout layout;
   const int idLength = header[0];
   const int mapType = header[1];
-  layout.imageType = header[2];
+  const int imageType = header[2];
   layout.mapFirst = Le16(header + 3);
   layout.mapLength = Le16(header + 5);
   layout.mapEntryBits = header[7];
@@ -371,7 +370,6 @@ TgaLayout JudgeTga(QIODevice& device)
   layout.height = Le16(header + 14);
   const int depth = header[16];
   layout.descriptor = header[17];
-  const int imageType = layout.imageType;
 
   if (imageType == 0 || layout.width == 0 || layout.height == 0)
     Refuse(TgaTr("The TGA file holds no picture."));
