@@ -292,7 +292,7 @@ TEST(ArtworkRead, LayerPicturesOfOtherFormatsAreRefused)
     cases.push_back({other.what, OtherFormatBytes(other.file), true});
   for (ListedFormatPicture const& listed : ListedFormatPictures())
     if (std::string(listed.format) != "png")
-      cases.push_back({listed.format, ListedFormatBytes(listed), true});
+      cases.push_back({listed.what, ListedFormatBytes(listed), true});
   cases.push_back({"a TGA", TgaFile(TgaKind{"", 2, 24}), true});
   cases.push_back({"a flat PSD, stored", OtherFormatBytes("picture.psd"), false});
 

@@ -37,9 +37,11 @@
 namespace
 {
 // Mime data as the platform hands over a drop from another program: an
-// encoded picture ("image/...") also counts as the toolkit's image. Asked
-// for bytes, the platform hands over the encoded picture's; asked for an
-// image, it decodes them, leaving the toolkit to guess their format.
+// encoded picture whose type names a format the toolkit's readers know
+// ("image/png", "image/tga", not "image/x-targa") also counts as the
+// toolkit's image. Asked for bytes, the platform hands over the encoded
+// picture's; asked for an image, it decodes them, leaving the toolkit to
+// guess their format.
 class ForeignMimeData : public QMimeData
 {
 public:
@@ -74,8 +76,9 @@ private:
   // formats() again).
   QString EncodedFormat() const
   {
+    const QList<QByteArray> readers = QImageReader::supportedImageFormats();
     for (QString const& format : QMimeData::formats())
-      if (format.startsWith(QLatin1String("image/")))
+      if (format.startsWith(QLatin1String("image/")) && readers.contains(format.mid(6).toLatin1()))
         return format;
     return QString();
   }
@@ -168,6 +171,16 @@ TEST_F(Drop, DragEnterWantsAddressesOrAnImage)
   const Row rows[] = {
     {"URLs", [](QMimeData& d) { d.setUrls({QUrl(QStringLiteral("http://example.org/a.png"))}); }, true},
     {"image", [](QMimeData& d) { d.setImageData(QImage(4, 4, QImage::Format_ARGB32)); }, true},
+    // Encoded data of any picture type, whether or not the toolkit has a
+    // reader for it: the drop decides what it reads.
+    {"TGA data as image/x-targa",
+     [](QMimeData& d) { d.setData(QStringLiteral("image/x-targa"), TgaFile(TgaKind{"", 2, 24})); }, true},
+    {"data of another format",
+     [](QMimeData& d) { d.setData(QStringLiteral("image/x-portable-pixmap"), "P6\n1 1\n255\n..."); }, true},
+    {"an empty PNG", [](QMimeData& d) { d.setData(QStringLiteral("image/png"), QByteArray()); }, true},
+    {"the toolkit's image type as bytes",
+     [](QMimeData& d) { d.setData(QStringLiteral("application/x-qt-image"), "x"); }, true},
+    {"other data", [](QMimeData& d) { d.setData(QStringLiteral("application/octet-stream"), "x"); }, false},
     {"text only", [](QMimeData& d) { d.setText(QStringLiteral("hello")); }, false},
     {"HTML only", [](QMimeData& d) { d.setHtml(QStringLiteral("<img src=\"http://example.org/a.png\">")); }, false},
     {"nothing", [](QMimeData&) {}, false},
@@ -645,7 +658,7 @@ TEST_F(DropDownload, OtherFormatsFromAPageAreRefused)
 TEST_F(DropDownload, ListedFormatsArePlacedFromAPageAndAsData)
 {
   for (ListedFormatPicture const& listed : ListedFormatPictures()) {
-    SCOPED_TRACE(listed.format);
+    SCOPED_TRACE(listed.what);
     const QByteArray bytes = ListedFormatBytes(listed);
     QMimeData page;
     page.setUrls({Served(QStringLiteral("sample.") + QLatin1String(listed.suffix), bytes)});

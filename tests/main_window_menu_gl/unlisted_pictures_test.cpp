@@ -259,7 +259,7 @@ TEST_F(UnlistedPictures, ListedFormatsOpenAndImportWithTheirPixels)
 {
   QSignalSpy started(Canvas(), &GLWidget::ScalableImageStarted);
   for (ListedFormatPicture const& listed : ListedFormatPictures()) {
-    SCOPED_TRACE(listed.format);
+    SCOPED_TRACE(listed.what);
     const QString path = Write(QStringLiteral("sample.") + QLatin1String(listed.suffix), ListedFormatBytes(listed));
 
     ChooseFile("&Open...", QStringLiteral("Open"), path);
@@ -311,7 +311,7 @@ TEST_F(UnlistedPictures, PasteTakesOnlyTheListedFormats)
 
   mBoxes.Clear();
   for (ListedFormatPicture const& listed : ListedFormatPictures()) {
-    SCOPED_TRACE(listed.format);
+    SCOPED_TRACE(listed.what);
     auto* pData = new QMimeData;
     pData->setData(QStringLiteral("image/") + QLatin1String(listed.format), ListedFormatBytes(listed));
     pClipboard->setMimeData(pData);

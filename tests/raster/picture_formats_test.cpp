@@ -93,7 +93,12 @@ TEST(PictureSignatures, FirstBytesNameTheListedFormat)
     {"TIFF little-endian", QByteArray("II*\0\x08\0\0\0", 8), "TIFF"},
     {"TIFF big-endian", QByteArray("MM\0*\0\0\0\x08", 8), "TIFF"},
     {"TIFF of mixed byte orders", QByteArray("II\0*\0\0\0\x08", 8), "none"},
-    {"BigTIFF", QByteArray("II+\0\x08\0\0\0", 8), "none"},
+    // The large kind, version 43 where the classic has 42.
+    {"BigTIFF little-endian", QByteArray("II+\0\x08\0\0\0", 8), "TIFF"},
+    {"BigTIFF big-endian", QByteArray("MM\0+\0\x08\0\0", 8), "TIFF"},
+    {"BigTIFF of mixed byte orders", QByteArray("II\0+\0\x08\0\0", 8), "none"},
+    {"BigTIFF's version in the wrong byte", QByteArray("MM+\0\0\x08\0\0", 8), "none"},
+    {"TIFF of version 44", QByteArray("II,\0\x08\0\0\0", 8), "none"},
     {"GIF of 1987", QByteArray("GIF87a\x02\0\x02\0", 10), "GIF"},
     {"GIF of 1989", QByteArray("GIF89a\x02\0\x02\0", 10), "GIF"},
     {"GIF of another version", QByteArray("GIF88a\x02\0\x02\0", 10), "none"},
@@ -111,9 +116,55 @@ TEST(PictureSignatures, FirstBytesNameTheListedFormat)
   for (auto const& c : cases)
     EXPECT_EQ(FormatName(PictureFormatBySignature(c.head)), c.format) << c.what;
 
-  // The real pictures of other formats, from their first byte.
+  // The listed samples, BigTIFF files among them, and the real pictures of
+  // other formats, from their first byte.
+  for (ListedFormatPicture const& listed : ListedFormatPictures())
+    EXPECT_EQ(QString::fromStdString(FormatName(PictureFormatBySignature(ListedFormatBytes(listed))))
+                .toLower()
+                .toStdString(),
+              listed.format)
+      << listed.what;
+
   for (OtherFormatPicture const& other : OtherFormatPictures())
     EXPECT_EQ(FormatName(PictureFormatBySignature(OtherFormatBytes(other.file))), "none") << other.what;
+}
+
+// The data types another program offers a picture under (a drag, the
+// clipboard), in any case: the registered type and the others in use.
+TEST(PictureMimeTypes, OfferedTypesNameTheListedFormat)
+{
+  const std::pair<char const*, char const*> cases[] = {
+    {"image/png", "PNG"},
+    {"IMAGE/PNG", "PNG"},
+    {"image/x-png", "PNG"},
+    {"image/jpeg", "JPEG"},
+    {"image/jpg", "JPEG"},
+    {"image/pjpeg", "JPEG"},
+    {"image/bmp", "BMP"},
+    {"image/x-ms-bmp", "BMP"},
+    {"image/tiff", "TIFF"},
+    {"image/gif", "GIF"},
+    {"image/webp", "WebP"},
+    {"image/tga", "TGA"},
+    {"image/x-tga", "TGA"},
+    {"image/x-targa", "TGA"},
+    {"Image/X-Targa", "TGA"},
+    // Other formats, and what only looks like a listed type.
+    {"image/x-portable-pixmap", "none"},
+    {"image/vnd.adobe.photoshop", "none"},
+    {"image/svg+xml", "none"},
+    {"image/avif", "none"},
+    {"image/pngx", "none"},
+    {"image/png ", "none"},
+    {"png", "none"},
+    {"image/", "none"},
+    {"", "none"},
+    {"text/plain", "none"},
+    // The toolkit's own image type names no format.
+    {"application/x-qt-image", "none"},
+  };
+  for (auto const& [type, format] : cases)
+    EXPECT_EQ(FormatName(PictureFormatByMimeType(QString::fromLatin1(type))), format) << '"' << type << '"';
 }
 
 TEST_F(PictureFiles, EveryListedFormatReadsWhateverItsName)
@@ -121,7 +172,7 @@ TEST_F(PictureFiles, EveryListedFormatReadsWhateverItsName)
   const std::vector<ListedFormatPicture> listed = ListedFormatPictures();
   for (size_t i = 0; i < listed.size(); ++i) {
     ListedFormatPicture const& format = listed[i];
-    SCOPED_TRACE(format.format);
+    SCOPED_TRACE(format.what);
     const QByteArray bytes = ListedFormatBytes(format);
     // Its own suffix, the next format's, TGA's (which has no signature to
     // tell it from), and none.
@@ -218,13 +269,21 @@ TEST(PictureDamage, APictureCutInItsHeaderIsNamedByItsFormat)
     EXPECT_EQ(outcome.refusal, "failed") << format;
     EXPECT_EQ(QString::fromStdString(outcome.text), QStringLiteral("The %1 picture is damaged or cut off.").arg(name));
   }
+  // A BigTIFF cut off reaches the TIFF decoder all the same, and the user
+  // hears that reason, never that TIFF is not read.
+  for (char const* file : {"bigtiff_little_endian.tif", "bigtiff_big_endian_lzw.tif"}) {
+    const QByteArray head = TestDataBytes(QStringLiteral("listed_formats/") + QLatin1String(file)).left(16);
+    const Outcome outcome = Attempt([&] { return ReadPictureData(head, QString()); });
+    EXPECT_EQ(outcome.refusal, "failed") << file;
+    EXPECT_EQ(outcome.text, "The TIFF picture is damaged or cut off.") << file;
+  }
 }
 
 // Where a file format stores PNG alone, no other decoder is asked.
 TEST(PictureAsPng, OnlyAPngIsRead)
 {
   for (ListedFormatPicture const& format : ListedFormatPictures()) {
-    SCOPED_TRACE(format.format);
+    SCOPED_TRACE(format.what);
     const Outcome outcome = Attempt([&] { return ReadPictureDataAs(ListedFormatBytes(format), PictureFormat::PNG); });
     if (std::string(format.format) == "png") {
       EXPECT_EQ(outcome.refusal, "") << outcome.text;

@@ -19,23 +19,9 @@
 #include "artwork_file.h"
 #include "same_pixels.h"
 #include "test_wait.h"
+#include "xdo.h"
 
 namespace smoke {
-
-// One xdotool call; its output without the final line break. Every call that
-// waits for a window is bounded by the wait limit.
-inline QString Xdo(QStringList const& args)
-{
-  QProcess xdo;
-  xdo.start(QStringLiteral("xdotool"), args);
-  if (!xdo.waitForFinished(kWaitLimitMs)) {
-    xdo.kill();
-    xdo.waitForFinished();
-    ADD_FAILURE() << "xdotool " << args.join(' ').toStdString() << " did not finish";
-    return QString();
-  }
-  return QString::fromLocal8Bit(xdo.readAllStandardOutput()).trimmed();
-}
 
 // The first visible window whose title matches the pattern, once it exists.
 inline QString WaitForWindow(QString const& pattern)

@@ -1,8 +1,9 @@
 #pragma once
 
 // Picture files for the checks of which formats the program reads: the
-// listed ones, written by the toolkit's own writers, and pictures of other
-// formats, kept as real files of their kind in tests/data/other_formats.
+// listed ones, written by the toolkit's own writers or kept as files where
+// it has none, and pictures of other formats, kept as real files of their
+// kind in tests/data/other_formats.
 
 #include <cstdint>
 #include <cstdlib>
@@ -57,27 +58,48 @@ inline std::vector<OtherFormatPicture> OtherFormatPictures()
   };
 }
 
+// A file of tests/data, by its path there.
+inline QByteArray TestDataBytes(QString const& path)
+{
+  QFile f(QStringLiteral(BRENVIK_TEST_DATA_DIR "/") + path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+  return f.readAll();
+}
+
 inline QByteArray OtherFormatBytes(char const* file)
 {
-  QFile f(QStringLiteral(BRENVIK_TEST_DATA_DIR "/other_formats/") + QLatin1String(file));
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file;
-  return f.readAll();
+  return TestDataBytes(QStringLiteral("other_formats/") + QLatin1String(file));
 }
 
 struct ListedFormatPicture
 {
+  char const* what;
   // The toolkit writer's name of the format, and the suffix of a file.
   char const* format;
   char const* suffix;
   // Whether the format keeps every pixel exactly.
   bool exact;
+  // The sample as a file of tests/data/listed_formats, made by another
+  // program; null where the toolkit's writer makes it.
+  char const* file = nullptr;
 };
 
+// The sample in every listed format. The GIF is a file since the toolkit
+// writes none; the two BigTIFF files (the large kind of TIFF, version 43,
+// which the toolkit does not write) were made from a classic TIFF of the
+// sample by libtiff's copier: "tiffcp -8 -L" (little-endian, raw) and
+// "tiffcp -8 -B -c lzw" (big-endian, LZW).
 inline std::vector<ListedFormatPicture> ListedFormatPictures()
 {
   return {
-    {"png", "png", true}, {"jpeg", "jpg", false}, {"bmp", "bmp", true},
-    {"tiff", "tif", true}, {"gif", "gif", true},  {"webp", "webp", true},
+    {"PNG", "png", "png", true},
+    {"JPEG", "jpeg", "jpg", false},
+    {"BMP", "bmp", "bmp", true},
+    {"TIFF", "tiff", "tif", true},
+    {"BigTIFF, little-endian", "tiff", "tif", true, "bigtiff_little_endian.tif"},
+    {"BigTIFF, big-endian, LZW", "tiff", "tif", true, "bigtiff_big_endian_lzw.tif"},
+    {"GIF", "gif", "gif", true, "sample.gif"},
+    {"WebP", "webp", "webp", true},
   };
 }
 
@@ -93,15 +115,12 @@ inline QImage ListedFormatSample()
   return picture;
 }
 
-// The sample written in the format by the toolkit's writer (WebP losslessly;
-// the toolkit writes no GIF, so that one is a file made by another program).
+// The sample in the format: its file, or written by the toolkit's writer
+// (WebP losslessly).
 inline QByteArray ListedFormatBytes(ListedFormatPicture const& listed)
 {
-  if (std::string(listed.format) == "gif") {
-    QFile file(QStringLiteral(BRENVIK_TEST_DATA_DIR "/listed_formats/sample.gif"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-  }
+  if (listed.file)
+    return TestDataBytes(QStringLiteral("listed_formats/") + QLatin1String(listed.file));
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -111,7 +130,8 @@ inline QByteArray ListedFormatBytes(ListedFormatPicture const& listed)
   return bytes;
 }
 
-// The sample in the listed format of that writer's name ("jpeg").
+// The sample in the listed format of that writer's name ("jpeg"), the first
+// of its kind.
 inline QByteArray ListedFormatBytesOf(std::string const& format)
 {
   for (ListedFormatPicture const& listed : ListedFormatPictures())

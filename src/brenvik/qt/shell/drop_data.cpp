@@ -48,33 +48,53 @@ QString ImageAddressFromHtml(QString const& html, QString const& sourcePage)
   return resolved.isValid() ? resolved.toString() : QString();
 }
 
+namespace
+{
+// The toolkit's own type of an image, as a drag within this program or the
+// platform's reading of another program's image offers it; it names no
+// format.
+const QLatin1String kToolkitImageType("application/x-qt-image");
+} // namespace
+
+bool OffersPictureData(QMimeData const& data)
+{
+  for (QString const& format : data.formats())
+    if (format.startsWith(QLatin1String("image/")) || format == kToolkitImageType)
+      return true;
+  return false;
+}
+
 QImage ImageFromDragData(QMimeData const& data)
 {
-  // Encoded pictures, as another program offers them: the first whose bytes
-  // are in a format we read. The bytes are taken as they are, never through
-  // the toolkit's image of them, which would guess the format from them.
-  bool offered = false;
+  // Encoded pictures, as another program offers them: the first whose type
+  // names a format we read and whose bytes are in one. The bytes are taken
+  // as they are, never through the toolkit's image of them, which would
+  // guess the format from them.
+  bool encoded = false;
   for (QString const& format : data.formats()) {
-    if (!format.startsWith(QLatin1String("image/")) && format != QLatin1String("application/x-qt-image"))
+    const std::optional<PictureFormat::Enum> named = PictureFormatByMimeType(format);
+    if (!named && format != kToolkitImageType) {
+      // Another format's type: not even its bytes are asked for.
+      encoded = encoded || format.startsWith(QLatin1String("image/"));
       continue;
+    }
     const QByteArray bytes = data.data(format);
     if (bytes.isEmpty())
       continue;
-    offered = true;
-    // "image/tga", "image/x-tga" and "image/x-targa" name a TGA picture,
-    // which its bytes alone may not.
-    const bool tga = format.endsWith(QLatin1String("tga")) || format.endsWith(QLatin1String("targa"));
-    const QString name = tga ? QStringLiteral(".tga") : QString();
+    encoded = true;
+    // A TGA picture is named by its type, which its bytes alone may not.
+    const QString name = named == PictureFormat::TGA ? QStringLiteral(".tga") : QString();
     try {
       return ReadPictureData(bytes, name);
     } catch (UnlistedPictureFormat const&) {
-      // Refused before decoding: the next format offered may be ours.
+      // Refused before decoding: the next type offered may be ours.
     }
   }
-  if (offered)
+  if (encoded)
     throw UnlistedPictureFormat();
   // Otherwise an image held in memory, as a drag within this program holds
-  // it.
+  // it. The toolkit would decode it from the bytes of an offered type, but
+  // every such type gave none.
   QImage image = qvariant_cast<QImage>(data.imageData());
   if (!image.isNull())
     CheckPictureSize(image.size());

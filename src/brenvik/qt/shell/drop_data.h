@@ -26,13 +26,20 @@ QString ReadDragSourcePage(QByteArray const& data);
 // an address.
 QString ImageAddressFromHtml(QString const& html, QString const& sourcePage);
 
-// The picture the drag (or the clipboard) carries. Encoded data
-// ("image/...") is read with its size checked from the header first, the
-// first in a format the program reads; data in none of them throws
-// UnlistedPictureFormat. Without encoded data the toolkit's image held in
-// memory is taken. Null when there is none. Throws as ReadCheckedPicture
-// does for encoded data, and PictureTooLarge for a toolkit image no canvas
-// could hold.
+// Whether the drag offers a picture as data: any "image/..." type, or the
+// toolkit's own image type. Which of them are read is ImageFromDragData's
+// affair.
+bool OffersPictureData(QMimeData const& data);
+
+// The picture the drag (or the clipboard) carries. Of the encoded data, only
+// the types that name a format the program reads ("image/png",
+// "image/x-targa", ...) and the toolkit's own image type are read, with the
+// size checked from the header first; the first whose bytes are in a format
+// the program reads is taken. Data of other types only, or whose bytes are in
+// none of the formats, throws UnlistedPictureFormat. Without encoded bytes
+// the toolkit's image held in memory is taken. Null when there is none (no
+// type gave any bytes). Throws as ReadCheckedPicture does for encoded data,
+// and PictureTooLarge for a toolkit image no canvas could hold.
 QImage ImageFromDragData(QMimeData const& data);
 
 // The downloaded body as a picture, its size checked from the header first;

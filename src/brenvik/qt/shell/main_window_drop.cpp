@@ -3,8 +3,6 @@
 // downloaded brush preset goes into the preset library.
 #include "main_window.h"
 
-#include <new>
-
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -28,26 +26,34 @@ namespace
 bool ConvertDroppedImage(QMimeData const& data, QImage& image)
 {
   try {
-    const bool done = RunWithMemoryRetry([&] {
-      image = ImageFromDragData(data);
-      if (image.isNull())
-        throw std::bad_alloc();
-    });
-    if (done)
-      return true;
-    ShowErrorMessage(QObject::tr("Not enough memory for loading the image."));
+    // Only a picture that cannot be held frees undo steps: the reading
+    // throws std::bad_alloc for that alone.
+    if (!RunWithMemoryRetry([&] { image = ImageFromDragData(data); })) {
+      ShowErrorMessage(QObject::tr("Not enough memory for loading the image."));
+      return false;
+    }
   } catch (std::exception const& e) {
     // Too large, or not a picture at all: no undo step is freed for that.
     ShowExceptionMessage(e, QObject::tr("Unable to import the image."));
+    return false;
   }
-  return false;
+  if (image.isNull()) {
+    // The other program handed over no bytes (it failed to give them, or
+    // the transfer timed out): nothing to read, and nothing to free for it.
+    ShowErrorMessage(QObject::tr("Unable to import the image.\n\nError: The dropped data holds no picture."));
+    return false;
+  }
+  return true;
 }
 } // namespace
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* pEvent)
 {
   QMimeData const* pData = pEvent->mimeData();
-  if ((pData->hasUrls() || pData->hasImage()) && pEvent->source() != this)
+  // Picture data is taken whatever its type here; the drop decides by the
+  // formats the program reads, which the toolkit's own judgment ("has an
+  // image") does not know.
+  if ((pData->hasUrls() || OffersPictureData(*pData)) && pEvent->source() != this)
     pEvent->acceptProposedAction();
   else
     pEvent->ignore();
@@ -69,7 +75,7 @@ void MainWindow::dropEvent(QDropEvent* pEvent)
     url = pData->urls().first();
 
   if (url.isEmpty()) {
-    if (!pData->hasImage()) {
+    if (!OffersPictureData(*pData)) {
       pEvent->ignore();
       return;
     }
@@ -93,7 +99,7 @@ void MainWindow::dropEvent(QDropEvent* pEvent)
     // The image a browser hands over beside the address; a failed
     // conversion leaves it null and the download is used.
     QImage carried;
-    if (pData->hasImage()) {
+    if (OffersPictureData(*pData)) {
       try {
         carried = ImageFromDragData(*pData);
       } catch (std::exception const&) {

@@ -11,13 +11,13 @@ namespace
 {
 // In the order the dialogs list them.
 const std::array<PictureFormatFacts, PictureFormat::COUNT> kFacts = {{
-  {"PNG", "png", "png"},
-  {"JPEG", "jpeg", "jpg jpeg"},
-  {"BMP", "bmp", "bmp"},
-  {"TIFF", "tiff", "tif tiff"},
-  {"GIF", "gif", "gif"},
-  {"WebP", "webp", "webp"},
-  {"TGA", nullptr, "tga"},
+  {"PNG", "png", "png", "image/png image/x-png"},
+  {"JPEG", "jpeg", "jpg jpeg", "image/jpeg image/jpg image/pjpeg"},
+  {"BMP", "bmp", "bmp", "image/bmp image/x-bmp image/x-ms-bmp"},
+  {"TIFF", "tiff", "tif tiff", "image/tiff image/x-tiff"},
+  {"GIF", "gif", "gif", "image/gif"},
+  {"WebP", "webp", "webp", "image/webp"},
+  {"TGA", nullptr, "tga", "image/x-tga image/x-targa image/tga"},
 }};
 
 bool StartsWith(QByteArray const& head, int at, char const* bytes, int count)
@@ -37,14 +37,24 @@ std::optional<PictureFormat::Enum> PictureFormatBySignature(QByteArray const& he
     return PictureFormat::JPEG;
   if (StartsWith(head, 0, "BM", 2))
     return PictureFormat::BMP;
-  // Little- and big-endian; the toolkit's reader takes no BigTIFF.
-  if (StartsWith(head, 0, "II*\0", 4) || StartsWith(head, 0, "MM\0*", 4))
+  // Little- and big-endian, each classic (version 42) or BigTIFF (43).
+  if (StartsWith(head, 0, "II*\0", 4) || StartsWith(head, 0, "MM\0*", 4) || StartsWith(head, 0, "II+\0", 4) ||
+      StartsWith(head, 0, "MM\0+", 4))
     return PictureFormat::TIFF;
   if (StartsWith(head, 0, "GIF87a", 6) || StartsWith(head, 0, "GIF89a", 6))
     return PictureFormat::GIF;
   // A RIFF container of WebP: animated cursors are RIFF too, of another kind.
   if (StartsWith(head, 0, "RIFF", 4) && StartsWith(head, 8, "WEBP", 4))
     return PictureFormat::WEBP;
+  return std::nullopt;
+}
+
+std::optional<PictureFormat::Enum> PictureFormatByMimeType(QString const& type)
+{
+  for (int f = 0; f < PictureFormat::COUNT; ++f)
+    for (QString const& named : QString::fromLatin1(FactsOf(PictureFormat::Enum(f)).mimeTypes).split(QLatin1Char(' ')))
+      if (type.compare(named, Qt::CaseInsensitive) == 0)
+        return PictureFormat::Enum(f);
   return std::nullopt;
 }
 

@@ -33,6 +33,10 @@ struct PictureFormatFacts
   char const* toolkitFormat;
   // The file suffixes that name it, blank-separated.
   char const* suffixes;
+  // The data types that name it where another program offers its bytes
+  // (a drag, the clipboard), blank-separated: the registered type first,
+  // then those other programs are known to use.
+  char const* mimeTypes;
 };
 
 PictureFormatFacts const& FactsOf(PictureFormat::Enum format);
@@ -43,6 +47,10 @@ constexpr int kPictureSignatureBytes = 12;
 // The listed format whose signature the picture's first bytes carry; none
 // for anything else, TGA included.
 std::optional<PictureFormat::Enum> PictureFormatBySignature(QByteArray const& head);
+
+// The listed format an offered data type ("image/x-targa") names, in any
+// case; none for the types of other formats.
+std::optional<PictureFormat::Enum> PictureFormatByMimeType(QString const& type);
 
 // "PNG, JPEG, BMP, TIFF, GIF, WebP and TGA".
 QString ReadablePictureFormatNames();
