@@ -34,8 +34,8 @@ struct PictureFormatFacts
   // The file suffixes that name it, blank-separated.
   char const* suffixes;
   // The data types that name it where another program offers its bytes
-  // (a drag, the clipboard), blank-separated: the registered type first,
-  // then those other programs are known to use.
+  // (a drag, the clipboard), blank-separated: the usual type first, then
+  // the others programs are known to use.
   char const* mimeTypes;
 };
 
