@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "message_box_recorder.h"
 #include "picture_format_files.h"
 #include "pointer_fixture.h"
 #include "same_pixels.h"
@@ -124,9 +123,8 @@ TEST_F(ForeignDrop, ListedFormatsArePlacedWhateverTheToolkitReads)
   std::vector<std::pair<std::string, Offer>> drags;
   for (char const* type : {"image/x-targa", "image/x-tga"})
     drags.push_back({type, {QLatin1String(type), TgaFile(tga)}});
-  for (ListedFormatPicture const& listed : ListedFormatPictures())
-    if (listed.file && std::string(listed.format) == "tiff")
-      drags.push_back({listed.what, {QStringLiteral("image/tiff"), ListedFormatBytes(listed)}});
+  for (ListedFormatPicture const& bigTiff : BigTiffPictures())
+    drags.push_back({bigTiff.what, {QStringLiteral("image/tiff"), ListedFormatBytes(bigTiff)}});
   ASSERT_EQ(4u, drags.size());
 
   for (auto const& [what, offer] : drags) {

@@ -271,11 +271,11 @@ TEST(PictureDamage, APictureCutInItsHeaderIsNamedByItsFormat)
   }
   // A BigTIFF cut off reaches the TIFF decoder all the same, and the user
   // hears that reason, never that TIFF is not read.
-  for (char const* file : {"bigtiff_little_endian.tif", "bigtiff_big_endian_lzw.tif"}) {
-    const QByteArray head = TestDataBytes(QStringLiteral("listed_formats/") + QLatin1String(file)).left(16);
+  for (ListedFormatPicture const& bigTiff : BigTiffPictures()) {
+    const QByteArray head = ListedFormatBytes(bigTiff).left(16);
     const Outcome outcome = Attempt([&] { return ReadPictureData(head, QString()); });
-    EXPECT_EQ(outcome.refusal, "failed") << file;
-    EXPECT_EQ(outcome.text, "The TIFF picture is damaged or cut off.") << file;
+    EXPECT_EQ(outcome.refusal, "failed") << bigTiff.what;
+    EXPECT_EQ(outcome.text, "The TIFF picture is damaged or cut off.") << bigTiff.what;
   }
 }
 

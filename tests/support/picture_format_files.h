@@ -103,6 +103,16 @@ inline std::vector<ListedFormatPicture> ListedFormatPictures()
   };
 }
 
+// Those of the large kind of TIFF.
+inline std::vector<ListedFormatPicture> BigTiffPictures()
+{
+  std::vector<ListedFormatPicture> bigTiffs;
+  for (ListedFormatPicture const& listed : ListedFormatPictures())
+    if (listed.file && std::string(listed.format) == "tiff")
+      bigTiffs.push_back(listed);
+  return bigTiffs;
+}
+
 // A 16 x 8 opaque picture: red on the left, blue on the right, the same in
 // every format (the halves are whole blocks of a lossy coder).
 inline QImage ListedFormatSample()

@@ -1,5 +1,6 @@
 #include "drop_data.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QMimeData>
@@ -54,14 +55,18 @@ namespace
 // platform's reading of another program's image offers it; it names no
 // format.
 const QLatin1String kToolkitImageType("application/x-qt-image");
+
+// A type a picture may come under: any "image/..." type, or the toolkit's.
+bool IsPictureType(QString const& format)
+{
+  return format.startsWith(QLatin1String("image/")) || format == kToolkitImageType;
+}
 } // namespace
 
 bool OffersPictureData(QMimeData const& data)
 {
-  for (QString const& format : data.formats())
-    if (format.startsWith(QLatin1String("image/")) || format == kToolkitImageType)
-      return true;
-  return false;
+  const QStringList formats = data.formats();
+  return std::any_of(formats.cbegin(), formats.cend(), IsPictureType);
 }
 
 QImage ImageFromDragData(QMimeData const& data)
@@ -72,10 +77,12 @@ QImage ImageFromDragData(QMimeData const& data)
   // guess the format from them.
   bool encoded = false;
   for (QString const& format : data.formats()) {
+    if (!IsPictureType(format))
+      continue;
     const std::optional<PictureFormat::Enum> named = PictureFormatByMimeType(format);
     if (!named && format != kToolkitImageType) {
       // Another format's type: not even its bytes are asked for.
-      encoded = encoded || format.startsWith(QLatin1String("image/"));
+      encoded = true;
       continue;
     }
     const QByteArray bytes = data.data(format);
